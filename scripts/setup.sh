@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs, from Debian's archive and by package name, whatever this project needs that the
+# machine lacks. Installs nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+    # native build, tests and benchmarks
+    g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    # Windows build: cross compilers, widl, and the platform IDL files widl reads
+    g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev
+    # Windows test bench: Wine, and a virtual display for the real message boxes
+    wine wine64 xvfb xauth xdotool x11-apps imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up what is missing, then builds and runs every test: the portable cores natively and
+# under the sanitizers, and the Windows DLLs (64-bit run under Wine, 32-bit inspected).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+trap 'build/windows-x64/wine-run.sh --stop 2>/dev/null || true' EXIT
+for preset in native native-asan windows-x64 windows-x86; do
+    echo "=== ${preset} ==="
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done
