@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace marlin {
+
+// A host text read as ISO 8859-1: every byte up to the first zero becomes the code unit of the
+// same value, whatever the system's code page.
+std::u16string WidenText(const char* text);
+
+}  // namespace marlin

@@ -1,0 +1,58 @@
+#include "core/AliasTables.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace marlin {
+namespace {
+
+constexpr char kFill = '\x5A';
+
+struct AliasCase {
+    unsigned index;
+    const char* text;
+    std::size_t bytes;
+};
+
+class ConditionAliases : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(ConditionAliases, WriteTheTextAndOneZeroAndLeaveTheTail) {
+    std::string buffer(32, kFill);
+    EXPECT_EQ(CopyConditionAlias(GetParam().index, buffer.data()), buffer.data());
+    const std::size_t bytes = GetParam().bytes;
+    EXPECT_EQ(buffer.substr(0, bytes), std::string(GetParam().text) + '\0');
+    EXPECT_EQ(buffer.substr(bytes), std::string(32 - bytes, kFill));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConditionAliases,
+                         ::testing::Values(AliasCase{0, "Is Administrator", 17},
+                                           AliasCase{1, "Files in Use", 13},
+                                           AliasCase{2, "Is Silent", 10},
+                                           AliasCase{3, "Is Hidden", 10},
+                                           AliasCase{4, "Is Silent or Hidden", 20}));
+
+TEST(ExecutionAliases, IndexZeroFillsNineteenBytes) {
+    std::string buffer(19, kFill);
+    EXPECT_EQ(CopyExecutionAlias(0, buffer.data()), buffer.data());
+    EXPECT_EQ(buffer, std::string("Display MessageBox") + '\0');
+}
+
+TEST(Aliases, IndicesPastTheTablesGiveNullAndWriteNothing) {
+    const std::string untouched(32, kFill);
+    for (unsigned index : {5u, 6u, 1000u, UINT_MAX}) {
+        std::string buffer = untouched;
+        EXPECT_EQ(CopyConditionAlias(index, buffer.data()), nullptr);
+        EXPECT_EQ(buffer, untouched);
+    }
+    for (unsigned index : {1u, 2u, UINT_MAX}) {
+        std::string buffer = untouched;
+        EXPECT_EQ(CopyExecutionAlias(index, buffer.data()), nullptr);
+        EXPECT_EQ(buffer, untouched);
+    }
+}
+
+}  // namespace
+}  // namespace marlin
