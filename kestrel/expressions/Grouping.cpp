@@ -1,0 +1,37 @@
+#include "kestrel/expressions/Grouping.h"
+
+#include "kestrel/expressions/ConditionCombining.h"
+#include "kestrel/model/PartRelease.h"
+#include "kestrel/render/SqlWriter.h"
+
+namespace kestrel {
+
+Grouping::Grouping(std::shared_ptr<SqlElement> element) : element_(std::move(element)) {}
+
+Grouping::~Grouping() {
+    ReleaseOwnParts(*this);
+}
+
+Text Grouping::ToSql() {
+    return SqlWriter::Render(*this);
+}
+
+void Grouping::WriteSql(SqlWriter& writer) {
+    writer.Append(u"(");
+    writer.Element(element_);
+    writer.Append(u")");
+}
+
+std::shared_ptr<SqlCondition> Grouping::And(std::shared_ptr<SqlCondition> other) {
+    return CombineAnd(SharedFromThis<SqlCondition>(this), std::move(other));
+}
+
+std::shared_ptr<SqlCondition> Grouping::Or(std::shared_ptr<SqlCondition> other) {
+    return CombineOr(SharedFromThis<SqlCondition>(this), std::move(other));
+}
+
+void Grouping::DetachParts(ObjectParts& parts) {
+    parts.push_back(std::move(element_));
+}
+
+}  // namespace kestrel

@@ -1,0 +1,11 @@
+#include "kestrel/expressions/SqlKeyword.h"
+
+#include "kestrel/render/SqlWriter.h"
+
+namespace kestrel {
+
+void SqlKeyword::WriteSql(SqlWriter& writer) {
+    writer.Append(text_);
+}
+
+}  // namespace kestrel

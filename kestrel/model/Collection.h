@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kestrel/model/ValueList.h"
+
+namespace kestrel {
+
+// The library's in-memory ValueList.
+class Collection final : public ValueList {
+  public:
+    Collection() = default;
+    explicit Collection(std::vector<Value> items) : items_(std::move(items)) {}
+    ~Collection() override;
+
+    std::int32_t Count() const override;
+    // Outside 1..Count raises InvalidCallError, like the platform's collection.
+    Value Item(std::int32_t oneBased) const override;
+    void Add(Value item) override;
+    void Remove(std::int32_t oneBased);
+
+    void DetachParts(ObjectParts& parts) override;
+
+  private:
+    std::vector<Value> items_;
+};
+
+std::shared_ptr<Collection> NewCollection();
+
+}  // namespace kestrel

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kestrel/model/Text.h"
+
+namespace kestrel {
+
+// UTF-16 to UTF-8 and back; an unpaired surrogate or a malformed byte becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+Text FromUtf8(std::string_view text);
+
+}  // namespace kestrel

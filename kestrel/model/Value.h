@@ -1,0 +1,122 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <variant>
+
+#include "kestrel/model/Object.h"
+#include "kestrel/model/Text.h"
+
+namespace kestrel {
+
+class ValueArray;
+
+// The kinds a Value can hold: those of the automation platform's variant that reach the library.
+enum class ValueKind {
+    Empty,
+    Null,
+    Boolean,
+    Byte,
+    Integer,  // 16-bit
+    Long,     // 32-bit
+    Single,
+    Double,
+    Currency,  // 64-bit count of ten-thousandths
+    Decimal,   // 96-bit magnitude with a decimal scale
+    Date,      // days since 30 December 1899, time of day as the fraction
+    String,
+    Object,  // includes the null reference
+    Array,
+    Error,  // the platform's marker for an omitted optional argument
+};
+
+// A 96-bit unsigned magnitude divided by 10^scale, with a sign.
+struct DecimalNumber {
+    std::uint32_t high = 0;  // bits 64..95 of the magnitude
+    std::uint64_t low = 0;   // bits 0..63 of the magnitude
+    std::uint8_t scale = 0;  // 0..28
+    bool negative = false;
+    friend bool operator==(const DecimalNumber&, const DecimalNumber&) = default;
+};
+
+// The dynamic value that crosses the interfaces. Copying a Value copies its text and number,
+// shares its object, and shares its array, which nobody changes after it is made (so sharing it
+// behaves like copying it).
+class Value {
+  public:
+    Value() = default;  // Empty
+
+    // Plain C++ values convert implicitly so that calls read like the client's own code.
+    template <class B>
+    requires std::same_as<B, bool> Value(B boolean)
+        : kind_(ValueKind::Boolean), data_(static_cast<bool>(boolean)) {}
+    Value(std::int16_t integer) : kind_(ValueKind::Integer), data_(std::int64_t{integer}) {}
+    Value(int number) : kind_(ValueKind::Long), data_(std::int64_t{number}) {}
+    Value(float number) : kind_(ValueKind::Single), data_(double{number}) {}
+    Value(double number) : kind_(ValueKind::Double), data_(number) {}
+    Value(const char16_t* text) : kind_(ValueKind::String), data_(Text(text ? text : u"")) {}
+    Value(Text text) : kind_(ValueKind::String), data_(std::move(text)) {}
+    Value(std::nullptr_t) : kind_(ValueKind::Object), data_(std::shared_ptr<Object>()) {}
+    template <class T>
+    requires std::derived_from<T, Object> Value(std::shared_ptr<T> object)
+        : kind_(ValueKind::Object), data_(std::shared_ptr<Object>(std::move(object))) {}
+    Value(ValueArray array);
+
+    static Value Empty() { return Value(); }
+    static Value Null();
+    static Value Boolean(bool value) { return Value(value); }
+    static Value Byte(std::uint8_t value);
+    static Value Integer(std::int16_t value) { return Value(value); }
+    static Value Long(std::int32_t value) { return Value(int{value}); }
+    static Value Single(float value) { return Value(value); }
+    static Value Double(double value) { return Value(value); }
+    static Value Currency(std::int64_t scaledBy10000);
+    static Value Decimal(DecimalNumber value);
+    static Value Date(double oleAutomationDate);
+    static Value String(Text value) { return Value(std::move(value)); }
+    static Value Error(std::int32_t scode);
+    static Value FromObject(std::shared_ptr<Object> object) { return Value(std::move(object)); }
+    static Value FromArray(std::shared_ptr<const ValueArray> array);
+
+    ValueKind Kind() const { return kind_; }
+    bool IsEmpty() const { return kind_ == ValueKind::Empty; }
+    bool IsNull() const { return kind_ == ValueKind::Null; }
+    // True for the null reference as well.
+    bool IsObject() const { return kind_ == ValueKind::Object; }
+    bool IsArray() const { return kind_ == ValueKind::Array; }
+    bool IsNumber() const;
+
+    // Getters for the kind the value holds; asking for another kind is a programming error.
+    bool BooleanValue() const { return std::get<bool>(data_); }
+    // Byte, Integer, Long, and the ten-thousandths of a Currency.
+    std::int64_t IntegerValue() const { return std::get<std::int64_t>(data_); }
+    // Single, Double, Date.
+    double FloatingValue() const { return std::get<double>(data_); }
+    const DecimalNumber& DecimalValue() const { return std::get<DecimalNumber>(data_); }
+    const Text& StringValue() const { return std::get<Text>(data_); }
+    const std::shared_ptr<Object>& ObjectValue() const {
+        return std::get<std::shared_ptr<Object>>(data_);
+    }
+    const ValueArray& ArrayValue() const {
+        return *std::get<std::shared_ptr<const ValueArray>>(data_);
+    }
+    const std::shared_ptr<const ValueArray>& SharedArray() const {
+        return std::get<std::shared_ptr<const ValueArray>>(data_);
+    }
+    std::int32_t ErrorCode() const { return static_cast<std::int32_t>(IntegerValue()); }
+
+    // The object reference, or nullptr when the value is no object.
+    std::shared_ptr<Object> ObjectOrNull() const { return IsObject() ? ObjectValue() : nullptr; }
+
+  private:
+    using Data = std::variant<std::monostate, bool, std::int64_t, double, DecimalNumber, Text,
+                              std::shared_ptr<Object>, std::shared_ptr<const ValueArray>>;
+    Value(ValueKind kind, Data data) : kind_(kind), data_(std::move(data)) {}
+
+    ValueKind kind_ = ValueKind::Empty;
+    Data data_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "kestrel/model/Text.h"
+#include "kestrel/model/Value.h"
+
+namespace kestrel {
+
+// One dimension of an array: its lower bound and how many elements it spans.
+struct ArrayBound {
+    std::int32_t lowerBound = 0;
+    std::uint32_t count = 0;
+};
+
+// An array of Values with any lower bounds and any number of dimensions. Its element type name
+// says what the client declared ("Variant" for an array of Values, "String", "Long", ...), even
+// though each element is held as a Value.
+class ValueArray {
+  public:
+    // An empty one-dimensional array of Variant, lower bound 0.
+    ValueArray() : bounds_{ArrayBound{}} {}
+    // A one-dimensional array of Variant, lower bound 0: the form of a variable argument list.
+    ValueArray(std::initializer_list<Value> elements);
+    explicit ValueArray(std::vector<Value> elements, Text elementTypeName = u"Variant",
+                        std::int32_t lowerBound = 0);
+    // Any shape. The elements are in storage order, the first index varying fastest; their number
+    // must be the product of the counts.
+    ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, std::vector<Value> elements);
+
+    const Text& ElementTypeName() const { return elementTypeName_; }
+    bool IsVariantArray() const { return elementTypeName_ == u"Variant"; }
+    const std::vector<ArrayBound>& Bounds() const { return bounds_; }
+    const std::vector<Value>& Elements() const { return elements_; }
+
+  private:
+    Text elementTypeName_ = u"Variant";
+    std::vector<ArrayBound> bounds_;
+    std::vector<Value> elements_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,121 @@
+#include "kestrel/render/SqlWriter.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "kestrel/expressions/SqlLiteral.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/SqlField.h"
+#include "kestrel/model/ToText.h"
+
+namespace kestrel {
+
+Text SqlWriter::Render(SqlElement& element) {
+    SqlWriter writer;
+    element.WriteSql(writer);
+    writer.Drain();
+    return std::move(writer.out_);
+}
+
+void SqlWriter::Append(Text text) {
+    Schedule(OwnedText{std::move(text)});
+}
+
+void SqlWriter::Element(std::shared_ptr<Object> part) {
+    Schedule(Part{std::move(part)});
+}
+
+void SqlWriter::List(std::shared_ptr<ValueList> list, ListItems items, Text separator) {
+    Schedule(ListCursor{std::move(list), items, std::move(separator)});
+}
+
+void SqlWriter::Schedule(Work work) {
+    scheduled_.push_back(std::move(work));
+}
+
+void SqlWriter::Drain() {
+    for (;;) {
+        // What was scheduled last comes first, in the order it was scheduled.
+        pending_.insert(pending_.end(), std::make_move_iterator(scheduled_.rbegin()),
+                        std::make_move_iterator(scheduled_.rend()));
+        scheduled_.clear();
+        if (pending_.empty()) {
+            return;
+        }
+        Work work = std::move(pending_.back());
+        pending_.pop_back();
+        if (auto* fixed = std::get_if<FixedText>(&work)) {
+            out_ += fixed->text;
+        } else if (auto* owned = std::get_if<OwnedText>(&work)) {
+            out_ += owned->text;
+        } else if (auto* part = std::get_if<Part>(&work)) {
+            RenderPart(part->object);
+        } else {
+            Advance(std::move(std::get<ListCursor>(work)));
+        }
+    }
+}
+
+void SqlWriter::RenderPart(const std::shared_ptr<Object>& part) {
+    if (!part) {
+        throw ObjectNotSetError();
+    }
+    std::shared_ptr<SqlElement> element = part->AsElement();
+    if (!element) {
+        throw TypeMismatchError();
+    }
+    element->WriteSql(*this);
+}
+
+void SqlWriter::Advance(ListCursor cursor) {
+    if (!cursor.started) {
+        if (!cursor.list) {
+            throw ObjectNotSetError();
+        }
+        cursor.started = true;
+        cursor.start = out_.size();
+        cursor.count = cursor.list->Count();
+    }
+    if (cursor.next > cursor.count) {
+        return;
+    }
+    const Value item = cursor.list->Item(cursor.next++);
+    if (out_.size() > cursor.start) {
+        out_ += cursor.separator;
+    }
+    WriteItem(cursor, item);
+    scheduled_.push_back(std::move(cursor));  // the rest of the list, after this item
+}
+
+void SqlWriter::WriteItem(const ListCursor& cursor, const Value& item) {
+    const std::shared_ptr<Object> object = item.ObjectOrNull();
+    switch (cursor.items) {
+        case ListItems::ElementsOrLiterals:
+            if (object) {
+                if (std::shared_ptr<SqlElement> element = object->AsElement()) {
+                    element->WriteSql(*this);
+                    return;
+                }
+            }
+            out_ += SqlLiteral::LiteralSql(SqlLiteral::Checked(item));
+            return;
+        case ListItems::FieldsOrRawText:
+            if (object && object->AsField()) {
+                RenderPart(object);
+                return;
+            }
+            if (!item.IsNull() && !item.IsEmpty()) {
+                out_ += ToText(item);
+            }
+            return;
+        case ListItems::Elements:
+            if (!item.IsObject()) {
+                throw TypeMismatchError();
+            }
+            RenderPart(object);
+            return;
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "kestrel/model/Object.h"
+#include "kestrel/model/Text.h"
+#include "kestrel/model/ValueList.h"
+
+namespace kestrel {
+
+class SqlElement;
+
+// How the items of a list scheduled on the writer become text.
+enum class ListItems {
+    // An element renders itself; any other value is written as a literal (an object that is no
+    // element is refused as a literal is).
+    ElementsOrLiterals,
+    // A field renders itself; any other value is raw SQL through the to-text conversion, Null and
+    // Empty adding nothing.
+    FieldsOrRawText,
+    // Each item must be an element; a missing one raises ObjectNotSetError.
+    Elements,
+};
+
+// One rendering in progress: every element appends to one buffer, and an element's parts are
+// scheduled as work items instead of being rendered by nested calls, so the depth of a tree costs
+// heap, not machine stack, and the total cost follows the length of the text.
+//
+// An element's WriteSql schedules its pieces in the order they appear in the text; the writer
+// renders them in that order once WriteSql returns. Errors propagate unchanged and the partial
+// text is dropped.
+class SqlWriter {
+  public:
+    // Renders the element from the top: the text its ToSql gives.
+    static Text Render(SqlElement& element);
+
+    // A literal of the program, which outlives every rendering.
+    template <std::size_t N>
+    void Append(const char16_t (&literal)[N]) {
+        Schedule(FixedText{std::u16string_view(literal, N - 1)});
+    }
+    void Append(Text text);
+    // A part to render in its turn. A missing part raises ObjectNotSetError, a part that is no
+    // element TypeMismatchError, both when its turn comes.
+    void Element(std::shared_ptr<Object> part);
+    // The current items of `list`, read when the list's turn comes, each preceded by `separator`
+    // when the list's text so far is not empty.
+    void List(std::shared_ptr<ValueList> list, ListItems items, Text separator);
+
+  private:
+    struct FixedText {
+        std::u16string_view text;
+    };
+    struct OwnedText {
+        Text text;
+    };
+    struct Part {
+        std::shared_ptr<Object> object;
+    };
+    struct ListCursor {
+        std::shared_ptr<ValueList> list;
+        ListItems items;
+        Text separator;
+        bool started = false;
+        std::int32_t next = 1;
+        std::int32_t count = 0;
+        std::size_t start = 0;
+    };
+    using Work = std::variant<FixedText, OwnedText, Part, ListCursor>;
+
+    SqlWriter() = default;
+    void Drain();
+    void Schedule(Work work);
+    void RenderPart(const std::shared_ptr<Object>& part);
+    void Advance(ListCursor cursor);
+    void WriteItem(const ListCursor& cursor, const Value& item);
+
+    Text out_;
+    std::vector<Work> pending_;    // what remains, the next piece last
+    std::vector<Work> scheduled_;  // what the element being written has scheduled, in order
+};
+
+}  // namespace kestrel
