@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "kestrel/model/Object.h"
+#include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/Value.h"
+#include "kestrel/model/ValueArray.h"
+
+namespace kestrel {
+
+// The private comparison builder behind fields and function calls: decides how the right-hand
+// side of a comparison is formed. Every condition it makes holds `left` itself.
+class ExpressionsImpl final : public virtual Object {
+  public:
+    explicit ExpressionsImpl(std::shared_ptr<SqlElement> left) : left_(std::move(left)) {}
+
+    Text TypeName() const override { return u"ExpressionsImpl"; }
+
+    std::shared_ptr<SqlCondition> Eq(Value other);
+    std::shared_ptr<SqlCondition> NotEq(Value other);
+    std::shared_ptr<SqlCondition> Lt(Value other);
+    std::shared_ptr<SqlCondition> Gt(Value other);
+    std::shared_ptr<SqlCondition> Lte(Value other);
+    std::shared_ptr<SqlCondition> Gte(Value other);
+    std::shared_ptr<SqlCondition> IsLike(Value other);
+    std::shared_ptr<SqlCondition> IsNotLike(Value other);
+    // `list` is a variable argument list: fields pass a one-element array holding their caller's
+    // own array of arguments.
+    std::shared_ptr<SqlCondition> IsIn(ValueArray list);
+    std::shared_ptr<SqlCondition> IsNotIn(ValueArray list);
+
+  private:
+    std::shared_ptr<SqlCondition> Compare(Text op, const Value& other);
+    std::shared_ptr<SqlCondition> EqualityOrNull(Text op, Text nullOp, const Value& other);
+    std::shared_ptr<SqlCondition> Pattern(Text op, const Value& other);
+    std::shared_ptr<SqlCondition> Membership(Text op, const ValueArray& list, bool emptyMatches);
+
+    std::shared_ptr<SqlElement> left_;
+};
+
+}  // namespace kestrel

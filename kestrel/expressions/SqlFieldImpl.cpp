@@ -1,0 +1,99 @@
+#include "kestrel/expressions/SqlFieldImpl.h"
+
+#include "kestrel/expressions/FieldComparisons.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/PartRelease.h"
+#include "kestrel/render/SqlWriter.h"
+
+namespace kestrel {
+
+SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias)
+    : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
+
+SqlFieldImpl::~SqlFieldImpl() {
+    ReleaseOwnParts(*this);
+}
+
+Text SqlFieldImpl::ToSql() {
+    return SqlWriter::Render(*this);
+}
+
+void SqlFieldImpl::WriteSql(SqlWriter& writer) {
+    Text text;
+    try {
+        if (!relation_) {
+            throw ObjectNotSetError();
+        }
+        text = relation_->Alias();
+        if (text.empty()) {
+            text = relation_->Name();
+        }
+    } catch (const KestrelError& error) {
+        // The one place that rewrites an error: say which field could not be written.
+        throw InvalidCallError(u"Error generating SQL near field name '" + name_ + u"': " +
+                               error.Description());
+    }
+    if (!text.empty()) {
+        text += u'.';
+    }
+    text += name_;
+    if (!alias_.empty()) {
+        text += u" AS ";
+        text += alias_;
+    }
+    writer.Append(std::move(text));
+}
+
+std::shared_ptr<SqlField> SqlFieldImpl::As(Text alias) {
+    return std::make_shared<SqlFieldImpl>(relation_, name_, std::move(alias));
+}
+
+FieldComparisons SqlFieldImpl::Comparisons() {
+    return FieldComparisons(SharedFromThis<SqlElement>(this));
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::Eq(Value other) {
+    return Comparisons().Eq(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::NotEq(Value other) {
+    return Comparisons().NotEq(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::Lt(Value other) {
+    return Comparisons().Lt(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::Gt(Value other) {
+    return Comparisons().Gt(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::Lte(Value other) {
+    return Comparisons().Lte(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::Gte(Value other) {
+    return Comparisons().Gte(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::Like(Value other) {
+    return Comparisons().Like(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::NotLike(Value other) {
+    return Comparisons().NotLike(other);
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::In(ValueArray list) {
+    return Comparisons().In(std::move(list));
+}
+
+std::shared_ptr<SqlCondition> SqlFieldImpl::NotIn(ValueArray list) {
+    return Comparisons().NotIn(std::move(list));
+}
+
+void SqlFieldImpl::DetachParts(ObjectParts& parts) {
+    parts.push_back(std::move(relation_));
+}
+
+}  // namespace kestrel

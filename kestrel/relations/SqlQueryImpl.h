@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/ValueList.h"
+#include "kestrel/relations/RelationForwarding.h"
+
+namespace kestrel {
+
+// A SELECT statement: a source relation, what to select, the WHERE conditions and an alias.
+// Where and As change the query in place and return it.
+class SqlQueryImpl final : public SqlElement, public RelationForwarding {
+  public:
+    // A missing condition starts the query without any condition.
+    SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
+                 std::shared_ptr<SqlCondition> condition);
+    ~SqlQueryImpl() override;
+
+    Text TypeName() const override { return u"SqlQueryImpl"; }
+    Text ToSql() override;
+    void WriteSql(SqlWriter& writer) override;
+
+    // Appends to this query's own conditions and returns this query.
+    std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition> condition) override;
+    std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation> right,
+                                         std::int32_t joinType = InnerJoin) override;
+    std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> other) override;
+    std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation> other) override;
+    Text Alias() override { return alias_; }
+    // Always raises: a query has no name to qualify its fields with.
+    Text Name() override;
+    std::shared_ptr<SqlRelation> As(Text alias) override;
+
+    void DetachParts(ObjectParts& parts) override;
+
+  private:
+    std::shared_ptr<SqlRelation> relation_;
+    std::shared_ptr<ValueList> fields_;
+    std::shared_ptr<ValueList> conditions_;
+    Text alias_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "kestrel/model/SqlElement.h"
+#include "kestrel/relations/RelationForwarding.h"
+
+namespace kestrel {
+
+// UNION or UNION ALL of two relations. It has no name, so its fields need it aliased.
+class SqlUnion final : public SqlElement, public RelationForwarding {
+  public:
+    SqlUnion(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right, bool all);
+    ~SqlUnion() override;
+
+    Text TypeName() const override { return u"SqlUnion"; }
+    Text ToSql() override;
+    void WriteSql(SqlWriter& writer) override;
+
+    Text Alias() override { return alias_; }
+    // Always raises, aliased or not.
+    Text Name() override;
+    std::shared_ptr<SqlRelation> As(Text alias) override;
+
+    void DetachParts(ObjectParts& parts) override;
+
+  private:
+    std::shared_ptr<SqlRelation> left_;
+    std::shared_ptr<SqlRelation> right_;
+    bool all_;
+    Text alias_;
+};
+
+}  // namespace kestrel

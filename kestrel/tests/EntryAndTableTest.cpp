@@ -1,0 +1,86 @@
+#include <thread>
+
+#include "SqlTestSupport.h"
+#include "kestrel/entry/Singletons.h"
+
+namespace kestrel::testing {
+namespace {
+
+TEST(EntryAndTableTest, TablesRenderTheirNameAndAlias) {
+    ExpectCases({
+        {"Table(Orders)", [] { return SQL()->Table(u"Orders"); }, Renders("Orders")},
+        {"Table(Orders).As(o)", [] { return SQL()->Table(u"Orders")->As(u"o"); },
+         Renders("Orders o")},
+        {"Table(Orders).As(o).As()", [] { return SQL()->Table(u"Orders")->As(u"o")->As(u""); },
+         Renders("Orders")},
+        {"Table(Orders).Field(Id)", [] { return SQL()->Table(u"Orders")->Field(u"Id"); },
+         Renders("Orders.Id")},
+        {"Table(Orders).As(o).Field(Id)",
+         [] { return SQL()->Table(u"Orders")->As(u"o")->Field(u"Id"); }, Renders("o.Id")},
+        {"names are verbatim", [] { return SQL()->Table(u"[Order Details]")->As(u"dbo.x"); },
+         Renders("[Order Details] dbo.x")},
+        {"Table()", [] { return SQL()->Table(u""); }, Renders("")},
+        {"Table().As(o)", [] { return SQL()->Table(u"")->As(u"o"); }, Renders(" o")},
+        {"an alias of one space counts", [] { return SQL()->Table(u"T")->As(u" "); },
+         Renders("T  ")},
+    });
+}
+
+TEST(EntryAndTableTest, AsChangesTheTableInPlace) {
+    auto t = SQL()->Table(u"Orders");
+    auto other = SQL()->Table(u"Orders");
+    auto field = t->Field(u"Id");
+    auto query = t->Where(field->Eq(5));
+    EXPECT_EQ(Sql(field), "Orders.Id");
+
+    EXPECT_EQ(t->As(u"o"), t);
+    EXPECT_EQ(ToUtf8(t->Alias()), "o");
+    EXPECT_EQ(ToUtf8(t->Name()), "Orders");
+    EXPECT_EQ(Sql(t), "Orders o");
+    EXPECT_EQ(Sql(field), "o.Id");
+    EXPECT_EQ(Sql(query), "SELECT * FROM Orders o WHERE o.Id = 5");
+    EXPECT_EQ(Sql(other), "Orders");
+}
+
+TEST(EntryAndTableTest, StringifyGivesTheElementsOwnText) {
+    auto t = SQL()->Table(u"Orders");
+    auto query = t->Where(t->Field(u"Id")->Eq(5));
+    EXPECT_EQ(ToUtf8(SQL()->Stringify(query->AsElement())),
+              "SELECT * FROM Orders WHERE Orders.Id = 5");
+    EXPECT_EQ(RaisedBy([] { SQL()->Stringify(nullptr); }).number, 91);
+}
+
+TEST(EntryAndTableTest, EachThreadHasItsOwnSqlForItsLife) {
+    Singletons singletons;
+    auto first = singletons.SQL();
+    EXPECT_EQ(singletons.SQL(), first);
+    EXPECT_EQ(SqlStaticInstance(), first);
+
+    std::shared_ptr<SQLStatic> otherFirst;
+    std::shared_ptr<SQLStatic> otherSecond;
+    std::thread other([&] {
+        otherFirst = Singletons().SQL();
+        otherSecond = SqlStaticInstance();
+    });
+    other.join();
+    EXPECT_EQ(otherFirst, otherSecond);
+    EXPECT_NE(otherFirst, first);
+}
+
+TEST(EntryAndTableTest, ClassesAnswerTheirOwnTypeNames) {
+    auto t = SQL()->Table(u"T");
+    EXPECT_EQ(ToUtf8(SQL()->TypeName()), "SQLStatic");
+    EXPECT_EQ(ToUtf8(Singletons().TypeName()), "Singletons");
+    EXPECT_EQ(ToUtf8(t->TypeName()), "SqlTable");
+    EXPECT_EQ(ToUtf8(t->Where(nullptr)->TypeName()), "SqlQueryImpl");
+    EXPECT_EQ(ToUtf8(t->Join(t)->TypeName()), "SqlJoinBuilderImpl");
+    EXPECT_EQ(ToUtf8(t->Join(t)->On(nullptr)->TypeName()), "SqlJoin");
+    EXPECT_EQ(ToUtf8(t->Union(t)->TypeName()), "SqlUnion");
+    EXPECT_EQ(ToUtf8(t->Field(u"a")->TypeName()), "SqlFieldImpl");
+    EXPECT_EQ(ToUtf8(t->Field(u"a")->Eq(1)->TypeName()), "SqlBinaryCondition");
+    EXPECT_EQ(ToUtf8(t->Field(u"a")->Eq(1)->Or(nullptr)->TypeName()), "Grouping");
+    EXPECT_EQ(ToUtf8(SQL()->Func(u"F", 1)->TypeName()), "SqlNamedFunction");
+}
+
+}  // namespace
+}  // namespace kestrel::testing

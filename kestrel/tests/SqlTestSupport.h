@@ -1,0 +1,88 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kestrel/entry/SQLStatic.h"
+#include "kestrel/entry/SingletonsMod.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/SqlField.h"
+#include "kestrel/model/SqlJoinBuilder.h"
+#include "kestrel/model/SqlRelation.h"
+#include "kestrel/model/TextEncoding.h"
+
+namespace kestrel::testing {
+
+// The calling thread's SQL, as a client reaches it.
+inline std::shared_ptr<SQLStatic> SQL() {
+    return SqlStaticInstance();
+}
+
+// The SQL text of any element, as UTF-8 so that failures print readably.
+inline std::string Sql(const std::shared_ptr<Object>& object) {
+    std::shared_ptr<SqlElement> element = object ? object->AsElement() : nullptr;
+    if (!element) {
+        ADD_FAILURE() << "not an element";
+        return {};
+    }
+    return ToUtf8(element->ToSql());
+}
+
+// What a call raised: its number and description (UTF-8), or 0 and "" when it raised nothing.
+struct Raised {
+    std::int32_t number = 0;
+    std::string description;
+    std::string source;
+};
+
+inline Raised RaisedBy(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const KestrelError& error) {
+        return {error.Number(), ToUtf8(error.Description()), ToUtf8(error.Source())};
+    }
+    return {};
+}
+
+// One line of a table: how a tree is built, and the exact text it renders or the error it raises.
+struct Expected {
+    std::string text;
+    std::int32_t number = 0;  // non-zero: rendering raises this error with `text` as description
+};
+
+inline Expected Renders(std::string text) {
+    return {std::move(text), 0};
+}
+inline Expected Fails(std::int32_t number, std::string description) {
+    return {std::move(description), number};
+}
+
+struct SqlCase {
+    std::string built;
+    std::function<std::shared_ptr<Object>()> build;
+    Expected expected;
+};
+
+// Builds every case and compares its text or its error when rendered.
+inline void ExpectCases(const std::vector<SqlCase>& cases) {
+    for (const SqlCase& c : cases) {
+        SCOPED_TRACE(c.built);
+        std::shared_ptr<Object> built = c.build();
+        std::string text;
+        const Raised raised = RaisedBy([&] { text = Sql(built); });
+        if (c.expected.number == 0) {
+            EXPECT_EQ(raised.number, 0) << raised.description;
+            EXPECT_EQ(text, c.expected.text);
+        } else {
+            EXPECT_EQ(raised.number, c.expected.number);
+            EXPECT_EQ(raised.description, c.expected.text);
+        }
+    }
+}
+
+}  // namespace kestrel::testing

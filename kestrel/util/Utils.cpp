@@ -1,0 +1,87 @@
+#include "kestrel/util/Utils.h"
+
+#include "kestrel/model/Collection.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/ToText.h"
+#include "kestrel/model/TypeName.h"
+
+namespace kestrel::Utils {
+
+namespace {
+
+bool IsValueList(const Value& value) {
+    const std::shared_ptr<Object> object = value.ObjectOrNull();
+    return object && object->AsValueList();
+}
+
+}  // namespace
+
+std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
+    const Text typeName = TypeName(origList);
+    if (typeName != u"Variant()") {
+        throw InvalidCallError(
+            u"Invalid type passed for origList parameter. Expected a Variant(), but got " +
+            typeName);
+    }
+    const std::int32_t count = ArraySize(origList);
+    if (count == 0) {
+        return NewCollection();
+    }
+    const ValueArray& array = origList.ArrayValue();
+    if (array.Elements().size() < static_cast<std::size_t>(count)) {
+        // Only an array of more dimensions, one of them empty, gets here: it has no element at
+        // the upper bound to look at.
+        return ArrayToList(array);
+    }
+    // The element at the upper bound of the first dimension.
+    const Value& last = array.Elements()[static_cast<std::size_t>(count) - 1];
+    if (IsValueList(last)) {
+        if (count > 1) {
+            throw InvalidCallError(
+                u"Invalid calling convention: the called method expects either an array of "
+                u"arguments, or a single Collection containing the arguments, or a "
+                u"single-element array containing a Variant().");
+        }
+        return last.ObjectValue()->AsValueList();
+    }
+    if (count == 1 && TypeName(last) == u"Variant()") {
+        return ArrayToList(last.ArrayValue());
+    }
+    return ArrayToList(array);
+}
+
+std::shared_ptr<ValueList> ArrayToList(const ValueArray& array) {
+    return std::make_shared<Collection>(array.Elements());
+}
+
+std::int32_t ArraySize(const Value& arr) {
+    if (!arr.IsArray()) {
+        throw InvalidCallError(u"ArraySize: arr is not an array (it's a " + TypeName(arr) + u")");
+    }
+    const ArrayBound& first = arr.ArrayValue().Bounds().front();
+    // The platform keeps a lower bound and a count, and its upper bound wraps around in 32 bits;
+    // the size is then computed with checked 32-bit arithmetic.
+    const auto upper =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(first.lowerBound) + first.count - 1u);
+    const std::int64_t size = std::int64_t{upper} - first.lowerBound + 1;
+    const std::int64_t difference = std::int64_t{upper} - first.lowerBound;
+    if (difference > INT32_MAX || difference < INT32_MIN || size > INT32_MAX || size < INT32_MIN) {
+        throw OverflowError();
+    }
+    return static_cast<std::int32_t>(size);
+}
+
+Text JoinList(const ValueList& list, const Text& separator) {
+    Text joined;
+    const std::int32_t count = list.Count();
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const Value item = list.Item(i);
+        if (!joined.empty()) {
+            joined += separator;
+        }
+        joined += item.Kind() == ValueKind::String ? item.StringValue() : ToText(item);
+    }
+    return joined;
+}
+
+}  // namespace kestrel::Utils
