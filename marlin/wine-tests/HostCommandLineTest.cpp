@@ -1,0 +1,78 @@
+// The switches and the administrator check on real command lines: each case starts the host
+// with CreateProcessW so that the quoting is exactly as written.
+#include <gtest/gtest.h>
+
+#include "WineBench.h"
+
+namespace {
+
+using marlin::bench::BenchDirectory;
+using marlin::bench::Narrow;
+using marlin::bench::RunHost;
+using marlin::bench::RunProgram;
+
+struct SwitchCase {
+    const wchar_t* switches;  // appended to each host command line
+    const char* silent;
+    const char* hidden;
+    const char* either;
+};
+
+class Switches : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(Switches, OnTheHostsOwnCommandLine) {
+    const std::wstring switches = GetParam().switches;
+    EXPECT_EQ(RunHost(L"condition \"Is Silent\" " + switches).output, GetParam().silent);
+    EXPECT_EQ(RunHost(L"condition \"Is Hidden\" " + switches).output, GetParam().hidden);
+    EXPECT_EQ(RunHost(L"condition \"Is Silent or Hidden\" " + switches).output, GetParam().either);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Switches,
+                         ::testing::Values(SwitchCase{L"", "0", "0", "0"},
+                                           SwitchCase{L"/SILENT", "1", "0", "1"},
+                                           SwitchCase{L"-silent", "0", "0", "0"},
+                                           SwitchCase{L"/silent:1", "0", "0", "0"},
+                                           SwitchCase{L"/hidden", "0", "0", "0"},
+                                           SwitchCase{L"\"/Hide\"", "0", "1", "1"},
+                                           SwitchCase{L"//silent / //hide", "0", "0", "0"},
+                                           SwitchCase{L"/hide /silent /hide", "1", "1", "1"}));
+
+TEST(Switches, ProgramPathThatBeginsWithASlashIsNoSwitch) {
+    const std::wstring host = BenchDirectory() + L"\\marlin-host.exe";
+    EXPECT_EQ(RunProgram(host, L"/silent condition \"Is Silent\"").output, "0");
+    EXPECT_EQ(RunProgram(host, L"/silent condition \"Is Silent\" /silent").output, "1");
+}
+
+TEST(IsAdministrator, WinesUserIsAnEnabledAdministrator) {
+    const auto run = RunHost(L"condition \"Is Administrator\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.output, "1");
+}
+
+TEST(IsAdministrator, RestrictedTokenOnTheThreadGivesZero) {
+    const auto run = RunHost(L"--standard-user condition \"Is Administrator\"");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.output, "0");
+}
+
+TEST(Host, ListsTheConditionsAndTheActionByIndex) {
+    const auto run = RunHost(L"list");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.output,
+              "conditions:\r\n  0  Is Administrator\r\n  1  Files in Use\r\n  2  Is Silent\r\n"
+              "  3  Is Hidden\r\n  4  Is Silent or Hidden\r\nactions:\r\n  0  Display MessageBox");
+}
+
+TEST(Host, ActionInASilentRunShowsNothingAndGivesOne) {
+    EXPECT_EQ(RunHost(L"action \"Display MessageBox\" \"Hello<P>World\" critical /silent").output,
+              "1");
+    EXPECT_EQ(RunHost(L"/HIDE action \"Display MessageBox\" text").output, "1");
+}
+
+TEST(Host, UnknownNameIsAnError) {
+    const auto run = RunHost(L"condition \"Is Elevated\"");
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
