@@ -1,0 +1,11 @@
+#pragma once
+
+#include <unknwn.h>
+#include <windows.h>
+
+namespace kestrel::automation {
+
+// The class factory of the application object Singletons, the one class a client creates.
+HRESULT GetSingletonsFactory(REFIID iid, void** out);
+
+}  // namespace kestrel::automation

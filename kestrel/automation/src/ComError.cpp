@@ -1,0 +1,122 @@
+#include "ComError.h"
+
+#include <cstdint>
+
+#include "ComText.h"
+
+namespace kestrel::automation {
+namespace {
+
+// Descriptions of the platform's own errors, for failures that come without error info.
+Text StandardDescription(std::int32_t number) {
+    switch (number) {
+        case 5:
+            return u"Invalid procedure call or argument";
+        case 6:
+            return u"Overflow";
+        case 7:
+            return u"Out of memory";
+        case 13:
+            return u"Type mismatch";
+        case 91:
+            return u"Object variable or With block variable not set";
+        case 94:
+            return u"Invalid use of Null";
+        case 438:
+            return u"Object doesn't support this property or method";
+        case 449:
+            return u"Argument not optional";
+        case 450:
+            return u"Wrong number of arguments or invalid property assignment";
+        default:
+            return u"Automation error";
+    }
+}
+
+// A script client's error number for an HRESULT from a call into a client object.
+std::int32_t NumberOf(HRESULT hr) {
+    if (HRESULT_FACILITY(hr) == FACILITY_CONTROL) {
+        return hr & 0xFFFF;
+    }
+    switch (hr) {
+        case DISP_E_TYPEMISMATCH:
+            return 13;
+        case DISP_E_OVERFLOW:
+            return 6;
+        case E_OUTOFMEMORY:
+            return 7;
+        case DISP_E_MEMBERNOTFOUND:
+        case DISP_E_UNKNOWNNAME:
+            return 438;
+        case DISP_E_PARAMNOTOPTIONAL:
+            return 449;
+        case DISP_E_BADPARAMCOUNT:
+            return 450;
+        default:
+            return static_cast<std::int32_t>(hr);
+    }
+}
+
+}  // namespace
+
+HRESULT HresultOf(const KestrelError& error) {
+    std::int32_t number = error.Number();
+    if (number > 0 && number <= 0xFFFF) {
+        return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number);
+    }
+    return number < 0 ? static_cast<HRESULT>(number) : E_FAIL;
+}
+
+HRESULT ReportError(const KestrelError& error) {
+    ICreateErrorInfo* creator = nullptr;
+    if (SUCCEEDED(CreateErrorInfo(&creator))) {
+        const Text& source = error.Source().empty() ? Text(kDefaultErrorSource) : error.Source();
+        creator->SetGUID(GUID_NULL);
+        creator->SetDescription(const_cast<wchar_t*>(AsWide(error.Description())));
+        creator->SetSource(const_cast<wchar_t*>(AsWide(source)));
+        IErrorInfo* info = nullptr;
+        if (SUCCEEDED(creator->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
+            SetErrorInfo(0, info);
+            info->Release();
+        }
+        creator->Release();
+    }
+    return HresultOf(error);
+}
+
+KestrelError ErrorFromHresult(HRESULT hr) {
+    std::int32_t number = NumberOf(hr);
+    Text description;
+    Text source;
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(info->GetDescription(&text))) {
+            description = FromBstr(text);
+            SysFreeString(text);
+        }
+        text = nullptr;
+        if (SUCCEEDED(info->GetSource(&text))) {
+            source = FromBstr(text);
+            SysFreeString(text);
+        }
+        info->Release();
+    }
+    if (description.empty()) {
+        description = StandardDescription(number);
+    }
+    return KestrelError(number, std::move(description), std::move(source));
+}
+
+void FillExceptionInfo(const KestrelError& error, EXCEPINFO* info) {
+    if (info == nullptr) {
+        return;
+    }
+    *info = EXCEPINFO{};
+    const Text& source = error.Source().empty() ? Text(kDefaultErrorSource) : error.Source();
+    info->bstrSource = SysAllocString(AsWide(source));
+    info->bstrDescription = SysAllocString(AsWide(error.Description()));
+    info->scode = HresultOf(error);
+}
+
+}  // namespace kestrel::automation

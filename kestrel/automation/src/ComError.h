@@ -1,0 +1,46 @@
+#pragma once
+
+#include <oleauto.h>
+#include <windows.h>
+
+#include <new>
+
+#include "kestrel/model/Errors.h"
+
+namespace kestrel::automation {
+
+// The source a client sees when the error itself names none.
+inline constexpr char16_t kDefaultErrorSource[] = u"Kestrel";
+
+// The HRESULT that carries an error number: 0x800A0000 | n for the numbers a script client
+// knows, the number itself when it already is an HRESULT (a client object's failure).
+HRESULT HresultOf(const KestrelError& error);
+
+// Publishes the error's description and source as the thread's error info and returns its
+// HRESULT: what every COM entry point of ours returns on failure.
+HRESULT ReportError(const KestrelError& error);
+
+// The error a failed call on a client object raised, as the thread's error info describes it,
+// so that its number, description and source pass through the library unchanged.
+KestrelError ErrorFromHresult(HRESULT hr);
+
+// Fills an EXCEPINFO for IDispatch::Invoke from an error.
+void FillExceptionInfo(const KestrelError& error, EXCEPINFO* info);
+
+// Runs the body of a COM entry point; any failure becomes the HRESULT with error info, so that
+// no C++ exception ever crosses into the caller.
+template <class Body>
+HRESULT Guarded(Body&& body) noexcept {
+    try {
+        body();
+        return S_OK;
+    } catch (const KestrelError& error) {
+        return ReportError(error);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+}  // namespace kestrel::automation

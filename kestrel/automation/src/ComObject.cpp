@@ -1,0 +1,167 @@
+#include "ComObject.h"
+
+#include "ComError.h"
+#include "Dispatcher.h"
+#include "ServerLifetime.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/SqlField.h"
+#include "kestrel/model/SqlJoinBuilder.h"
+#include "kestrel/model/SqlRelation.h"
+
+namespace kestrel::automation {
+namespace {
+
+template <class Core>
+std::shared_ptr<Core> Required(std::shared_ptr<Core> core) {
+    if (core == nullptr) {
+        throw TypeMismatchError();
+    }
+    return core;
+}
+
+}  // namespace
+
+ComObject::ComObject(std::shared_ptr<Object> core)
+    : core_(std::move(core)), class_(DescribeClass(core_->TypeName())) {
+    core_->automation_peer = this;
+    ObjectCreated();
+}
+
+ComObject::~ComObject() {
+    core_->automation_peer = nullptr;
+    ObjectDestroyed();
+}
+
+HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) {
+        return E_POINTER;
+    }
+    *out = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+        *out = Identity();
+    } else if (iid == IID_ISupportErrorInfo) {
+        *out = static_cast<::ISupportErrorInfo*>(this);
+    } else if (iid == IID_ICoreObject) {
+        *out = static_cast<ICoreObject*>(this);
+    } else if (class_ != nullptr) {
+        for (std::size_t index = 0; index < class_->interfaces.size(); ++index) {
+            if (class_->interfaces[index] != iid) {
+                continue;
+            }
+            if (iid == IID_SqlElement) {
+                *out = static_cast<::SqlElement*>(this);
+            } else if (iid == IID_SqlCondition) {
+                *out = static_cast<::SqlCondition*>(this);
+            } else if (iid == IID_SqlField) {
+                *out = static_cast<::SqlField*>(this);
+            } else if (iid == IID_SqlRelation) {
+                *out = static_cast<::SqlRelation*>(this);
+            } else if (iid == IID_SqlJoinBuilder) {
+                *out = static_cast<::SqlJoinBuilder*>(this);
+            } else if (iid == IID__SQLStatic) {
+                *out = static_cast<::_SQLStatic*>(this);
+            } else if (iid == IID__Singletons) {
+                *out = static_cast<::_Singletons*>(this);
+            } else {
+                // A class's own default interface carries nothing but IDispatch.
+                *out = Identity();
+            }
+            break;
+        }
+    }
+    if (*out == nullptr) {
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+ULONG ComObject::AddRef() {
+    return ++references_;
+}
+
+ULONG ComObject::Release() {
+    ULONG remaining = --references_;
+    if (remaining == 0) {
+        delete this;
+    }
+    return remaining;
+}
+
+HRESULT ComObject::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    *count = class_ != nullptr ? 1 : 0;
+    return S_OK;
+}
+
+// The class's own type information, so that a script's TypeName prints the class name.
+HRESULT ComObject::GetTypeInfo(UINT index, LCID /*locale*/, ITypeInfo** info) {
+    if (info == nullptr) {
+        return E_POINTER;
+    }
+    *info = nullptr;
+    if (index != 0 || class_ == nullptr) {
+        return DISP_E_BADINDEX;
+    }
+    class_->typeInfo->AddRef();
+    *info = class_->typeInfo;
+    return S_OK;
+}
+
+HRESULT ComObject::GetIDsOfNames(REFIID /*iid*/, LPOLESTR* names, UINT count, LCID /*locale*/,
+                                 DISPID* ids) {
+    if (class_ == nullptr) {
+        return DISP_E_UNKNOWNNAME;
+    }
+    return automation::GetIdsOfNames(*class_, names, count, ids);
+}
+
+HRESULT ComObject::Invoke(DISPID id, REFIID /*iid*/, LCID /*locale*/, WORD flags,
+                          DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                          UINT* argumentError) {
+    if (class_ == nullptr) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    return InvokeMember(*class_, Identity(), id, flags, params, result, exception, argumentError);
+}
+
+HRESULT ComObject::InterfaceSupportsErrorInfo(REFIID /*iid*/) {
+    return S_OK;
+}
+
+std::shared_ptr<kestrel::SqlElement> ComObject::CoreElement() const {
+    return Required(core_->AsElement());
+}
+std::shared_ptr<kestrel::SqlCondition> ComObject::CoreCondition() const {
+    return Required(core_->AsCondition());
+}
+std::shared_ptr<kestrel::SqlField> ComObject::CoreField() const {
+    return Required(core_->AsField());
+}
+std::shared_ptr<kestrel::SqlRelation> ComObject::CoreRelation() const {
+    return Required(core_->AsRelation());
+}
+std::shared_ptr<kestrel::SqlJoinBuilder> ComObject::CoreJoinBuilder() const {
+    return Required(core_->AsJoinBuilder());
+}
+
+std::shared_ptr<kestrel::SqlCondition> CoreConditionOf(IUnknown* pointer) {
+    std::shared_ptr<Object> core = CoreObjectOf(pointer);
+    return core == nullptr ? nullptr : Required(core->AsCondition());
+}
+
+std::shared_ptr<kestrel::SqlRelation> CoreRelationOf(IUnknown* pointer) {
+    std::shared_ptr<Object> core = CoreObjectOf(pointer);
+    return core == nullptr ? nullptr : Required(core->AsRelation());
+}
+
+std::shared_ptr<kestrel::SqlElement> CoreElementOf(IUnknown* pointer) {
+    std::shared_ptr<Object> core = CoreObjectOf(pointer);
+    return core == nullptr ? nullptr : Required(core->AsElement());
+}
+
+}  // namespace kestrel::automation

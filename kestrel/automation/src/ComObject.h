@@ -1,0 +1,145 @@
+#pragma once
+
+#include <oaidl.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+#include "Kestrel.h"
+#include "Peers.h"
+#include "TypeDescriptions.h"
+#include "kestrel/model/Object.h"
+#include "kestrel/model/SqlField.h"
+
+namespace kestrel::automation {
+
+// The COM object of one core object of the library. It implements the vtables of every
+// interface a class of the library may answer; QueryInterface admits only those that the
+// object's class lists in the type library, and late binding sees the operations of all of
+// them. The core object points back to it (automation_peer) while it lives, so one core object
+// is always one COM object.
+// COM objects are only ever deleted by their own Release, never through an interface pointer,
+// so the interfaces' non-virtual destructors are harmless here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class ComObject final : public ::SqlElement,
+                        public ::SqlCondition,
+                        public ::SqlField,
+                        public ::SqlRelation,
+                        public ::SqlJoinBuilder,
+                        public ::_SQLStatic,
+                        public ::_Singletons,
+                        public ::ISupportErrorInfo,
+                        public ICoreObject {
+  public:
+    explicit ComObject(std::shared_ptr<Object> core);
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+
+    // The IUnknown that is this object's identity (already AddRef'ed by the constructor's
+    // caller's reference).
+    IUnknown* Identity() { return static_cast<::SqlElement*>(this); }
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    // IDispatch
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
+                                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                     UINT* argumentError) override;
+
+    // ISupportErrorInfo
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+    // ICoreObject
+    std::shared_ptr<Object> CoreObject() override { return core_; }
+
+    // SqlElement
+    HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override;
+
+    // SqlCondition
+    HRESULT STDMETHODCALLTYPE And(::SqlCondition* other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Or(::SqlCondition* other, ::SqlCondition** result) override;
+
+    // SqlField
+    HRESULT STDMETHODCALLTYPE As(BSTR alias, ::SqlField** result) override;
+    HRESULT STDMETHODCALLTYPE Eq(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE NotEq(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Lt(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Gt(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Lte(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Gte(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Like(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE NotLike(VARIANT other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE In(SAFEARRAY** list, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE NotIn(SAFEARRAY** list, ::SqlCondition** result) override;
+
+    // SqlRelation
+    HRESULT STDMETHODCALLTYPE Where(::SqlCondition* condition, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Select(SAFEARRAY** fields, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Join(::SqlRelation* right, ::SqlJoinTypes* joinType,
+                                   ::SqlJoinBuilder** result) override;
+    HRESULT STDMETHODCALLTYPE get_Alias(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE Field(BSTR name, ::SqlField** result) override;
+    HRESULT STDMETHODCALLTYPE As(BSTR alias, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Union(::SqlRelation* other, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE UnionAll(::SqlRelation* other, ::SqlRelation** result) override;
+
+    // SqlJoinBuilder
+    HRESULT STDMETHODCALLTYPE On(::SqlCondition* condition, ::SqlRelation** result) override;
+
+    // _SQLStatic
+    HRESULT STDMETHODCALLTYPE Table(BSTR name, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Stringify(::SqlElement* element, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct,
+                                   ::SqlField** result) override;
+    HRESULT STDMETHODCALLTYPE Concat(VARIANT* arguments, VARIANT_BOOL distinct,
+                                     ::SqlField** result) override;
+
+    // _Singletons
+    HRESULT STDMETHODCALLTYPE get_SQL(::_SQLStatic** result) override;
+
+  private:
+    ~ComObject();
+
+    using Comparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
+    using ListComparison =
+        std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
+    HRESULT Compare(Comparison comparison, const VARIANT& other, ::SqlCondition** result);
+    HRESULT CompareList(ListComparison comparison, SAFEARRAY** list, ::SqlCondition** result);
+
+    // The core object as the interface an operation needs.
+    std::shared_ptr<kestrel::SqlElement> CoreElement() const;
+    std::shared_ptr<kestrel::SqlCondition> CoreCondition() const;
+    std::shared_ptr<kestrel::SqlField> CoreField() const;
+    std::shared_ptr<kestrel::SqlRelation> CoreRelation() const;
+    std::shared_ptr<kestrel::SqlJoinBuilder> CoreJoinBuilder() const;
+
+    std::atomic<ULONG> references_{1};
+    std::shared_ptr<Object> core_;
+    const ClassDescription* class_;
+};
+#pragma GCC diagnostic pop
+
+// Hands a core object to a client as the COM interface `iid` of its COM object.
+template <class Interface>
+void SetResult(const std::shared_ptr<Object>& object, REFIID iid, Interface** result) {
+    *result = nullptr;
+    QueryComInterface(object, iid, reinterpret_cast<void**>(result));
+}
+
+// The core object behind an interface pointer a client passed, as the core interface the
+// operation takes; null for Nothing.
+std::shared_ptr<kestrel::SqlCondition> CoreConditionOf(IUnknown* pointer);
+std::shared_ptr<kestrel::SqlRelation> CoreRelationOf(IUnknown* pointer);
+std::shared_ptr<kestrel::SqlElement> CoreElementOf(IUnknown* pointer);
+
+}  // namespace kestrel::automation

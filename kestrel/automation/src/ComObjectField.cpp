@@ -1,0 +1,80 @@
+// SqlField of the COM object: aliasing and the comparisons.
+#include "ComError.h"
+#include "ComObject.h"
+#include "ComText.h"
+#include "VariantConversion.h"
+#include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/SqlField.h"
+
+namespace kestrel::automation {
+namespace {
+
+using Comparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
+using ListComparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
+
+}  // namespace
+
+HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other, ::SqlCondition** result) {
+    *result = nullptr;
+    return Guarded([&] {
+        auto field = CoreField();
+        SetResult(((*field).*comparison)(ValueFromVariant(other)), IID_SqlCondition, result);
+    });
+}
+
+HRESULT ComObject::CompareList(ListComparison comparison, SAFEARRAY** list,
+                               ::SqlCondition** result) {
+    *result = nullptr;
+    return Guarded([&] {
+        auto field = CoreField();
+        ValueArray arguments = ArgumentsFromSafeArray(list == nullptr ? nullptr : *list);
+        SetResult(((*field).*comparison)(std::move(arguments)), IID_SqlCondition, result);
+    });
+}
+
+HRESULT ComObject::As(BSTR alias, ::SqlField** result) {
+    *result = nullptr;
+    return Guarded([&] { SetResult(CoreField()->As(FromBstr(alias)), IID_SqlField, result); });
+}
+
+HRESULT ComObject::Eq(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::Eq, other, result);
+}
+
+HRESULT ComObject::NotEq(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::NotEq, other, result);
+}
+
+HRESULT ComObject::Lt(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::Lt, other, result);
+}
+
+HRESULT ComObject::Gt(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::Gt, other, result);
+}
+
+HRESULT ComObject::Lte(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::Lte, other, result);
+}
+
+HRESULT ComObject::Gte(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::Gte, other, result);
+}
+
+HRESULT ComObject::Like(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::Like, other, result);
+}
+
+HRESULT ComObject::NotLike(VARIANT other, ::SqlCondition** result) {
+    return Compare(&kestrel::SqlField::NotLike, other, result);
+}
+
+HRESULT ComObject::In(SAFEARRAY** list, ::SqlCondition** result) {
+    return CompareList(&kestrel::SqlField::In, list, result);
+}
+
+HRESULT ComObject::NotIn(SAFEARRAY** list, ::SqlCondition** result) {
+    return CompareList(&kestrel::SqlField::NotIn, list, result);
+}
+
+}  // namespace kestrel::automation
