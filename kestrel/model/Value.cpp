@@ -5,38 +5,49 @@
 namespace kestrel {
 
 Value::Value(ValueArray array)
-    : kind_(ValueKind::Array),
-      data_(std::shared_ptr<const ValueArray>(std::make_shared<ValueArray>(std::move(array)))) {}
+    : kind_(ValueKind::Array), array_(std::make_shared<const ValueArray>(std::move(array))) {}
 
 Value Value::Null() {
-    return Value(ValueKind::Null, std::monostate{});
+    return Value(ValueKind::Null);
 }
 
 Value Value::Byte(std::uint8_t value) {
-    return Value(ValueKind::Byte, std::int64_t{value});
+    Value v(ValueKind::Byte);
+    v.integer_ = value;
+    return v;
 }
 
 Value Value::Currency(std::int64_t scaledBy10000) {
-    return Value(ValueKind::Currency, scaledBy10000);
+    Value v(ValueKind::Currency);
+    v.integer_ = scaledBy10000;
+    return v;
 }
 
 Value Value::Decimal(DecimalNumber value) {
-    return Value(ValueKind::Decimal, value);
+    Value v(ValueKind::Decimal);
+    v.decimal_ = value;
+    return v;
 }
 
 Value Value::Date(double oleAutomationDate) {
-    return Value(ValueKind::Date, oleAutomationDate);
+    Value v(ValueKind::Date);
+    v.floating_ = oleAutomationDate;
+    return v;
 }
 
 Value Value::Error(std::int32_t scode) {
-    return Value(ValueKind::Error, std::int64_t{scode});
+    Value v(ValueKind::Error);
+    v.integer_ = scode;
+    return v;
 }
 
 Value Value::FromArray(std::shared_ptr<const ValueArray> array) {
     if (!array) {
         return Value(ValueArray());
     }
-    return Value(ValueKind::Array, std::move(array));
+    Value v(ValueKind::Array);
+    v.array_ = std::move(array);
+    return v;
 }
 
 bool Value::IsNumber() const {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <variant>
 
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Text.h"
@@ -51,17 +50,17 @@ class Value {
     // Plain C++ values convert implicitly so that calls read like the client's own code.
     template <class B>
     requires std::same_as<B, bool> Value(B boolean)
-        : kind_(ValueKind::Boolean), data_(static_cast<bool>(boolean)) {}
-    Value(std::int16_t integer) : kind_(ValueKind::Integer), data_(std::int64_t{integer}) {}
-    Value(int number) : kind_(ValueKind::Long), data_(std::int64_t{number}) {}
-    Value(float number) : kind_(ValueKind::Single), data_(double{number}) {}
-    Value(double number) : kind_(ValueKind::Double), data_(number) {}
-    Value(const char16_t* text) : kind_(ValueKind::String), data_(Text(text ? text : u"")) {}
-    Value(Text text) : kind_(ValueKind::String), data_(std::move(text)) {}
-    Value(std::nullptr_t) : kind_(ValueKind::Object), data_(std::shared_ptr<Object>()) {}
+        : kind_(ValueKind::Boolean), integer_(boolean ? 1 : 0) {}
+    Value(std::int16_t integer) : kind_(ValueKind::Integer), integer_(integer) {}
+    Value(int number) : kind_(ValueKind::Long), integer_(number) {}
+    Value(float number) : kind_(ValueKind::Single), floating_(number) {}
+    Value(double number) : kind_(ValueKind::Double), floating_(number) {}
+    Value(const char16_t* text) : kind_(ValueKind::String), text_(text ? text : u"") {}
+    Value(Text text) : kind_(ValueKind::String), text_(std::move(text)) {}
+    Value(std::nullptr_t) : kind_(ValueKind::Object) {}
     template <class T>
     requires std::derived_from<T, Object> Value(std::shared_ptr<T> object)
-        : kind_(ValueKind::Object), data_(std::shared_ptr<Object>(std::move(object))) {}
+        : kind_(ValueKind::Object), object_(std::move(object)) {}
     Value(ValueArray array);
 
     static Value Empty() { return Value(); }
@@ -88,35 +87,34 @@ class Value {
     bool IsArray() const { return kind_ == ValueKind::Array; }
     bool IsNumber() const;
 
-    // Getters for the kind the value holds; asking for another kind is a programming error.
-    bool BooleanValue() const { return std::get<bool>(data_); }
+    // Getters for the kind the value holds; asking for another kind gives a zero value.
+    bool BooleanValue() const { return integer_ != 0; }
     // Byte, Integer, Long, and the ten-thousandths of a Currency.
-    std::int64_t IntegerValue() const { return std::get<std::int64_t>(data_); }
+    std::int64_t IntegerValue() const { return integer_; }
     // Single, Double, Date.
-    double FloatingValue() const { return std::get<double>(data_); }
-    const DecimalNumber& DecimalValue() const { return std::get<DecimalNumber>(data_); }
-    const Text& StringValue() const { return std::get<Text>(data_); }
-    const std::shared_ptr<Object>& ObjectValue() const {
-        return std::get<std::shared_ptr<Object>>(data_);
-    }
-    const ValueArray& ArrayValue() const {
-        return *std::get<std::shared_ptr<const ValueArray>>(data_);
-    }
-    const std::shared_ptr<const ValueArray>& SharedArray() const {
-        return std::get<std::shared_ptr<const ValueArray>>(data_);
-    }
-    std::int32_t ErrorCode() const { return static_cast<std::int32_t>(IntegerValue()); }
+    double FloatingValue() const { return floating_; }
+    const DecimalNumber& DecimalValue() const { return decimal_; }
+    const Text& StringValue() const { return text_; }
+    const std::shared_ptr<Object>& ObjectValue() const { return object_; }
+    // Only for an array.
+    const ValueArray& ArrayValue() const { return *array_; }
+    const std::shared_ptr<const ValueArray>& SharedArray() const { return array_; }
+    std::int32_t ErrorCode() const { return static_cast<std::int32_t>(integer_); }
 
     // The object reference, or nullptr when the value is no object.
-    std::shared_ptr<Object> ObjectOrNull() const { return IsObject() ? ObjectValue() : nullptr; }
+    std::shared_ptr<Object> ObjectOrNull() const { return IsObject() ? object_ : nullptr; }
 
   private:
-    using Data = std::variant<std::monostate, bool, std::int64_t, double, DecimalNumber, Text,
-                              std::shared_ptr<Object>, std::shared_ptr<const ValueArray>>;
-    Value(ValueKind kind, Data data) : kind_(kind), data_(std::move(data)) {}
+    explicit Value(ValueKind kind) : kind_(kind) {}
 
+    // One member per representation rather than a variant: only the one the kind names is used.
     ValueKind kind_ = ValueKind::Empty;
-    Data data_;
+    std::int64_t integer_ = 0;
+    double floating_ = 0;
+    DecimalNumber decimal_;
+    Text text_;
+    std::shared_ptr<Object> object_;
+    std::shared_ptr<const ValueArray> array_;
 };
 
 }  // namespace kestrel

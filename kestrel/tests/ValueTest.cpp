@@ -3,6 +3,7 @@
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/OleDate.h"
+#include "kestrel/model/TextEncoding.h"
 #include "kestrel/model/ToText.h"
 #include "kestrel/model/TypeName.h"
 #include "kestrel/model/ValueArray.h"
@@ -46,6 +47,75 @@ TEST(ValueTest, NullObjectReferencePassesTheObjectTest) {
     EXPECT_TRUE(nothing.IsObject());
     EXPECT_FALSE(nothing.IsNull());
     EXPECT_FALSE(nothing.IsEmpty());
+}
+
+TEST(ValueTest, ToTextIsTheSameInEveryLocale) {
+    struct Case {
+        Value value;
+        Text expected;
+    };
+    const Case cases[] = {
+        {Value::Empty(), u""},
+        {true, u"True"},
+        {false, u"False"},
+        {-42, u"-42"},
+        {1.5, u"1.5"},
+        {-0.125, u"-0.125"},
+        {0.1, u"0.1"},
+        {1e-7, u"1e-07"},
+        {2.0, u"2"},
+        {Value::Currency(12345), u"1.2345"},
+        {Value::Decimal({0, 1000, 3, true}), u"-1"},
+        {Value::Date(OleDateFromParts({2016, 11, 2, 22, 56, 8})), u"2016-11-02 22:56:08"},
+        {Value::Date(OleDateFromParts({2017, 1, 5})), u"2017-01-05"},
+        {Value::Date(0.75), u"18:00:00"},
+        {Value::Date(0), u"1899-12-30 00:00:00"},
+        {u"text", u"text"},
+        {Value::Error(448), u"Error 448"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToText(c.value), c.expected);
+    }
+}
+
+TEST(ValueTest, ValuesWithoutTextFormRaiseThePlatformErrors) {
+    const std::pair<Value, std::int32_t> cases[] = {
+        {Value::Null(), 94},   {ValueArray{1}, 13},    {nullptr, 13},
+        {NewCollection(), 13}, {Value::Date(1e12), 6},
+    };
+    for (const auto& [value, number] : cases) {
+        try {
+            ToText(value);
+            ADD_FAILURE() << "no error for " << ToUtf8(TypeName(value));
+        } catch (const KestrelError& error) {
+            EXPECT_EQ(error.Number(), number);
+        }
+    }
+}
+
+TEST(ValueTest, DatesSplitToTheNearestSecond) {
+    EXPECT_EQ(SplitOleDate(OleDateFromParts({2016, 11, 2, 22, 56, 8})),
+              (DateParts{2016, 11, 2, 22, 56, 8}));
+    EXPECT_EQ(SplitOleDate(OleDateFromParts({100, 1, 1})), (DateParts{100, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(SplitOleDate(OleDateFromParts({9999, 12, 31, 23, 59, 59})),
+              (DateParts{9999, 12, 31, 23, 59, 59}));
+    // Just before midnight rounds into the next day.
+    EXPECT_EQ(SplitOleDate(1.0 - 1e-9), (DateParts{1899, 12, 31, 0, 0, 0}));
+}
+
+TEST(ValueTest, ErrorsCarryThePlatformNumbersAndTexts) {
+    const std::tuple<KestrelError, std::int32_t, Text> cases[] = {
+        {InvalidCallError(u"why"), 5, u"why"},
+        {OverflowError(), 6, u"Overflow"},
+        {TypeMismatchError(), 13, u"Type mismatch"},
+        {ObjectNotSetError(), 91, u"Object variable not set"},
+        {InvalidUseOfNullError(), 94, u"Invalid use of Null"},
+    };
+    for (const auto& [error, number, description] : cases) {
+        EXPECT_EQ(error.Number(), number);
+        EXPECT_EQ(error.Description(), description);
+        EXPECT_EQ(error.Source(), u"");
+    }
 }
 
 }  // namespace

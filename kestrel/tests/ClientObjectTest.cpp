@@ -1,0 +1,164 @@
+#include "SqlTestSupport.h"
+#include "kestrel/entry/SqlUtils.h"
+#include "kestrel/model/Collection.h"
+#include "kestrel/util/Utils.h"
+
+namespace kestrel::testing {
+namespace {
+
+// A client's own element: its text, or its own error.
+class ClientElement : public SqlElement {
+  public:
+    explicit ClientElement(Text text, bool fails = false) : text_(std::move(text)), fails_(fails) {}
+    Text TypeName() const override { return u"ClientElement"; }
+    Text ToSql() override {
+        if (fails_) {
+            throw KestrelError(1234, u"client says no", u"Client.Element");
+        }
+        return text_;
+    }
+
+  private:
+    Text text_;
+    bool fails_;
+};
+
+class ClientCondition final : public ClientElement, public SqlCondition {
+  public:
+    using ClientElement::ClientElement;
+    Text TypeName() const override { return u"ClientCondition"; }
+    std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition>) override { return nullptr; }
+    std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition>) override { return nullptr; }
+};
+
+// A client's relation: a named source whose alias may be refused.
+class ClientRelation final : public ClientElement, public SqlRelation {
+  public:
+    ClientRelation(Text text, Text alias, bool aliasFails = false)
+        : ClientElement(std::move(text)), alias_(std::move(alias)), aliasFails_(aliasFails) {}
+    Text TypeName() const override { return u"ClientRelation"; }
+    Text Alias() override {
+        if (aliasFails_) {
+            throw KestrelError(4321, u"no alias today", u"Client.Relation");
+        }
+        return alias_;
+    }
+    Text Name() override { return u"client_name"; }
+    std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition>) override { return nullptr; }
+    std::shared_ptr<SqlRelation> Select(ValueArray) override { return nullptr; }
+    std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation>, std::int32_t) override {
+        return nullptr;
+    }
+    std::shared_ptr<SqlField> Field(Text) override { return nullptr; }
+    std::shared_ptr<SqlRelation> As(Text) override { return nullptr; }
+    std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation>) override { return nullptr; }
+    std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation>) override { return nullptr; }
+
+  private:
+    Text alias_;
+    bool aliasFails_;
+};
+
+// Answers the element interface at run time, through another object, as an adapter of a foreign
+// object does: nothing in its C++ type says it is an element.
+class ForeignObject final : public Object {
+  public:
+    explicit ForeignObject(Text text) : inner_(std::make_shared<ClientElement>(std::move(text))) {}
+    Text TypeName() const override { return u"Foreign"; }
+    std::shared_ptr<SqlElement> AsElement() override { return inner_; }
+
+  private:
+    std::shared_ptr<ClientElement> inner_;
+};
+
+// A client's own collection, not the library's.
+class ClientList final : public ValueList {
+  public:
+    std::int32_t Count() const override { return static_cast<std::int32_t>(items_.size()); }
+    Value Item(std::int32_t oneBased) const override { return items_.at(oneBased - 1); }
+    void Add(Value item) override { items_.push_back(std::move(item)); }
+
+  private:
+    std::vector<Value> items_;
+};
+
+std::shared_ptr<SqlRelation> T() {
+    return SQL()->Table(u"T");
+}
+
+TEST(ClientObjectTest, ClientObjectsStandWhereverTheLibraryTakesThem) {
+    ExpectCases({
+        {"compared with a client element",
+         [] { return T()->Field(u"A")->Eq(std::make_shared<ClientElement>(u"GETDATE()")); },
+         Renders("T.A = GETDATE()")},
+        {"a foreign object answering at run time",
+         [] { return T()->Field(u"A")->Eq(std::make_shared<ForeignObject>(u"x + 1")); },
+         Renders("T.A = x + 1")},
+        {"a client condition in Where and And",
+         [] {
+             auto c = std::make_shared<ClientCondition>(u"1 = 1");
+             return T()->Where(c)->Where(T()->Field(u"A")->Eq(1)->And(c));
+         },
+         Renders("SELECT * FROM T WHERE 1 = 1 AND T.A = 1 AND 1 = 1")},
+        {"a client relation joined and united",
+         [] {
+             auto r = std::make_shared<ClientRelation>(u"dbo.f() r", u"r");
+             return T()->Join(r)->On(T()->Field(u"A")->Eq(1))->Union(r);
+         },
+         Renders("(((T INNER JOIN dbo.f() r ON T.A = 1)) UNION (dbo.f() r))")},
+        {"a client relation as an IN subquery",
+         [] {
+             return T()->Field(u"A")->In({std::make_shared<ClientRelation>(u"(SELECT 1)", u"")});
+         },
+         Renders("T.A IN (SELECT 1)")},
+        {"a client collection as function arguments",
+         [] {
+             auto list = std::make_shared<ClientList>();
+             list->Add(1);
+             list->Add(std::make_shared<ClientElement>(u"x"));
+             return SQL()->Func(u"F", list);
+         },
+         Renders("F(1, x)")},
+        {"a client element's error passes unchanged",
+         [] { return T()->Where(std::make_shared<ClientCondition>(u"", true)); },
+         Fails(1234, "client says no")},
+        {"inside a function call too",
+         [] { return SQL()->Func(u"F", std::make_shared<ClientElement>(u"", true)); },
+         Fails(1234, "client says no")},
+        {"a field of a client relation is qualified by its name",
+         [] {
+             auto r = std::make_shared<ClientRelation>(u"r", u"");
+             return SqlUtils::NewRelationBase(r)->Field(u"A");
+         },
+         Renders("client_name.A")},
+        {"a client relation's error is wrapped by the field",
+         [] {
+             auto r = std::make_shared<ClientRelation>(u"r", u"", true);
+             return SqlUtils::NewRelationBase(r)->Field(u"A");
+         },
+         Fails(5, "Error generating SQL near field name 'A': no alias today")},
+    });
+}
+
+TEST(ClientObjectTest, AClientErrorKeepsItsNumberDescriptionAndSource) {
+    auto query = T()->Where(std::make_shared<ClientCondition>(u"", true));
+    try {
+        query->AsElement()->ToSql();
+        FAIL() << "rendering should have raised";
+    } catch (const KestrelError& error) {
+        EXPECT_EQ(error.Number(), 1234);
+        EXPECT_EQ(ToUtf8(error.Description()), "client says no");
+        EXPECT_EQ(ToUtf8(error.Source()), "Client.Element");
+    }
+}
+
+TEST(ClientObjectTest, AClientCollectionIsOneArgumentListOrOneItem) {
+    auto list = std::make_shared<ClientList>();
+    list->Add(u"a");
+    EXPECT_EQ(Utils::ToArgumentList(ValueArray{list}), list);
+    EXPECT_EQ(RaisedBy([&] { Sql(T()->Field(u"A")->In({list})); }).description,
+              "v must be a value, not an object (got a 'Collection')");
+}
+
+}  // namespace
+}  // namespace kestrel::testing

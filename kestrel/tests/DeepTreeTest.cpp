@@ -1,0 +1,82 @@
+#include <string>
+
+#include "SqlTestSupport.h"
+
+namespace kestrel::testing {
+namespace {
+
+// Deep enough that rendering or releasing by recursion would exhaust the machine stack.
+constexpr int kDepth = 100000;
+
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST(DeepTreeTest, ALongAndChainRendersAndIsReleased) {
+    auto t = SQL()->Table(u"T");
+    auto a = t->Field(u"A")->Eq(1);
+    std::shared_ptr<SqlCondition> chain = a;
+    for (int i = 1; i < kDepth; ++i) {
+        chain = chain->And(a);
+    }
+    const std::string text = Sql(chain);
+    EXPECT_EQ(text, "T.A = 1" + Repeated(" AND T.A = 1", kDepth - 1));
+    chain.reset();
+    EXPECT_EQ(Sql(a), "T.A = 1");
+}
+
+TEST(DeepTreeTest, NestedDerivedTablesRenderAndAreReleased) {
+    std::shared_ptr<SqlRelation> query = SQL()->Table(u"T");
+    for (int i = 0; i < kDepth; ++i) {
+        query = query->Select({u"*"})->As(u"q");
+    }
+    const std::string text = Sql(query);
+    EXPECT_EQ(text, Repeated("(SELECT * FROM ", kDepth) + "T" + Repeated(") q", kDepth));
+}
+
+TEST(DeepTreeTest, NestedOrJoinAndUnionChainsRender) {
+    auto t = SQL()->Table(u"T");
+    auto a = t->Field(u"A")->Eq(1);
+    std::shared_ptr<SqlCondition> either = a;
+    std::shared_ptr<SqlRelation> joined = t;
+    std::shared_ptr<SqlRelation> united = t;
+    for (int i = 1; i < kDepth; ++i) {
+        either = either->Or(a);
+        joined = joined->Join(t)->On(a);
+        united = united->Union(t);
+    }
+    EXPECT_EQ(Sql(either),
+              Repeated("(", kDepth - 1) + "T.A = 1" + Repeated(" OR T.A = 1)", kDepth - 1));
+    EXPECT_EQ(Sql(joined),
+              Repeated("(", kDepth - 1) + "T" + Repeated(" INNER JOIN T ON T.A = 1)", kDepth - 1));
+    EXPECT_EQ(Sql(united), Repeated("((", kDepth - 1) + "T" + Repeated(") UNION (T))", kDepth - 1));
+}
+
+TEST(DeepTreeTest, AnErrorAtTheBottomOfADeepTreeReachesTheCaller) {
+    auto t = SQL()->Table(u"T");
+    std::shared_ptr<SqlCondition> chain = t->Where(nullptr)->Field(u"Id")->Eq(1);
+    for (int i = 1; i < kDepth; ++i) {
+        chain = chain->And(t->Field(u"A")->Eq(i));
+    }
+    const Raised raised = RaisedBy([&] { Sql(chain); });
+    EXPECT_EQ(raised.number, 5);
+    EXPECT_EQ(raised.description,
+              "Error generating SQL near field name 'Id': Name is not implemented for "
+              "SqlQueryImpl");
+}
+
+TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
+    std::shared_ptr<SqlField> call = SQL()->Table(u"T")->Field(u"A");
+    for (int i = 0; i < kDepth; ++i) {
+        call = SQL()->Func(u"F", call);
+    }
+    EXPECT_EQ(Sql(call), Repeated("F(", kDepth) + "T.A" + Repeated(")", kDepth));
+}
+
+}  // namespace
+}  // namespace kestrel::testing
