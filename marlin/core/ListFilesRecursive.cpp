@@ -15,7 +15,7 @@ bool IsDotEntry(const std::u16string& name) {
 bool ListDirectory(Platform& platform, const std::u16string& directory, const std::u16string& mask,
                    std::vector<std::u16string>& files, std::vector<std::u16string>& pending) {
     DirectoryEntry entry;
-    FindHandle listing = platform.FindFirstFile(directory + u'\\' + mask, entry);
+    FindHandle listing = platform.FindFirst(directory + u'\\' + mask, entry);
     if (listing == nullptr) {
         return false;
     }
@@ -29,7 +29,7 @@ bool ListDirectory(Platform& platform, const std::u16string& directory, const st
         } else {
             files.push_back(std::move(path));
         }
-    } while (platform.FindNextFile(listing, entry));
+    } while (platform.FindNext(listing, entry));
     const bool complete = platform.GetLastError() == kErrorNoMoreFiles;
     platform.FindClose(listing);
     return complete;

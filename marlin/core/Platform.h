@@ -53,8 +53,8 @@ class Platform {
     virtual void FreeSid(SidHandle sid) = 0;
 
     // Directory listing: a null handle means the listing could not start.
-    virtual FindHandle FindFirstFile(const std::u16string& pattern, DirectoryEntry& entry) = 0;
-    virtual bool FindNextFile(FindHandle handle, DirectoryEntry& entry) = 0;
+    virtual FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry) = 0;
+    virtual bool FindNext(FindHandle handle, DirectoryEntry& entry) = 0;
     virtual void FindClose(FindHandle handle) = 0;
     virtual std::uint32_t GetLastError() = 0;
     // The identity of a directory, or nullopt when it cannot be learnt.

@@ -109,7 +109,7 @@ void FakePlatform::FreeSid(SidHandle) {
     ++sidsFreed;
 }
 
-FindHandle FakePlatform::FindFirstFile(const std::u16string& pattern, DirectoryEntry& entry) {
+FindHandle FakePlatform::FindFirst(const std::u16string& pattern, DirectoryEntry& entry) {
     patternsAsked.push_back(pattern);
     const auto separator = pattern.rfind(u'\\');
     const auto found = directories.find(Resolve(pattern.substr(0, separator)));
@@ -120,7 +120,7 @@ FindHandle FakePlatform::FindFirstFile(const std::u16string& pattern, DirectoryE
     }
     listings_.push_back(std::make_unique<Listing>(Listing{&found->second, 0}));
     ++listingsOpen;
-    if (!FindNextFile(listings_.back().get(), entry)) {
+    if (!FindNext(listings_.back().get(), entry)) {
         FindClose(listings_.back().get());
         lastError_ = 2;  // ERROR_FILE_NOT_FOUND
         return nullptr;
@@ -128,7 +128,7 @@ FindHandle FakePlatform::FindFirstFile(const std::u16string& pattern, DirectoryE
     return listings_.back().get();
 }
 
-bool FakePlatform::FindNextFile(FindHandle handle, DirectoryEntry& entry) {
+bool FakePlatform::FindNext(FindHandle handle, DirectoryEntry& entry) {
     auto* listing = static_cast<Listing*>(handle);
     if (listing->next == listing->directory->entries.size()) {
         lastError_ = listing->directory->errorAtEnd;

@@ -90,8 +90,8 @@ class FakePlatform : public Platform {
                                        const std::array<std::uint32_t, 8>& subAuthorities) override;
     std::optional<bool> CheckTokenMembership(SidHandle sid) override;
     void FreeSid(SidHandle sid) override;
-    FindHandle FindFirstFile(const std::u16string& pattern, DirectoryEntry& entry) override;
-    bool FindNextFile(FindHandle handle, DirectoryEntry& entry) override;
+    FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry) override;
+    bool FindNext(FindHandle handle, DirectoryEntry& entry) override;
     void FindClose(FindHandle handle) override;
     std::uint32_t GetLastError() override { return lastError_; }
     std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) override;
