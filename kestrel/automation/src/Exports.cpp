@@ -1,7 +1,8 @@
 // The DLL's four exports and its entry point: each hands over to the routine of the same
 // purpose and returns its result.
-#include <objbase.h>
 #include <windows.h>
+
+#include <objbase.h>
 
 #include "ClassFactory.h"
 #include "Kestrel.h"
