@@ -317,6 +317,28 @@ void ClientObjects(::_SQLStatic* sql) {
     tally.Equal(SqlOf(call.get()), std::wstring(L"F(1, 2, 3)"),
                 "items added later show in later renderings");
     VariantClear(&arguments);
+
+    // An array of texts is not an array of Variant.
+    SAFEARRAY* texts = SafeArrayCreateVector(VT_BSTR, 0, 1);
+    LONG first = 0;
+    BSTR only = SysAllocString(L"a");
+    SafeArrayPutElement(texts, &first, only);
+    SysFreeString(only);
+    VARIANT textArray;
+    VariantInit(&textArray);
+    V_VT(&textArray) = VT_ARRAY | VT_BSTR;
+    V_ARRAY(&textArray) = texts;
+    Ref<::SqlField> refused;
+    function = SysAllocString(L"F");
+    hr = sql->Func(function, &textArray, VARIANT_FALSE, refused.put());
+    SysFreeString(function);
+    error = LastError();
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "an array of texts raises 5");
+    tally.Equal(error.description,
+                std::wstring(L"Arguments must be a Collection or an array of Variant"),
+                "an array of texts is refused");
+    VariantClear(&textArray);
 }
 
 // Each apartment thread has its own SQL object, and one thread always the same.

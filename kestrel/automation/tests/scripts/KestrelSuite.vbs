@@ -1,0 +1,253 @@
+' Kestrel as a VBScript client sees it: the worked examples and errors of every part of the
+' library, late-bound through CreateObject. Each line builds something and states its exact SQL
+' text or the error it raises. cscript exits 0 even after a script error, so the summary line
+' "N passed, M failed" and the exit code are what count.
+Option Explicit
+On Error Resume Next
+
+Dim passed, failed, got
+passed = 0
+failed = 0
+
+Sub Pass()
+    passed = passed + 1
+End Sub
+
+Sub Fail(label, message)
+    failed = failed + 1
+    WScript.Echo "FAILED: " & label & vbCrLf & "    " & message
+End Sub
+
+' The statement before this call stored its result in got; an error it raised is in Err.
+Sub Expect(expected, label)
+    If Err.Number <> 0 Then
+        Fail label, "raised " & Err.Number & ": " & Err.Description
+    ElseIf got <> expected Then
+        Fail label, "got      [" & got & "]" & vbCrLf & "    expected [" & expected & "]"
+    Else
+        Pass
+    End If
+    Err.Clear
+End Sub
+
+Sub ExpectError(number, description, label)
+    If Err.Number <> number Or Err.Description <> description Then
+        Fail label, "raised " & Err.Number & ": [" & Err.Description & "]" & vbCrLf & _
+                    "    expected " & number & ": [" & description & "]"
+    Else
+        Pass
+    End If
+    Err.Clear
+End Sub
+
+Sub ExpectTrue(condition, label)
+    If Err.Number <> 0 Then
+        Fail label, "raised " & Err.Number & ": " & Err.Description
+    ElseIf Not condition Then
+        Fail label, "not true"
+    Else
+        Pass
+    End If
+    Err.Clear
+End Sub
+
+Dim SQL, t, o, c, k, q, j, lj, a, b, u, v, f, cond1, cond2, cond3, on1, i, chain, x
+Set SQL = CreateObject("Kestrel.Singletons").SQL
+ExpectTrue TypeName(SQL) = "SQLStatic", "SQL is the thread's SQLStatic"
+ExpectTrue SQL Is CreateObject("Kestrel.Singletons").SQL, "SQL twice on one thread is one object"
+
+' Tables
+Set t = SQL.Table("Orders")
+got = Empty: got = t.ToSql: Expect "Orders", "table"
+got = Empty: got = SQL.Table("Orders").As("o").ToSql: Expect "Orders o", "aliased table"
+got = Empty: got = SQL.Table("Orders").As("o").As("").ToSql: Expect "Orders", "alias removed"
+got = Empty: got = SQL.Table("").As("o").ToSql: Expect " o", "empty table name"
+got = Empty: got = SQL.Table("dbo.[Order Details]").ToSql: Expect "dbo.[Order Details]", "name verbatim"
+got = Empty: got = SQL.Stringify(SQL.Table("Orders").As("o")): Expect "Orders o", "Stringify"
+Set f = t.Field("Id")
+x = t.As("o") Is t: ExpectTrue x, "As returns the same table"
+got = Empty: got = t.Alias & "|" & t.Name: Expect "o|Orders", "Alias and Name"
+got = Empty: got = f.ToSql: Expect "o.Id", "a field taken before As renders the new alias"
+t.As ""
+got = Empty: got = t("Id").ToSql: Expect "Orders.Id", "t(""Id"") reaches Field"
+ExpectTrue Not (t.Field("Id") Is t.Field("Id")), "two Field calls give two objects"
+ExpectTrue TypeName(t) = "SqlTable", "TypeName of a table"
+
+' Select queries
+Set o = SQL.Table("Orders").As("o")
+got = Empty: got = t.Where(t.Field("Id").Eq(5)).ToSql: Expect "SELECT * FROM Orders WHERE Orders.Id = 5", "Where"
+got = Empty: got = o.Where(o.Field("Id").Eq(5)).ToSql: Expect "SELECT * FROM Orders o WHERE o.Id = 5", "Where, aliased"
+got = Empty: got = t.Select("Id", t.Field("Name").As("n")).ToSql: Expect "SELECT Id, Orders.Name AS n FROM Orders", "Select"
+got = Empty: got = t.Select("Id").Where(t.Field("Id").Gt(3)).ToSql: Expect "SELECT Id FROM Orders WHERE Orders.Id > 3", "Select then Where"
+Set q = t.Where(t.Field("Id").Eq(5))
+x = q.Where(t.Field("Status").Eq("open")) Is q: ExpectTrue x, "Where on a query returns the query"
+got = Empty: got = q.ToSql: Expect "SELECT * FROM Orders WHERE Orders.Id = 5 AND Orders.Status = 'open'", "conditions in order"
+Set q = t.Where(t.Field("Id").Eq(5))
+got = Empty: got = q.Select("Id").ToSql: Expect "SELECT Id FROM SELECT * FROM Orders WHERE Orders.Id = 5", "unaliased query as a source"
+q.As "q"
+got = Empty: got = q.ToSql: Expect "(SELECT * FROM Orders WHERE Orders.Id = 5) q", "aliased query"
+got = Empty: got = q.Select(q.Field("Id")).ToSql: Expect "SELECT q.Id FROM (SELECT * FROM Orders WHERE Orders.Id = 5) q", "field of an aliased query"
+got = Empty: got = t.Select().ToSql: Expect "SELECT  FROM Orders", "Select with no field"
+got = Empty: got = t.Where(Nothing).ToSql: Expect "SELECT * FROM Orders", "Where with Nothing"
+got = Empty: got = t.Select("", "Id", "", "Name").ToSql: Expect "SELECT Id, , Name FROM Orders", "empty entries"
+ExpectTrue TypeName(q) = "SqlQueryImpl", "TypeName of a query"
+got = Empty: got = t.Where(Nothing).Name: ExpectError 5, "Name is not implemented for SqlQueryImpl", "Name of a query"
+got = Empty: got = t.Where(Nothing).Field("Id").ToSql: ExpectError 5, "Error generating SQL near field name 'Id': Name is not implemented for SqlQueryImpl", "field of an unaliased query"
+got = Empty: got = t.Select(Array("a", "b")).ToSql: ExpectError 13, "Type mismatch", "an array as the only field"
+
+' Joins
+Set o = SQL.Table("Orders").As("o")
+Set c = SQL.Table("Customers").As("c")
+Set k = SQL.Table("Countries").As("k")
+Set on1 = o.Field("CustomerId").Eq(c.Field("Id"))
+Set j = o.Join(c).On(on1)
+Set lj = o.Join(c, 1).On(on1)
+got = Empty: got = j.ToSql: Expect "(Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)", "inner join"
+got = Empty: got = lj.ToSql: Expect "(Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)", "left join"
+got = Empty: got = lj.Where(c.Field("Country").Eq("NL")).ToSql: Expect "SELECT * FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id) WHERE c.Country = 'NL'", "join filtered"
+got = Empty: got = lj.Select(o.Field("Id"), c.Field("Name")).ToSql: Expect "SELECT o.Id, c.Name FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)", "join projected"
+got = Empty: got = j.Join(k, 1).On(c.Field("CountryId").Eq(k.Field("Id"))).ToSql: Expect "((Orders o INNER JOIN Customers c ON o.CustomerId = c.Id) LEFT JOIN Countries k ON c.CountryId = k.Id)", "nested join"
+got = Empty: got = o.Join(c.Select("Id", "Name").As("cc")).On(on1).ToSql: Expect "(Orders o INNER JOIN (SELECT Id, Name FROM Customers c) cc ON o.CustomerId = c.Id)", "join with a derived table"
+got = Empty: got = o.Join(c, 2).On(on1).ToSql: Expect "(Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)", "join type 2 is inner"
+got = Empty: got = j.Field("Id").ToSql: Expect "Id", "field of an unaliased join"
+got = Empty: got = "[" & j.Name & "]": Expect "[]", "Name of a join"
+lj.As "x"
+got = Empty: got = lj.ToSql: Expect "((SELECT * FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)) x)", "aliased join"
+got = Empty: got = lj.Select(lj.Field("Id")).ToSql: Expect "SELECT x.Id FROM ((SELECT * FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)) x)", "field of an aliased join"
+got = Empty: got = o.Join(Nothing).On(on1).ToSql: ExpectError 91, "Object variable not set", "join with a missing relation"
+ExpectTrue TypeName(o.Join(c)) = "SqlJoinBuilderImpl", "TypeName of a join builder"
+
+' Unions
+Set a = SQL.Table("Archive").Select("Id")
+Set b = SQL.Table("Current").Select("Id")
+got = Empty: got = a.Union(b).ToSql: Expect "((SELECT Id FROM Archive) UNION (SELECT Id FROM Current))", "union"
+got = Empty: got = a.UnionAll(b).ToSql: Expect "((SELECT Id FROM Archive) UNION ALL (SELECT Id FROM Current))", "union all"
+Set u = a.Union(b).As("u")
+got = Empty: got = u.ToSql: Expect "((SELECT Id FROM Archive) UNION (SELECT Id FROM Current)) u", "aliased union"
+got = Empty: got = u.Where(u.Field("Id").Gt(3)).ToSql: Expect "SELECT * FROM ((SELECT Id FROM Archive) UNION (SELECT Id FROM Current)) u WHERE u.Id > 3", "aliased union filtered"
+got = Empty: got = u.Select(u.Field("Id")).ToSql: Expect "SELECT u.Id FROM ((SELECT Id FROM Archive) UNION (SELECT Id FROM Current)) u", "aliased union projected"
+Set v = a.Union(b)
+got = Empty: got = v.Select("Id").ToSql: Expect "SELECT Id FROM ((SELECT Id FROM Archive) UNION (SELECT Id FROM Current))", "unaliased union as a source"
+got = Empty: got = v.Select(v.Field("Id")).ToSql: ExpectError 5, "Error generating SQL near field name 'Id': A UNION relation cannot be referred to directly as part of a generated SQL statement. Use an aliased UNION instead.", "field of an unaliased union"
+got = Empty: got = v.UnionAll(SQL.Table("Old").Select("Id")).ToSql: Expect "((((SELECT Id FROM Archive) UNION (SELECT Id FROM Current))) UNION ALL (SELECT Id FROM Old))", "nested union"
+got = Empty: got = SQL.Table("A").Union(SQL.Table("B")).ToSql: Expect "((A) UNION (B))", "union of tables"
+got = Empty: got = u.Name: ExpectError 5, "A UNION relation cannot be referred to directly as part of a generated SQL statement. Use an aliased UNION instead.", "Name of a union"
+ExpectTrue TypeName(u) = "SqlUnion", "TypeName of a union"
+
+' Fields
+Set o = SQL.Table("Orders").As("o")
+got = Empty: got = o.Field("Id").As("OrderId").ToSql: Expect "o.Id AS OrderId", "aliased field"
+got = Empty: got = o.Field("Id").As("OrderId").As("").ToSql: Expect "o.Id", "field alias removed"
+got = Empty: got = o.Field("Id").As("OrderId").Eq(5).ToSql: Expect "o.Id AS OrderId = 5", "aliased field compared"
+got = Empty: got = o.Field("Order Date").ToSql: Expect "o.Order Date", "field name verbatim"
+ExpectTrue TypeName(o.Field("Id")) = "SqlFieldImpl", "TypeName of a field"
+
+' Comparisons
+Set c = SQL.Table("Customers").As("c")
+got = Empty: got = o.Field("Status").Eq(5).ToSql: Expect "o.Status = 5", "Eq number"
+got = Empty: got = o.Field("Status").Eq("open").ToSql: Expect "o.Status = 'open'", "Eq text"
+got = Empty: got = c.Field("Name").Eq("O'Brien").ToSql: Expect "c.Name = 'O''Brien'", "quotes doubled"
+got = Empty: got = o.Field("ShippedOn").Eq(Null).ToSql: Expect "o.ShippedOn IS NULL", "Eq Null"
+got = Empty: got = o.Field("ShippedOn").NotEq(Null).ToSql: Expect "o.ShippedOn IS NOT NULL", "NotEq Null"
+got = Empty: got = o.Field("Status").NotEq(5).ToSql: Expect "o.Status != 5", "NotEq"
+got = Empty: got = o.Field("CustomerId").Eq(c.Field("Id")).ToSql: Expect "o.CustomerId = c.Id", "Eq field"
+got = Empty: got = o.Field("Qty").Gte(10).ToSql: Expect "o.Qty >= 10", "Gte"
+got = Empty: got = o.Field("Qty").Lte(10).ToSql: Expect "o.Qty <= 10", "Lte"
+got = Empty: got = o.Field("Qty").Lt(10).ToSql: Expect "o.Qty < 10", "Lt"
+got = Empty: got = o.Field("Status").Eq(Empty).ToSql: Expect "o.Status = ''", "Eq Empty"
+got = Empty: got = o.Field("Qty").Lt(Null).ToSql: ExpectError 5, "Unexpected Null value in < comparison.", "Lt Null"
+got = Empty: got = o.Field("Qty").Gte(Null).ToSql: ExpectError 5, "Unexpected Null value in >= comparison.", "Gte Null"
+got = Empty: got = o.Field("Qty").Gt(Nothing).ToSql: ExpectError 5, "Unexpected condition argument of type 'Nothing'", "Gt Nothing"
+got = Empty: got = c.Field("Name").Like("Sm*").ToSql: Expect "c.Name LIKE 'Sm%'", "Like"
+got = Empty: got = c.Field("Name").Like("Smith").ToSql: Expect "c.Name LIKE 'Smith'", "Like without wildcard"
+got = Empty: got = c.Field("Name").NotLike("*test*").ToSql: Expect "c.Name NOT LIKE '%test%'", "NotLike"
+got = Empty: got = c.Field("Name").Like("a?b%").ToSql: Expect "c.Name LIKE 'a?b%'", "only * is translated"
+got = Empty: got = c.Field("Code").Like(5).ToSql: Expect "c.Code LIKE '5'", "Like number"
+got = Empty: got = c.Field("Name").Like(c.Field("Nick")).ToSql: ExpectError 5, "Unexpected condition argument of type 'SqlFieldImpl'", "Like field"
+got = Empty: got = c.Field("Name").Like(Null).ToSql: ExpectError 94, "Invalid use of Null", "Like Null"
+got = Empty: got = c.Field("Name").Like(Array(1)).ToSql: ExpectError 13, "Type mismatch", "Like array"
+got = Empty: got = o.Field("Status").In(1, 2, 3).ToSql: Expect "o.Status IN (1, 2, 3)", "In"
+got = Empty: got = o.Field("Code").NotIn("a", "b").ToSql: Expect "o.Code NOT IN ('a', 'b')", "NotIn"
+got = Empty: got = o.Field("CustomerId").In(c.Field("Id"), 7).ToSql: Expect "o.CustomerId IN (c.Id, 7)", "In with a field"
+got = Empty: got = o.Field("Status").In(1, Null).ToSql: Expect "o.Status IN (1, NULL)", "In with Null"
+got = Empty: got = o.Field("Status").In().ToSql: Expect "1 = 0", "In with nothing"
+got = Empty: got = o.Field("Status").NotIn().ToSql: Expect "1 = 1", "NotIn with nothing"
+got = Empty: got = o.Field("Status").In(7).ToSql: Expect "o.Status IN (7)", "In with one"
+got = Empty: got = o.Field("CustomerId").In(c.Select("Id")).ToSql: Expect "o.CustomerId IN SELECT Id FROM Customers c", "In a query"
+got = Empty: got = o.Field("Status").In(Array(1, 2)).ToSql: ExpectError 13, "Type mismatch", "In one array"
+got = Empty: got = o.Field("Status").Eq(SQL).ToSql: ExpectError 5, "Unexpected condition argument of type 'SQLStatic'", "Eq a non-element"
+
+' Function calls and concatenation
+got = Empty: got = SQL.Func("COUNT", Array(o.Field("Id")), True).ToSql: Expect "COUNT(DISTINCT o.Id)", "Func distinct"
+got = Empty: got = SQL.Func("COUNT", Array(o.Field("Id")), True).As("n").ToSql: Expect "COUNT(DISTINCT o.Id) AS n", "Func aliased"
+got = Empty: got = SQL.Func("COUNT", Array(o.Field("Id")), True).As("n").Eq(3).ToSql: Expect "COUNT(DISTINCT o.Id) AS n = 3", "aliased Func compared"
+got = Empty: got = SQL.Func("ISNULL", Array(o.Field("Qty"), 0)).ToSql: Expect "ISNULL(o.Qty, 0)", "Func two arguments"
+got = Empty: got = SQL.Func("GETDATE", Array()).ToSql: Expect "GETDATE()", "Func no arguments"
+got = Empty: got = SQL.Func("UPPER", c.Field("Name")).ToSql: Expect "UPPER(c.Name)", "Func one element"
+got = Empty: got = SQL.Func("COUNT", "*").ToSql: Expect "COUNT('*')", "Func text"
+got = Empty: got = SQL.Func("", Array(1, 2)).ToSql: Expect "(1, 2)", "Func without a name"
+got = Empty: got = SQL.Func("LEN", Array(c.Field("Name"))).Gt(3).ToSql: Expect "LEN(c.Name) > 3", "Func compared"
+got = Empty: got = SQL.Concat(Array(c.Field("First"), " ", c.Field("Last"))).ToSql: Expect "(CONVERT(nvarchar(max), c.First)+CONVERT(nvarchar(max), ' ')+CONVERT(nvarchar(max), c.Last))", "Concat"
+got = Empty: got = SQL.Concat(Array(c.Field("First"), c.Field("Last"))).As("FullName").ToSql: Expect "(CONVERT(nvarchar(max), c.First)+CONVERT(nvarchar(max), c.Last)) AS FullName", "Concat aliased"
+got = Empty: got = SQL.Concat(Array(c.Field("First")), True).ToSql: Expect "DISTINCT (CONVERT(nvarchar(max), c.First))", "Concat distinct"
+got = Empty: got = SQL.Concat(Array()).ToSql: Expect "()", "Concat nothing"
+got = Empty: got = SQL.Concat(c.Field("First")).ToSql: Expect "(CONVERT(nvarchar(max), c.First))", "Concat one element"
+got = Empty: got = SQL.Func("F", Array(SQL)).ToSql: ExpectError 5, "v must be a value, not an object (got a 'SQLStatic')", "Func argument not an element"
+Err.Clear: got = SQL.Func("F", Array(Nothing)).ToSql: x = Err.Source: Err.Clear
+ExpectTrue x = "SqlLiteral", "the literal's check names its source"
+Err.Clear: got = o.Field("Qty").Lt(Null): x = Err.Source: Err.Clear
+ExpectTrue x = "Kestrel", "other errors name Kestrel as their source"
+ExpectTrue TypeName(SQL.Func("F", 1)) = "SqlNamedFunction", "TypeName of a function"
+
+' Conditions and grouping
+Set t = SQL.Table("Orders")
+Set cond1 = t.Field("Status").Eq("open")
+Set cond2 = t.Field("Total").Gt(100)
+Set cond3 = t.Field("Region").Eq(Null)
+got = Empty: got = cond1.And(cond2).ToSql: Expect "Orders.Status = 'open' AND Orders.Total > 100", "And"
+got = Empty: got = cond1.Or(cond2).ToSql: Expect "(Orders.Status = 'open' OR Orders.Total > 100)", "Or"
+got = Empty: got = cond1.And(cond2).Or(cond3).ToSql: Expect "(Orders.Status = 'open' AND Orders.Total > 100 OR Orders.Region IS NULL)", "And then Or"
+got = Empty: got = cond1.Or(cond2).And(cond3).ToSql: Expect "(Orders.Status = 'open' OR Orders.Total > 100) AND Orders.Region IS NULL", "Or then And"
+got = Empty: got = cond1.Or(cond2).Or(cond3).ToSql: Expect "((Orders.Status = 'open' OR Orders.Total > 100) OR Orders.Region IS NULL)", "Or twice"
+got = Empty: got = cond1.And(cond2.Or(cond3)).ToSql: Expect "Orders.Status = 'open' AND (Orders.Total > 100 OR Orders.Region IS NULL)", "And of an Or"
+got = Empty: got = cond1.And(cond1).ToSql: Expect "Orders.Status = 'open' AND Orders.Status = 'open'", "And with itself"
+got = Empty: got = cond1.And(Nothing).ToSql: ExpectError 91, "Object variable not set", "And Nothing renders with an error"
+got = Empty: got = cond1.And(t).ToSql: ExpectError 13, "Type mismatch", "And with a relation"
+ExpectTrue TypeName(cond1) = "SqlBinaryCondition", "TypeName of a condition"
+ExpectTrue TypeName(cond1.Or(cond2)) = "Grouping", "TypeName of a grouping"
+
+' Literals
+got = Empty: got = t.Field("F").Eq(-7).ToSql: Expect "Orders.F = -7", "negative number"
+got = Empty: got = t.Field("F").Eq(True).ToSql: Expect "Orders.F = true", "true"
+got = Empty: got = t.Field("F").Eq(False).ToSql: Expect "Orders.F = false", "false"
+got = Empty: got = t.Field("F").Eq("'").ToSql: Expect "Orders.F = ''''", "a single quote"
+got = Empty: got = t.Field("F").Eq("").ToSql: Expect "Orders.F = ''", "empty text"
+got = Empty: got = t.Field("F").Eq(DateSerial(2016, 11, 2) + TimeSerial(22, 56, 8)).ToSql: Expect "Orders.F = '2016-02-11 22:56'", "date and time"
+got = Empty: got = t.Field("F").Eq(DateSerial(2017, 1, 5)).ToSql: Expect "Orders.F = '2017-05-01 00:00'", "date at midnight"
+got = Empty: got = SQL.Func("F", Array(1, "O'Brien", Null, True)).ToSql: Expect "F(1, 'O''Brien', NULL, true)", "element list"
+
+' Omitted optional arguments and arguments passed by reference
+Dim joinType, distinctFlag, args
+joinType = 1: distinctFlag = True: args = Array(o.Field("Id"))
+got = Empty: got = o.Join(c, joinType).On(on1).ToSql: Expect "(Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)", "join type in a variable"
+got = Empty: got = SQL.Func("COUNT", args, distinctFlag).ToSql: Expect "COUNT(DISTINCT o.Id)", "arguments in variables"
+got = Empty: got = SQL.Func("COUNT", args).ToSql: Expect "COUNT(o.Id)", "Distinct omitted"
+
+' Errors a script client sees for a wrong call
+got = Empty: got = t.Field().ToSql: x = Err.Number: Err.Clear: ExpectTrue x = 449, "Field without a name: argument not optional"
+got = Empty: got = t.Field("a", "b").ToSql: x = Err.Number: Err.Clear: ExpectTrue x = 450, "Field with two names: wrong number of arguments"
+got = Empty: got = t.NoSuchMember: x = Err.Number: Err.Clear: ExpectTrue x = 438, "unknown member"
+
+' A deep chain built in a loop renders and is released
+Set chain = t.Field("Id").Eq(0)
+Set x = t.Field("Id").Eq(1)
+For i = 1 To 20000
+    Set chain = chain.And(x)
+Next
+got = Empty: got = Len(chain.ToSql): Expect 13 + 20000 * 18, "20,000-deep AND chain renders"
+Set chain = Nothing
+ExpectTrue Err.Number = 0, "the chain is released"
+
+WScript.Echo passed & " passed, " & failed & " failed"
+If failed > 0 Then WScript.Quit 1
+WScript.Quit 0
