@@ -10,13 +10,15 @@
 #include "kestrel/model/TypeName.h"
 #include "kestrel/util/Utils.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 namespace {
 
 InvalidCallError UnexpectedArgument(const Value& other) {
-    return InvalidCallError(u"Unexpected condition argument of type '" + kestrel::TypeName(other) +
-                            u"'");
+    return InvalidCallError(
+        Joined({u"Unexpected condition argument of type '", kestrel::TypeName(other), u"'"}));
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(Text op, const Value& oth
         return SqlUtils::NewBinaryCondition(left_, std::move(op), std::move(element));
     }
     if (other.IsNull()) {
-        throw InvalidCallError(u"Unexpected Null value in " + op + u" comparison.");
+        throw InvalidCallError(Joined({u"Unexpected Null value in ", op, u" comparison."}));
     }
     return SqlUtils::NewBinaryCondition(left_, std::move(op), SqlUtils::NewLiteral(other));
 }

@@ -5,6 +5,8 @@
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias)
@@ -30,8 +32,8 @@ void SqlFieldImpl::WriteSql(SqlWriter& writer) {
         }
     } catch (const KestrelError& error) {
         // The one place that rewrites an error: say which field could not be written.
-        throw InvalidCallError(u"Error generating SQL near field name '" + name_ + u"': " +
-                               error.Description());
+        throw InvalidCallError(Joined(
+            {u"Error generating SQL near field name '", name_, u"': ", error.Description()}));
     }
     if (!text.empty()) {
         text += u'.';

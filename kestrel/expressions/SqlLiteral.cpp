@@ -6,6 +6,8 @@
 #include "kestrel/model/TypeName.h"
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 namespace {
@@ -19,9 +21,9 @@ Text TwoDigits(unsigned number) {
 Text DateLiteral(double oleDate) {
     const DateParts parts = SplitOleDate(oleDate);
     const auto year = static_cast<unsigned>(parts.year);
-    return u"'" + TwoDigits(year / 100) + TwoDigits(year % 100) + u"-" + TwoDigits(parts.day) +
-           u"-" + TwoDigits(parts.month) + u" " + TwoDigits(parts.hour) + u":" +
-           TwoDigits(parts.minute) + u"'";
+    return Joined({u"'", TwoDigits(year / 100), TwoDigits(year % 100), u"-", TwoDigits(parts.day),
+                   u"-", TwoDigits(parts.month), u" ", TwoDigits(parts.hour), u":",
+                   TwoDigits(parts.minute), u"'"});
 }
 
 Text StringLiteral(const Text& text) {
@@ -45,7 +47,7 @@ SqlLiteral::SqlLiteral(Value v) : value_(Checked(v)) {}
 const Value& SqlLiteral::Checked(const Value& v) {
     if (v.IsObject()) {
         throw InvalidCallError(
-            u"v must be a value, not an object (got a '" + kestrel::TypeName(v) + u"')",
+            Joined({u"v must be a value, not an object (got a '", kestrel::TypeName(v), u"')"}),
             u"SqlLiteral");
     }
     return v;

@@ -4,6 +4,8 @@
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 SqlNamedFunction::SqlNamedFunction(Text name, std::shared_ptr<ValueList> arguments, Text alias,
@@ -39,7 +41,7 @@ void SqlNamedFunction::WriteSql(SqlWriter& writer) {
     }
     writer.Append(u")");
     if (!alias_.empty()) {
-        writer.Append(u" AS " + alias_);
+        writer.Append(Joined({u" AS ", alias_}));
     }
 }
 

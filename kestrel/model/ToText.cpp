@@ -4,6 +4,8 @@
 #include "kestrel/model/NumberText.h"
 #include "kestrel/model/OleDate.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 namespace {
@@ -26,16 +28,16 @@ Text DateText(double oleDate) {
         parts.year == zeroDay.year && parts.month == zeroDay.month && parts.day == zeroDay.day;
     const bool atMidnight = parts.hour == 0 && parts.minute == 0 && parts.second == 0;
     const Text date =
-        FourDigits(parts.year) + u"-" + TwoDigits(parts.month) + u"-" + TwoDigits(parts.day);
-    const Text time =
-        TwoDigits(parts.hour) + u":" + TwoDigits(parts.minute) + u":" + TwoDigits(parts.second);
+        Joined({FourDigits(parts.year), u"-", TwoDigits(parts.month), u"-", TwoDigits(parts.day)});
+    const Text time = Joined(
+        {TwoDigits(parts.hour), u":", TwoDigits(parts.minute), u":", TwoDigits(parts.second)});
     if (onZeroDay && !atMidnight) {
         return time;
     }
     if (atMidnight && !onZeroDay) {
         return date;
     }
-    return date + u" " + time;
+    return Joined({date, u" ", time});
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ Text ToText(const Value& value) {
         case ValueKind::String:
             return value.StringValue();
         case ValueKind::Error:
-            return u"Error " + WholeNumberText(value.ErrorCode());
+            return Joined({u"Error ", WholeNumberText(value.ErrorCode())});
         case ValueKind::Object:
         case ValueKind::Array:
             throw TypeMismatchError();

@@ -4,6 +4,8 @@
 #include "kestrel/model/SqlJoinTypes.h"
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 SqlJoin::SqlJoin(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
@@ -35,7 +37,7 @@ void SqlJoin::WriteSql(SqlWriter& writer) {
     writer.Element(condition_);
     writer.Append(u")");
     if (aliased) {
-        writer.Append(u") " + alias_ + u")");
+        writer.Append(Joined({u") ", alias_, u")"}));
     }
 }
 

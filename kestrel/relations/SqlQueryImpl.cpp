@@ -8,6 +8,8 @@
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
@@ -40,7 +42,7 @@ void SqlQueryImpl::WriteSql(SqlWriter& writer) {
         writer.List(conditions_, ListItems::Elements, u" AND ");
     }
     if (aliased) {
-        writer.Append(u") " + alias_);
+        writer.Append(Joined({u") ", alias_}));
     }
 }
 
@@ -64,7 +66,7 @@ std::shared_ptr<SqlRelation> SqlQueryImpl::UnionAll(std::shared_ptr<SqlRelation>
 }
 
 Text SqlQueryImpl::Name() {
-    throw InvalidCallError(u"Name is not implemented for " + TypeName());
+    throw InvalidCallError(Joined({u"Name is not implemented for ", TypeName()}));
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {

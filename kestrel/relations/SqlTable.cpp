@@ -2,6 +2,8 @@
 
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 Text SqlTable::ToSql() {
@@ -12,7 +14,7 @@ void SqlTable::WriteSql(SqlWriter& writer) {
     if (alias_.empty()) {
         writer.Append(name_);
     } else {
-        writer.Append(name_ + u" " + alias_);
+        writer.Append(Joined({name_, u" ", alias_}));
     }
 }
 

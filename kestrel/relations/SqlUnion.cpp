@@ -4,6 +4,8 @@
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel {
 
 SqlUnion::SqlUnion(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right, bool all)
@@ -25,7 +27,7 @@ void SqlUnion::WriteSql(SqlWriter& writer) {
     writer.Element(right_);
     writer.Append(u"))");
     if (!alias_.empty()) {
-        writer.Append(u" " + alias_);
+        writer.Append(Joined({u" ", alias_}));
     }
 }
 

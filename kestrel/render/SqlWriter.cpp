@@ -19,15 +19,26 @@ Text SqlWriter::Render(SqlElement& element) {
 }
 
 void SqlWriter::Append(Text text) {
-    Schedule(OwnedText{std::move(text)});
+    Work work;
+    work.kind = Work::Kind::OwnedText;
+    work.text = std::move(text);
+    Schedule(std::move(work));
 }
 
 void SqlWriter::Element(std::shared_ptr<Object> part) {
-    Schedule(Part{std::move(part)});
+    Work work;
+    work.kind = Work::Kind::Part;
+    work.part = std::move(part);
+    Schedule(std::move(work));
 }
 
 void SqlWriter::List(std::shared_ptr<ValueList> list, ListItems items, Text separator) {
-    Schedule(ListCursor{std::move(list), items, std::move(separator)});
+    Work work;
+    work.kind = Work::Kind::List;
+    work.list = std::move(list);
+    work.items = items;
+    work.text = std::move(separator);
+    Schedule(std::move(work));
 }
 
 void SqlWriter::Schedule(Work work) {
@@ -45,14 +56,19 @@ void SqlWriter::Drain() {
         }
         Work work = std::move(pending_.back());
         pending_.pop_back();
-        if (auto* fixed = std::get_if<FixedText>(&work)) {
-            out_ += fixed->text;
-        } else if (auto* owned = std::get_if<OwnedText>(&work)) {
-            out_ += owned->text;
-        } else if (auto* part = std::get_if<Part>(&work)) {
-            RenderPart(part->object);
-        } else {
-            Advance(std::move(std::get<ListCursor>(work)));
+        switch (work.kind) {
+            case Work::Kind::FixedText:
+                out_ += work.fixedText;
+                break;
+            case Work::Kind::OwnedText:
+                out_ += work.text;
+                break;
+            case Work::Kind::Part:
+                RenderPart(work.part);
+                break;
+            case Work::Kind::List:
+                Advance(std::move(work));
+                break;
         }
     }
 }
@@ -68,7 +84,7 @@ void SqlWriter::RenderPart(const std::shared_ptr<Object>& part) {
     element->WriteSql(*this);
 }
 
-void SqlWriter::Advance(ListCursor cursor) {
+void SqlWriter::Advance(Work cursor) {
     if (!cursor.started) {
         if (!cursor.list) {
             throw ObjectNotSetError();
@@ -82,15 +98,15 @@ void SqlWriter::Advance(ListCursor cursor) {
     }
     const Value item = cursor.list->Item(cursor.next++);
     if (out_.size() > cursor.start) {
-        out_ += cursor.separator;
+        out_ += cursor.text;
     }
-    WriteItem(cursor, item);
+    WriteItem(cursor.items, item);
     scheduled_.push_back(std::move(cursor));  // the rest of the list, after this item
 }
 
-void SqlWriter::WriteItem(const ListCursor& cursor, const Value& item) {
+void SqlWriter::WriteItem(ListItems items, const Value& item) {
     const std::shared_ptr<Object> object = item.ObjectOrNull();
-    switch (cursor.items) {
+    switch (items) {
         case ListItems::ElementsOrLiterals:
             if (object) {
                 if (std::shared_ptr<SqlElement> element = object->AsElement()) {

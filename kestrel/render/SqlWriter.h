@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "kestrel/model/Object.h"
@@ -42,7 +41,9 @@ class SqlWriter {
     // A literal of the program, which outlives every rendering.
     template <std::size_t N>
     void Append(const char16_t (&literal)[N]) {
-        Schedule(FixedText{std::u16string_view(literal, N - 1)});
+        Work work;
+        work.fixedText = std::u16string_view(literal, N - 1);
+        Schedule(std::move(work));
     }
     void Append(Text text);
     // A part to render in its turn. A missing part raises ObjectNotSetError, a part that is no
@@ -53,32 +54,29 @@ class SqlWriter {
     void List(std::shared_ptr<ValueList> list, ListItems items, Text separator);
 
   private:
-    struct FixedText {
-        std::u16string_view text;
-    };
-    struct OwnedText {
-        Text text;
-    };
-    struct Part {
-        std::shared_ptr<Object> object;
-    };
-    struct ListCursor {
+    // One piece of pending work. A plain struct rather than a variant: only the members its kind
+    // names are used.
+    struct Work {
+        enum class Kind { FixedText, OwnedText, Part, List };
+        Kind kind = Kind::FixedText;
+        std::u16string_view fixedText;
+        Text text;  // the owned text, or the separator of a list
+        std::shared_ptr<Object> part;
+        // A list: where it stands in its items, and where its text began in the buffer.
         std::shared_ptr<ValueList> list;
-        ListItems items;
-        Text separator;
+        ListItems items = ListItems::Elements;
         bool started = false;
         std::int32_t next = 1;
         std::int32_t count = 0;
         std::size_t start = 0;
     };
-    using Work = std::variant<FixedText, OwnedText, Part, ListCursor>;
 
     SqlWriter() = default;
     void Drain();
     void Schedule(Work work);
     void RenderPart(const std::shared_ptr<Object>& part);
-    void Advance(ListCursor cursor);
-    void WriteItem(const ListCursor& cursor, const Value& item);
+    void Advance(Work cursor);
+    void WriteItem(ListItems items, const Value& item);
 
     Text out_;
     std::vector<Work> pending_;    // what remains, the next piece last

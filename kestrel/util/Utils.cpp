@@ -5,6 +5,8 @@
 #include "kestrel/model/ToText.h"
 #include "kestrel/model/TypeName.h"
 
+#include "kestrel/model/Joined.h"
+
 namespace kestrel::Utils {
 
 namespace {
@@ -20,8 +22,8 @@ std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
     const Text typeName = TypeName(origList);
     if (typeName != u"Variant()") {
         throw InvalidCallError(
-            u"Invalid type passed for origList parameter. Expected a Variant(), but got " +
-            typeName);
+            Joined({u"Invalid type passed for origList parameter. Expected a Variant(), but got ",
+                    typeName}));
     }
     const std::int32_t count = ArraySize(origList);
     if (count == 0) {
@@ -56,7 +58,8 @@ std::shared_ptr<ValueList> ArrayToList(const ValueArray& array) {
 
 std::int32_t ArraySize(const Value& arr) {
     if (!arr.IsArray()) {
-        throw InvalidCallError(u"ArraySize: arr is not an array (it's a " + TypeName(arr) + u")");
+        throw InvalidCallError(
+            Joined({u"ArraySize: arr is not an array (it's a ", TypeName(arr), u")"}));
     }
     const ArrayBound& first = arr.ArrayValue().Bounds().front();
     // The platform keeps a lower bound and a count, and its upper bound wraps around in 32 bits;
