@@ -100,6 +100,12 @@ TEST(ClientObjectTest, ClientObjectsStandWhereverTheLibraryTakesThem) {
              return T()->Where(c)->Where(T()->Field(u"A")->Eq(1)->And(c));
          },
          Renders("SELECT * FROM T WHERE 1 = 1 AND T.A = 1 AND 1 = 1")},
+        {"a condition with empty text adds nothing, not even AND",
+         [] {
+             auto empty = std::make_shared<ClientCondition>(u"");
+             return T()->Where(empty)->Where(T()->Field(u"A")->Eq(1))->Where(empty);
+         },
+         Renders("SELECT * FROM T WHERE T.A = 1 AND ")},
         {"a client relation joined and united",
          [] {
              auto r = std::make_shared<ClientRelation>(u"dbo.f() r", u"r");
