@@ -1,6 +1,7 @@
 #include "kestrel/expressions/SqlBinaryCondition.h"
 
 #include "kestrel/expressions/ConditionCombining.h"
+#include "kestrel/model/Joined.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -20,9 +21,7 @@ Text SqlBinaryCondition::ToSql() {
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
     writer.Element(left_);
-    writer.Append(u" ");
-    writer.Append(operator_);
-    writer.Append(u" ");
+    writer.Append(Joined({u" ", operator_, u" "}));
     writer.Element(right_);
 }
 

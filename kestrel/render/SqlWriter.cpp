@@ -35,9 +35,10 @@ void SqlWriter::Element(std::shared_ptr<Object> part) {
 void SqlWriter::List(std::shared_ptr<ValueList> list, ListItems items, Text separator) {
     Work work;
     work.kind = Work::Kind::List;
-    work.list = std::move(list);
-    work.items = items;
-    work.text = std::move(separator);
+    work.list = std::make_unique<ListCursor>();
+    work.list->list = std::move(list);
+    work.list->items = items;
+    work.list->separator = std::move(separator);
     Schedule(std::move(work));
 }
 
@@ -67,7 +68,7 @@ void SqlWriter::Drain() {
                 RenderPart(work.part);
                 break;
             case Work::Kind::List:
-                Advance(std::move(work));
+                Advance(std::move(work.list));
                 break;
         }
     }
@@ -84,24 +85,28 @@ void SqlWriter::RenderPart(const std::shared_ptr<Object>& part) {
     element->WriteSql(*this);
 }
 
-void SqlWriter::Advance(Work cursor) {
-    if (!cursor.started) {
-        if (!cursor.list) {
+void SqlWriter::Advance(std::unique_ptr<ListCursor> cursor) {
+    if (!cursor->started) {
+        if (!cursor->list) {
             throw ObjectNotSetError();
         }
-        cursor.started = true;
-        cursor.start = out_.size();
-        cursor.count = cursor.list->Count();
+        cursor->started = true;
+        cursor->start = out_.size();
+        cursor->count = cursor->list->Count();
     }
-    if (cursor.next > cursor.count) {
+    if (cursor->next > cursor->count) {
         return;
     }
-    const Value item = cursor.list->Item(cursor.next++);
-    if (out_.size() > cursor.start) {
-        out_ += cursor.text;
+    const Value item = cursor->list->Item(cursor->next++);
+    if (out_.size() > cursor->start) {
+        out_ += cursor->separator;
     }
-    WriteItem(cursor.items, item);
-    scheduled_.push_back(std::move(cursor));  // the rest of the list, after this item
+    WriteItem(cursor->items, item);
+    // The rest of the list comes after this item.
+    Work rest;
+    rest.kind = Work::Kind::List;
+    rest.list = std::move(cursor);
+    scheduled_.push_back(std::move(rest));
 }
 
 void SqlWriter::WriteItem(ListItems items, const Value& item) {

@@ -54,28 +54,33 @@ class SqlWriter {
     void List(std::shared_ptr<ValueList> list, ListItems items, Text separator);
 
   private:
-    // One piece of pending work. A plain struct rather than a variant: only the members its kind
-    // names are used.
-    struct Work {
-        enum class Kind { FixedText, OwnedText, Part, List };
-        Kind kind = Kind::FixedText;
-        std::u16string_view fixedText;
-        Text text;  // the owned text, or the separator of a list
-        std::shared_ptr<Object> part;
-        // A list: where it stands in its items, and where its text began in the buffer.
+    // A list in progress: where it stands in its items, and where its text began in the buffer.
+    struct ListCursor {
         std::shared_ptr<ValueList> list;
         ListItems items = ListItems::Elements;
+        Text separator;
         bool started = false;
         std::int32_t next = 1;
         std::int32_t count = 0;
         std::size_t start = 0;
     };
 
+    // One piece of pending work, kept small because a deep tree keeps many of them waiting. A
+    // plain struct rather than a variant: only the member its kind names is used.
+    struct Work {
+        enum class Kind { FixedText, OwnedText, Part, List };
+        Kind kind = Kind::FixedText;
+        std::u16string_view fixedText;
+        Text text;
+        std::shared_ptr<Object> part;
+        std::unique_ptr<ListCursor> list;
+    };
+
     SqlWriter() = default;
     void Drain();
     void Schedule(Work work);
     void RenderPart(const std::shared_ptr<Object>& part);
-    void Advance(Work cursor);
+    void Advance(std::unique_ptr<ListCursor> cursor);
     void WriteItem(ListItems items, const Value& item);
 
     Text out_;
