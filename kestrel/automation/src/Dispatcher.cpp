@@ -162,7 +162,11 @@ class CallFrame {
         if (V_VT(&value) == VT_NULL) {
             throw InvalidUseOfNullError();
         }
-        if (FAILED(VariantChangeType(&value, &value, 0, type))) {
+        HRESULT hr = VariantChangeType(&value, &value, 0, type);
+        if (hr == DISP_E_OVERFLOW) {
+            throw OverflowError();
+        }
+        if (FAILED(hr)) {
             throw TypeMismatchError();
         }
     }

@@ -373,6 +373,58 @@ void PerThreadSql(::_Singletons* application, ::_SQLStatic* mine) {
     other.join();
 }
 
+// Runs `work` on a new apartment thread while this apartment keeps serving the calls that
+// thread makes back into objects living here.
+template <class Work>
+void OnOtherApartment(Work work) {
+    HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        work();
+        CoUninitialize();
+        SetEvent(finished);
+    });
+    while (MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+    other.join();
+    CloseHandle(finished);
+}
+
+// Another apartment reaches a table through a proxy that the type library marshals.
+void CrossApartment(::_SQLStatic* sql) {
+    Ref<::SqlRelation> table;
+    BSTR name = SysAllocString(L"Orders");
+    sql->Table(name, table.put());
+    SysFreeString(name);
+    IStream* stream = nullptr;
+    HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_SqlRelation, table.get(), &stream);
+    if (!tally.Expect(SUCCEEDED(hr), "a relation can be marshalled to another apartment")) {
+        return;
+    }
+    std::wstring seen;
+    HRESULT callResult = E_FAIL;
+    OnOtherApartment([&] {
+        Ref<::SqlRelation> proxy;
+        if (FAILED(CoGetInterfaceAndReleaseStream(stream, IID_SqlRelation,
+                                                  reinterpret_cast<void**>(proxy.put())))) {
+            return;
+        }
+        BSTR column = SysAllocString(L"Id");
+        Ref<::SqlField> field;
+        callResult = proxy->Field(column, field.put());
+        SysFreeString(column);
+        if (SUCCEEDED(callResult)) {
+            seen = SqlOf(field.get());
+        }
+    });
+    tally.Equal(callResult, S_OK, "a call through the proxy succeeds");
+    tally.Equal(seen, std::wstring(L"Orders.Id"), "the proxy's result renders");
+}
+
 using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
 
 }  // namespace
@@ -395,6 +447,7 @@ int wmain() {
         LateBinding(sql.get());
         ClientObjects(sql.get());
         PerThreadSql(application.get(), sql.get());
+        CrossApartment(sql.get());
         tally.Equal(canUnload(), S_FALSE, "objects alive: the DLL stays");
     }
     tally.Equal(canUnload(), S_OK, "everything released: the DLL may unload");

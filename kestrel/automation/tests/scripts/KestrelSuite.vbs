@@ -236,6 +236,8 @@ got = Empty: got = SQL.Func("COUNT", args).ToSql: Expect "COUNT(o.Id)", "Distinc
 ' Errors a script client sees for a wrong call
 got = Empty: got = t.Field().ToSql: x = Err.Number: Err.Clear: ExpectTrue x = 449, "Field without a name: argument not optional"
 got = Empty: got = t.Field("a", "b").ToSql: x = Err.Number: Err.Clear: ExpectTrue x = 450, "Field with two names: wrong number of arguments"
+got = Empty: got = o.Join(c, 3000000000).On(on1).ToSql: ExpectError 6, "Overflow", "join type beyond 32 bits"
+got = Empty: got = SQL.Table(Null).ToSql: ExpectError 94, "Invalid use of Null", "Null as a name"
 got = Empty: got = t.NoSuchMember: x = Err.Number: Err.Clear: ExpectTrue x = 438, "unknown member"
 
 ' A deep chain built in a loop renders and is released
