@@ -31,6 +31,8 @@ TEST(EntryAndTableTest, AsChangesTheTableInPlace) {
     auto other = SQL()->Table(u"Orders");
     auto field = t->Field(u"Id");
     auto query = t->Where(field->Eq(5));
+    auto join = t->Join(other)->On(field->Eq(other->Field(u"Id")));
+    auto union_ = t->Union(other);
     EXPECT_EQ(Sql(field), "Orders.Id");
 
     EXPECT_EQ(t->As(u"o"), t);
@@ -39,6 +41,8 @@ TEST(EntryAndTableTest, AsChangesTheTableInPlace) {
     EXPECT_EQ(Sql(t), "Orders o");
     EXPECT_EQ(Sql(field), "o.Id");
     EXPECT_EQ(Sql(query), "SELECT * FROM Orders o WHERE o.Id = 5");
+    EXPECT_EQ(Sql(join), "(Orders o INNER JOIN Orders ON o.Id = Orders.Id)");
+    EXPECT_EQ(Sql(union_), "((Orders o) UNION (Orders))");
     EXPECT_EQ(Sql(other), "Orders");
 }
 
