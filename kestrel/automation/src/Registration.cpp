@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ServerLifetime.h"
 #include "TypeDescriptions.h"
@@ -31,52 +32,52 @@ std::wstring ModulePath() {
     return std::wstring(path, length);
 }
 
-// Writes one value under HKEY_CLASSES_ROOT\<key>; an empty name is the key's default value.
-LSTATUS SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& data) {
-    return RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, data.c_str(),
-                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-}
+// One value to write under HKEY_CLASSES_ROOT; a null name is the key's default value.
+struct RegistryValue {
+    std::wstring key;
+    const wchar_t* name;
+    std::wstring data;
+};
 
-HRESULT FromStatus(LSTATUS status) {
-    return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
-}
-
-HRESULT RegisterClassKeys(const ClassDescription& described, const std::wstring& path,
-                          const std::wstring& library) {
-    const std::wstring key = L"CLSID\\" + GuidText(described.classId);
+// The platform's standard keys of an in-process class: its name, this DLL in the apartment
+// threading model, its type library; and for the application object its ProgIDs.
+std::vector<RegistryValue> ClassValues(const ClassDescription& described, const std::wstring& path,
+                                       const std::wstring& library) {
+    const std::wstring classId = GuidText(described.classId);
+    const std::wstring key = L"CLSID\\" + classId;
     const std::wstring name(reinterpret_cast<const wchar_t*>(described.name.c_str()));
-    LSTATUS status = SetValue(key, nullptr, name);
-    if (status == ERROR_SUCCESS) {
-        status = SetValue(key + L"\\InprocServer32", nullptr, path);
+    std::vector<RegistryValue> values = {
+        {key, nullptr, name},
+        {key + L"\\InprocServer32", nullptr, path},
+        {key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+        {key + L"\\TypeLib", nullptr, library},
+        {key + L"\\Version", nullptr, L"1.0"},
+    };
+    if (name == kApplicationClass) {
+        values.insert(values.end(),
+                      {
+                          {key + L"\\ProgID", nullptr, kVersionedProgId},
+                          {key + L"\\VersionIndependentProgID", nullptr, kProgId},
+                          {kProgId, nullptr, name},
+                          {std::wstring(kProgId) + L"\\CLSID", nullptr, classId},
+                          {std::wstring(kProgId) + L"\\CurVer", nullptr, kVersionedProgId},
+                          {kVersionedProgId, nullptr, name},
+                          {std::wstring(kVersionedProgId) + L"\\CLSID", nullptr, classId},
+                      });
     }
-    if (status == ERROR_SUCCESS) {
-        status = SetValue(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
-    }
-    if (status == ERROR_SUCCESS) {
-        status = SetValue(key + L"\\TypeLib", nullptr, library);
-    }
-    if (status == ERROR_SUCCESS) {
-        status = SetValue(key + L"\\Version", nullptr, L"1.0");
-    }
-    if (status == ERROR_SUCCESS && name == kApplicationClass) {
-        status = SetValue(key + L"\\ProgID", nullptr, kVersionedProgId);
-        if (status == ERROR_SUCCESS) {
-            status = SetValue(key + L"\\VersionIndependentProgID", nullptr, kProgId);
+    return values;
+}
+
+HRESULT Write(const std::vector<RegistryValue>& values) {
+    for (const auto& value : values) {
+        LSTATUS status = RegSetKeyValueW(
+            HKEY_CLASSES_ROOT, value.key.c_str(), value.name, REG_SZ, value.data.c_str(),
+            static_cast<DWORD>((value.data.size() + 1) * sizeof(wchar_t)));
+        if (status != ERROR_SUCCESS) {
+            return HRESULT_FROM_WIN32(status);
         }
-        const std::wstring classId = GuidText(described.classId);
-        for (const wchar_t* progId : {kProgId, kVersionedProgId}) {
-            if (status == ERROR_SUCCESS) {
-                status = SetValue(progId, nullptr, name);
-            }
-            if (status == ERROR_SUCCESS) {
-                status = SetValue(std::wstring(progId) + L"\\CLSID", nullptr, classId);
-            }
-        }
-        if (status == ERROR_SUCCESS) {
-            status = SetValue(std::wstring(kProgId) + L"\\CurVer", nullptr, kVersionedProgId);
-        }
     }
-    return FromStatus(status);
+    return S_OK;
 }
 
 void DeleteTree(const std::wstring& key) {
@@ -99,7 +100,7 @@ HRESULT RegisterServer() {
         const std::wstring libraryId = GuidText(attributes->guid);
         library->ReleaseTLibAttr(attributes);
         for (const auto& described : AllClasses()) {
-            hr = RegisterClassKeys(described, path, libraryId);
+            hr = Write(ClassValues(described, path, libraryId));
             if (FAILED(hr)) {
                 return hr;
             }
@@ -124,6 +125,7 @@ HRESULT UnregisterServer() {
             UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
                               attributes->lcid, attributes->syskind);
         library->ReleaseTLibAttr(attributes);
+        // Nothing to remove is no failure: unregistering twice succeeds.
         return hr == TYPE_E_REGISTRYACCESS ? S_OK : hr;
     } catch (const std::exception&) {
         return SELFREG_E_CLASS;
