@@ -318,6 +318,29 @@ void ClientObjects(::_SQLStatic* sql) {
                 "items added later show in later renderings");
     VariantClear(&arguments);
 
+    // Among the values of an IN list a collection is one item, which has no text.
+    Ref<::SqlField> id;
+    BSTR column = SysAllocString(L"Id");
+    table->Field(column, id.put());
+    SysFreeString(column);
+    VARIANT inList;
+    CallByName(id.get(), L"In", {Object(collection.get())}, &inList);
+    text = nullptr;
+    hr = E_FAIL;
+    Ref<::SqlElement> inElement;
+    if (V_VT(&inList) == VT_DISPATCH) {
+        V_DISPATCH(&inList)->QueryInterface(IID_SqlElement,
+                                            reinterpret_cast<void**>(inElement.put()));
+        hr = inElement->ToSql(&text);
+    }
+    error = LastError();
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "a collection in an IN list fails when rendered");
+    tally.Equal(error.description,
+                std::wstring(L"v must be a value, not an object (got a 'Collection')"),
+                "the collection is named by its type name");
+    VariantClear(&inList);
+
     // An array of texts is not an array of Variant.
     SAFEARRAY* texts = SafeArrayCreateVector(VT_BSTR, 0, 1);
     LONG first = 0;
