@@ -1,7 +1,7 @@
 // Conditions: comparisons, LIKE patterns and IN lists, combined with AND and OR.
 #include <iostream>
 
-#include "kestrel/Kestrel.h"
+#include "kestrel/KestrelCore.h"
 
 int main() {
     using namespace kestrel;

@@ -1,7 +1,7 @@
 // Function calls and concatenation: they act as fields, so they are aliased, compared, selected.
 #include <iostream>
 
-#include "kestrel/Kestrel.h"
+#include "kestrel/KestrelCore.h"
 
 int main() {
     using namespace kestrel;

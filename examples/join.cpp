@@ -1,7 +1,7 @@
 // Joining relations: inner and left joins, a join as a source, an aliased join.
 #include <iostream>
 
-#include "kestrel/Kestrel.h"
+#include "kestrel/KestrelCore.h"
 
 int main() {
     using namespace kestrel;

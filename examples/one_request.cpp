@@ -1,7 +1,7 @@
 // The road of one request: from the global SQL object to the text of a filtered table.
 #include <iostream>
 
-#include "kestrel/Kestrel.h"
+#include "kestrel/KestrelCore.h"
 
 int main() {
     using namespace kestrel;

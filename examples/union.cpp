@@ -1,7 +1,7 @@
 // Uniting relations: UNION, UNION ALL and an aliased union used as a source.
 #include <iostream>
 
-#include "kestrel/Kestrel.h"
+#include "kestrel/KestrelCore.h"
 
 int main() {
     using namespace kestrel;
