@@ -10,6 +10,7 @@
 #include "Kestrel.h"
 #include "Peers.h"
 #include "TypeDescriptions.h"
+#include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlField.h"
 
@@ -134,7 +135,9 @@ class ComObject final : public ::SqlElement,
 template <class Interface>
 void SetResult(const std::shared_ptr<Object>& object, REFIID iid, Interface** result) {
     *result = nullptr;
-    QueryComInterface(object, iid, reinterpret_cast<void**>(result));
+    if (FAILED(QueryComInterface(object, iid, reinterpret_cast<void**>(result)))) {
+        throw TypeMismatchError();
+    }
 }
 
 // The core object behind an interface pointer a client passed, as the core interface the
