@@ -284,6 +284,11 @@ void ClientObjects(::_SQLStatic* sql) {
     table->Where(condition.get(), query.put());
     tally.Equal(SqlOf(query.get()), std::wstring(L"SELECT * FROM Orders WHERE x = 1"),
                 "a client's condition renders through its ToSql");
+    BSTR stringified = nullptr;
+    sql->Stringify(condition.get(), &stringified);
+    tally.Equal(std::wstring(stringified ? stringified : L""), std::wstring(L"x = 1"),
+                "Stringify of a client's element");
+    SysFreeString(stringified);
 
     Ref<TextCondition> refusing(new TextCondition(L"", true));
     Ref<::SqlRelation> failing;

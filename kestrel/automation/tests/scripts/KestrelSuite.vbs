@@ -53,6 +53,7 @@ End Sub
 
 Dim SQL, t, o, c, k, q, j, lj, a, b, u, v, f, cond1, cond2, cond3, on1, i, chain, x
 Set SQL = CreateObject("Kestrel.Singletons").SQL
+ExpectTrue TypeName(CreateObject("Kestrel.Singletons")) = "Singletons", "TypeName of the application object"
 ExpectTrue TypeName(SQL) = "SQLStatic", "SQL is the thread's SQLStatic"
 ExpectTrue SQL Is CreateObject("Kestrel.Singletons").SQL, "SQL twice on one thread is one object"
 
@@ -116,6 +117,7 @@ got = Empty: got = lj.ToSql: Expect "((SELECT * FROM (Orders o LEFT JOIN Custome
 got = Empty: got = lj.Select(lj.Field("Id")).ToSql: Expect "SELECT x.Id FROM ((SELECT * FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)) x)", "field of an aliased join"
 got = Empty: got = o.Join(Nothing).On(on1).ToSql: ExpectError 91, "Object variable not set", "join with a missing relation"
 ExpectTrue TypeName(o.Join(c)) = "SqlJoinBuilderImpl", "TypeName of a join builder"
+ExpectTrue TypeName(j) = "SqlJoin", "TypeName of a join"
 
 ' Unions
 Set a = SQL.Table("Archive").Select("Id")
