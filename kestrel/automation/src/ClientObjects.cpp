@@ -38,12 +38,19 @@ std::shared_ptr<Object> Adopt(Interface* returned) {
     return core;
 }
 
-template <class Core>
-std::shared_ptr<Core> Expect(std::shared_ptr<Core> core, bool present) {
-    if (present && core == nullptr) {
+// What a client's call returned, as the core interface its declaration promises; Nothing
+// stays null.
+template <class Core, class Interface>
+std::shared_ptr<Core> Returned(Interface* returned, std::shared_ptr<Core> (Object::*as)()) {
+    std::shared_ptr<Object> core = Adopt(returned);
+    if (core == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<Core> typed = ((*core).*as)();
+    if (typed == nullptr) {
         throw TypeMismatchError();
     }
-    return core;
+    return typed;
 }
 
 void ReleaseIfSet(IUnknown* pointer) {
@@ -153,8 +160,7 @@ std::shared_ptr<kestrel::SqlCondition> ClientCondition::And(
     HRESULT hr = condition_->And(argument, &returned);
     ReleaseIfSet(argument);
     Check(hr);
-    auto core = Adopt(returned);
-    return core == nullptr ? nullptr : Expect(core->AsCondition(), true);
+    return Returned(returned, &Object::AsCondition);
 }
 
 std::shared_ptr<kestrel::SqlCondition> ClientCondition::Or(
@@ -164,8 +170,7 @@ std::shared_ptr<kestrel::SqlCondition> ClientCondition::Or(
     HRESULT hr = condition_->Or(argument, &returned);
     ReleaseIfSet(argument);
     Check(hr);
-    auto core = Adopt(returned);
-    return core == nullptr ? nullptr : Expect(core->AsCondition(), true);
+    return Returned(returned, &Object::AsCondition);
 }
 
 ClientRelation::ClientRelation(IUnknown* unknown, ::SqlRelation* relation)
@@ -175,15 +180,6 @@ ClientRelation::~ClientRelation() {
     relation_->Release();
 }
 
-namespace {
-
-std::shared_ptr<kestrel::SqlRelation> AsRelationResult(::SqlRelation* returned) {
-    auto core = Adopt(returned);
-    return core == nullptr ? nullptr : Expect(core->AsRelation(), true);
-}
-
-}  // namespace
-
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::Where(
     std::shared_ptr<kestrel::SqlCondition> condition) {
     auto* argument = ComArgument<::SqlCondition>(condition, IID_SqlCondition);
@@ -191,7 +187,7 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::Where(
     HRESULT hr = relation_->Where(argument, &returned);
     ReleaseIfSet(argument);
     Check(hr);
-    return AsRelationResult(returned);
+    return Returned(returned, &Object::AsRelation);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::Select(ValueArray fields) {
@@ -203,7 +199,7 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::Select(ValueArray fields) 
     V_ARRAY(&list) = array;
     VariantClear(&list);
     Check(hr);
-    return AsRelationResult(returned);
+    return Returned(returned, &Object::AsRelation);
 }
 
 std::shared_ptr<kestrel::SqlJoinBuilder> ClientRelation::Join(
@@ -214,8 +210,7 @@ std::shared_ptr<kestrel::SqlJoinBuilder> ClientRelation::Join(
     HRESULT hr = relation_->Join(argument, &type, &returned);
     ReleaseIfSet(argument);
     Check(hr);
-    auto core = Adopt(returned);
-    return core == nullptr ? nullptr : Expect(core->AsJoinBuilder(), true);
+    return Returned(returned, &Object::AsJoinBuilder);
 }
 
 Text ClientRelation::Alias() {
@@ -240,8 +235,7 @@ std::shared_ptr<kestrel::SqlField> ClientRelation::Field(Text name) {
     HRESULT hr = relation_->Field(text, &returned);
     SysFreeString(text);
     Check(hr);
-    auto core = Adopt(returned);
-    return core == nullptr ? nullptr : Expect(core->AsField(), true);
+    return Returned(returned, &Object::AsField);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::As(Text alias) {
@@ -250,7 +244,7 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::As(Text alias) {
     HRESULT hr = relation_->As(text, &returned);
     SysFreeString(text);
     Check(hr);
-    return AsRelationResult(returned);
+    return Returned(returned, &Object::AsRelation);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::Union(
@@ -260,7 +254,7 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::Union(
     HRESULT hr = relation_->Union(argument, &returned);
     ReleaseIfSet(argument);
     Check(hr);
-    return AsRelationResult(returned);
+    return Returned(returned, &Object::AsRelation);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::UnionAll(
@@ -270,7 +264,7 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::UnionAll(
     HRESULT hr = relation_->UnionAll(argument, &returned);
     ReleaseIfSet(argument);
     Check(hr);
-    return AsRelationResult(returned);
+    return Returned(returned, &Object::AsRelation);
 }
 
 }  // namespace kestrel::automation
