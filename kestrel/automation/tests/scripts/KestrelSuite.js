@@ -7,7 +7,7 @@ var passed = 0, failed = 0;
 
 function fail(label, message) {
     failed++;
-    WScript.Echo("FAILED: " + label + "\n    " + message);
+    WScript.Echo('FAILED: ' + label + '\n    ' + message);
 }
 
 // Each case is [label, function building the text, expected text] or
@@ -19,20 +19,23 @@ function run(cases) {
         try {
             var got = build();
             if (expectsError) {
-                fail(label, "no error; got [" + got + "]");
+                fail(label, 'no error; got [' + got + ']');
             } else if (got !== cases[i][2]) {
-                fail(label, "got      [" + got + "]\n    expected [" + cases[i][2] + "]");
+                fail(label, 'got      [' + got + ']\n    expected [' + cases[i][2] + ']');
             } else {
                 passed++;
             }
         } catch (e) {
             var number = e.number & 0xFFFF;
             if (!expectsError) {
-                fail(label, "raised " + number + ": " + e.description);
-            } else if ((e.number >>> 16) !== 0x800A || number !== cases[i][2] ||
-                       e.description !== cases[i][3]) {
-                fail(label, "raised " + (e.number >>> 0).toString(16) + ": [" + e.description +
-                     "]\n    expected " + cases[i][2] + ": [" + cases[i][3] + "]");
+                fail(label, 'raised ' + number + ': ' + e.description);
+            } else if (
+                (e.number >>> 16) !== 0x800A || number !== cases[i][2] ||
+                e.description !== cases[i][3]) {
+                fail(
+                    label,
+                    'raised ' + (e.number >>> 0).toString(16) + ': [' + e.description +
+                        ']\n    expected ' + cases[i][2] + ': [' + cases[i][3] + ']');
             } else {
                 passed++;
             }
@@ -40,97 +43,179 @@ function run(cases) {
     }
 }
 
-var SQL = new ActiveXObject("Kestrel.Singletons").SQL;
-var t = SQL.Table("Orders");
-var o = SQL.Table("Orders").As("o");
-var c = SQL.Table("Customers").As("c");
-var on1 = o.Field("CustomerId").Eq(c.Field("Id"));
-var a = SQL.Table("Archive").Select("Id");
-var b = SQL.Table("Current").Select("Id");
-var open = t.Field("Status").Eq("open");
-var big = t.Field("Total").Gt(100);
-var unknownRegion = t.Field("Region").Eq(null);
-var unionNotReferable = "A UNION relation cannot be referred to directly as part of a " +
-                        "generated SQL statement. Use an aliased UNION instead.";
+var SQL = new ActiveXObject('Kestrel.Singletons').SQL;
+var t = SQL.Table('Orders');
+var o = SQL.Table('Orders').As('o');
+var c = SQL.Table('Customers').As('c');
+var on1 = o.Field('CustomerId').Eq(c.Field('Id'));
+var a = SQL.Table('Archive').Select('Id');
+var b = SQL.Table('Current').Select('Id');
+var open = t.Field('Status').Eq('open');
+var big = t.Field('Total').Gt(100);
+var unknownRegion = t.Field('Region').Eq(null);
+var unionNotReferable = 'A UNION relation cannot be referred to directly as part of a ' +
+    'generated SQL statement. Use an aliased UNION instead.';
 
 run([
-    ["table", function () { return t.ToSql(); }, "Orders"],
-    ["aliased table", function () { return o.ToSql(); }, "Orders o"],
-    ["Stringify", function () { return SQL.Stringify(o); }, "Orders o"],
-    ["Alias and Name", function () { return o.Alias + "|" + o.Name; }, "o|Orders"],
-    ["default member", function () { return o("Id").ToSql(); }, "o.Id"],
-    ["Where", function () { return t.Where(t.Field("Id").Eq(5)).ToSql(); },
-     "SELECT * FROM Orders WHERE Orders.Id = 5"],
-    ["Select", function () { return t.Select("Id", t.Field("Name").As("n")).ToSql(); },
-     "SELECT Id, Orders.Name AS n FROM Orders"],
-    ["Select nothing", function () { return t.Select().ToSql(); }, "SELECT  FROM Orders"],
-    ["aliased query", function () { return t.Where(t.Field("Id").Eq(5)).As("q").ToSql(); },
-     "(SELECT * FROM Orders WHERE Orders.Id = 5) q"],
-    ["Name of a query", function () { return t.Select("Id").Name; },
-     5, "Name is not implemented for SqlQueryImpl"],
-    ["inner join", function () { return o.Join(c).On(on1).ToSql(); },
-     "(Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)"],
-    ["left join", function () { return o.Join(c, 1).On(on1).ToSql(); },
-     "(Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)"],
-    ["aliased join", function () { return o.Join(c, 1).On(on1).As("x").ToSql(); },
-     "((SELECT * FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)) x)"],
-    ["union", function () { return a.Union(b).ToSql(); },
-     "((SELECT Id FROM Archive) UNION (SELECT Id FROM Current))"],
-    ["union all", function () { return a.UnionAll(b).As("u").ToSql(); },
-     "((SELECT Id FROM Archive) UNION ALL (SELECT Id FROM Current)) u"],
-    ["field of an unaliased union", function () { var v = a.Union(b); return v.Field("Id").ToSql(); },
-     5, "Error generating SQL near field name 'Id': " + unionNotReferable],
-    ["aliased field", function () { return o.Field("Id").As("OrderId").Eq(5).ToSql(); },
-     "o.Id AS OrderId = 5"],
-    ["Eq text", function () { return c.Field("Name").Eq("O'Brien").ToSql(); }, "c.Name = 'O''Brien'"],
-    ["Eq null", function () { return o.Field("ShippedOn").Eq(null).ToSql(); }, "o.ShippedOn IS NULL"],
-    ["NotEq null", function () { return o.Field("ShippedOn").NotEq(null).ToSql(); },
-     "o.ShippedOn IS NOT NULL"],
-    ["Eq undefined", function () { return o.Field("Status").Eq(undefined).ToSql(); }, "o.Status = ''"],
-    ["Eq fraction", function () { return o.Field("Qty").Eq(1.5).ToSql(); }, "o.Qty = 1.5"],
-    ["Eq boolean", function () { return o.Field("Open").Eq(true).ToSql(); }, "o.Open = true"],
-    ["Lt null", function () { return o.Field("Qty").Lt(null).ToSql(); },
-     5, "Unexpected Null value in < comparison."],
-    ["Like", function () { return c.Field("Name").Like("Sm*").ToSql(); }, "c.Name LIKE 'Sm%'"],
-    ["NotLike", function () { return c.Field("Name").NotLike("*test*").ToSql(); },
-     "c.Name NOT LIKE '%test%'"],
-    ["Like a field", function () { return c.Field("Name").Like(c.Field("Nick")).ToSql(); },
-     5, "Unexpected condition argument of type 'SqlFieldImpl'"],
-    ["Like null", function () { return c.Field("Name").Like(null).ToSql(); }, 94, "Invalid use of Null"],
-    ["In", function () { return o.Field("Status").In(1, 2, 3).ToSql(); }, "o.Status IN (1, 2, 3)"],
-    ["NotIn", function () { return o.Field("Code").NotIn("a", "b").ToSql(); }, "o.Code NOT IN ('a', 'b')"],
-    ["In nothing", function () { return o.Field("Status").In().ToSql(); }, "1 = 0"],
-    ["NotIn nothing", function () { return o.Field("Status").NotIn().ToSql(); }, "1 = 1"],
-    ["In with null", function () { return o.Field("Status").In(1, null).ToSql(); },
-     "o.Status IN (1, NULL)"],
-    ["In a query", function () { return o.Field("CustomerId").In(c.Select("Id")).ToSql(); },
-     "o.CustomerId IN SELECT Id FROM Customers c"],
-    ["Func one element", function () { return SQL.Func("UPPER", c.Field("Name")).ToSql(); }, "UPPER(c.Name)"],
-    ["Func distinct", function () { return SQL.Func("COUNT", o.Field("Id"), true).As("n").ToSql(); },
-     "COUNT(DISTINCT o.Id) AS n"],
-    ["Func text", function () { return SQL.Func("COUNT", "*").ToSql(); }, "COUNT('*')"],
-    ["Concat one element", function () { return SQL.Concat(c.Field("First")).ToSql(); },
-     "(CONVERT(nvarchar(max), c.First))"],
-    ["Concat distinct", function () { return SQL.Concat(c.Field("First"), true).ToSql(); },
-     "DISTINCT (CONVERT(nvarchar(max), c.First))"],
-    ["a script array is one object", function () { return SQL.Func("F", [1, 2]).ToSql(); },
-     5, "v must be a value, not an object (got a 'JScriptTypeInfo')"],
-    ["And", function () { return open.And(big).ToSql(); },
-     "Orders.Status = 'open' AND Orders.Total > 100"],
-    ["And then Or", function () { return open.And(big).Or(unknownRegion).ToSql(); },
-     "(Orders.Status = 'open' AND Orders.Total > 100 OR Orders.Region IS NULL)"],
-    ["Or then And", function () { return open.Or(big).And(unknownRegion).ToSql(); },
-     "(Orders.Status = 'open' OR Orders.Total > 100) AND Orders.Region IS NULL"],
-    ["And with a relation", function () { return open.And(t).ToSql(); }, 13, "Type mismatch"]
+    ['table', function() { return t.ToSql(); }, 'Orders'],
+    ['aliased table', function() { return o.ToSql(); }, 'Orders o'],
+    ['Stringify', function() { return SQL.Stringify(o); }, 'Orders o'],
+    ['Alias and Name', function() { return o.Alias + '|' + o.Name; }, 'o|Orders'],
+    ['default member', function() { return o('Id').ToSql(); }, 'o.Id'],
+    [
+        'Where', function() { return t.Where(t.Field('Id').Eq(5)).ToSql(); },
+        'SELECT * FROM Orders WHERE Orders.Id = 5'
+    ],
+    [
+        'Select', function() { return t.Select('Id', t.Field('Name').As('n')).ToSql(); },
+        'SELECT Id, Orders.Name AS n FROM Orders'
+    ],
+    ['Select nothing', function() { return t.Select().ToSql(); }, 'SELECT  FROM Orders'],
+    [
+        'aliased query', function() { return t.Where(t.Field('Id').Eq(5)).As('q').ToSql(); },
+        '(SELECT * FROM Orders WHERE Orders.Id = 5) q'
+    ],
+    [
+        'Name of a query', function() { return t.Select('Id').Name; }, 5,
+        'Name is not implemented for SqlQueryImpl'
+    ],
+    [
+        'inner join', function() { return o.Join(c).On(on1).ToSql(); },
+        '(Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)'
+    ],
+    [
+        'left join', function() { return o.Join(c, 1).On(on1).ToSql(); },
+        '(Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)'
+    ],
+    [
+        'aliased join', function() { return o.Join(c, 1).On(on1).As('x').ToSql(); },
+        '((SELECT * FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)) x)'
+    ],
+    [
+        'union', function() { return a.Union(b).ToSql(); },
+        '((SELECT Id FROM Archive) UNION (SELECT Id FROM Current))'
+    ],
+    [
+        'union all', function() { return a.UnionAll(b).As('u').ToSql(); },
+        '((SELECT Id FROM Archive) UNION ALL (SELECT Id FROM Current)) u'
+    ],
+    [
+        'field of an unaliased union',
+        function() {
+            var v = a.Union(b);
+            return v.Field('Id').ToSql();
+        },
+        5, 'Error generating SQL near field name \'Id\': ' + unionNotReferable
+    ],
+    [
+        'aliased field', function() { return o.Field('Id').As('OrderId').Eq(5).ToSql(); },
+        'o.Id AS OrderId = 5'
+    ],
+    [
+        'Eq text', function() { return c.Field('Name').Eq('O\'Brien').ToSql(); },
+        'c.Name = \'O\'\'Brien\''
+    ],
+    [
+        'Eq null', function() { return o.Field('ShippedOn').Eq(null).ToSql(); },
+        'o.ShippedOn IS NULL'
+    ],
+    [
+        'NotEq null', function() { return o.Field('ShippedOn').NotEq(null).ToSql(); },
+        'o.ShippedOn IS NOT NULL'
+    ],
+    [
+        'Eq undefined', function() { return o.Field('Status').Eq(undefined).ToSql(); },
+        'o.Status = \'\''
+    ],
+    ['Eq fraction', function() { return o.Field('Qty').Eq(1.5).ToSql(); }, 'o.Qty = 1.5'],
+    ['Eq boolean', function() { return o.Field('Open').Eq(true).ToSql(); }, 'o.Open = true'],
+    [
+        'Lt null', function() { return o.Field('Qty').Lt(null).ToSql(); }, 5,
+        'Unexpected Null value in < comparison.'
+    ],
+    ['Like', function() { return c.Field('Name').Like('Sm*').ToSql(); }, 'c.Name LIKE \'Sm%\''],
+    [
+        'NotLike', function() { return c.Field('Name').NotLike('*test*').ToSql(); },
+        'c.Name NOT LIKE \'%test%\''
+    ],
+    [
+        'Like a field', function() { return c.Field('Name').Like(c.Field('Nick')).ToSql(); }, 5,
+        'Unexpected condition argument of type \'SqlFieldImpl\''
+    ],
+    [
+        'Like null', function() { return c.Field('Name').Like(null).ToSql(); }, 94,
+        'Invalid use of Null'
+    ],
+    ['In', function() { return o.Field('Status').In(1, 2, 3).ToSql(); }, 'o.Status IN (1, 2, 3)'],
+    [
+        'NotIn', function() { return o.Field('Code').NotIn('a', 'b').ToSql(); },
+        'o.Code NOT IN (\'a\', \'b\')'
+    ],
+    ['In nothing', function() { return o.Field('Status').In().ToSql(); }, '1 = 0'],
+    ['NotIn nothing', function() { return o.Field('Status').NotIn().ToSql(); }, '1 = 1'],
+    [
+        'In with null', function() { return o.Field('Status').In(1, null).ToSql(); },
+        'o.Status IN (1, NULL)'
+    ],
+    [
+        'In a query', function() { return o.Field('CustomerId').In(c.Select('Id')).ToSql(); },
+        'o.CustomerId IN SELECT Id FROM Customers c'
+    ],
+    [
+        'Func one element', function() { return SQL.Func('UPPER', c.Field('Name')).ToSql(); },
+        'UPPER(c.Name)'
+    ],
+    [
+        'Func distinct',
+        function() { return SQL.Func('COUNT', o.Field('Id'), true).As('n').ToSql(); },
+        'COUNT(DISTINCT o.Id) AS n'
+    ],
+    ['Func text', function() { return SQL.Func('COUNT', '*').ToSql(); }, 'COUNT(\'*\')'],
+    [
+        'Concat one element', function() { return SQL.Concat(c.Field('First')).ToSql(); },
+        '(CONVERT(nvarchar(max), c.First))'
+    ],
+    [
+        'Concat distinct', function() { return SQL.Concat(c.Field('First'), true).ToSql(); },
+        'DISTINCT (CONVERT(nvarchar(max), c.First))'
+    ],
+    [
+        'a script array is one object',
+        function() {
+            return SQL.Func('F', [1, 2]).ToSql();
+        },
+        5, 'v must be a value, not an object (got a \'JScriptTypeInfo\')'
+    ],
+    [
+        'And', function() { return open.And(big).ToSql(); },
+        'Orders.Status = \'open\' AND Orders.Total > 100'
+    ],
+    [
+        'And then Or', function() { return open.And(big).Or(unknownRegion).ToSql(); },
+        '(Orders.Status = \'open\' AND Orders.Total > 100 OR Orders.Region IS NULL)'
+    ],
+    [
+        'Or then And', function() { return open.Or(big).And(unknownRegion).ToSql(); },
+        '(Orders.Status = \'open\' OR Orders.Total > 100) AND Orders.Region IS NULL'
+    ],
+    ['And with a relation', function() { return open.And(t).ToSql(); }, 13, 'Type mismatch']
 ]);
 
 var q = t.Where(open);
 run([
-    ["Where on a query returns the query", function () { return q.Where(big) == q ? true : false; }, true],
-    ["two Field calls give two objects", function () { return t.Field("Id") == t.Field("Id") ? true : false; }, false],
-    ["the query shows its new condition", function () { return q.ToSql(); },
-     "SELECT * FROM Orders WHERE Orders.Status = 'open' AND Orders.Total > 100"]
+    [
+        'Where on a query returns the query',
+        function() { return q.Where(big) == q ? true : false; }, true
+    ],
+    [
+        'two Field calls give two objects',
+        function() { return t.Field('Id') == t.Field('Id') ? true : false; }, false
+    ],
+    [
+        'the query shows its new condition', function() { return q.ToSql(); },
+        'SELECT * FROM Orders WHERE Orders.Status = \'open\' AND Orders.Total > 100'
+    ]
 ]);
 
-WScript.Echo(passed + " passed, " + failed + " failed");
+WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);
