@@ -234,6 +234,17 @@ void LateBinding(::_SQLStatic* sql) {
     Ref<IDispatch> id(V_DISPATCH(&field));
     tally.Equal(SqlOf(id.get()), std::wstring(L"Orders.Id"), "t(\"Id\")");
 
+    // By the published dispatch identifier alone: ToSql is 0x60030000.
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT text;
+    VariantInit(&text);
+    hr = dispatch->Invoke(0x60030000, IID_NULL, 0, DISPATCH_METHOD, &none, &text, &exception,
+                          nullptr);
+    tally.Expect(
+        SUCCEEDED(hr) && V_VT(&text) == VT_BSTR && std::wstring(V_BSTR(&text)) == L"Orders",
+        "ToSql by its dispatch identifier");
+    VariantClear(&text);
+
     tally.Equal(LateSql(id.get(), L"In", {}), std::wstring(L"1 = 0"), "In with no argument");
     tally.Equal(LateSql(id.get(), L"In", {Long(7)}), std::wstring(L"Orders.Id IN (7)"),
                 "In with one argument");
