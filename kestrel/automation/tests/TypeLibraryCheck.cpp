@@ -196,6 +196,24 @@ void CheckEnumeration(ITypeLib* library, const std::wstring& libraryName) {
     info->Release();
 }
 
+// The predeclared-instance flag is set on the compiled library after widl, so make sure it
+// landed on the application object and on no other type info of either library.
+void CheckPredeclaredOnlyOnApplicationObject(ITypeLib* library, const std::wstring& libraryName) {
+    UINT count = library->GetTypeInfoCount();
+    for (UINT i = 0; i < count; ++i) {
+        ITypeInfo* info = nullptr;
+        if (FAILED(library->GetTypeInfo(i, &info))) {
+            continue;
+        }
+        std::wstring name = NameOf(info);
+        if (libraryName != L"Kestrel" || name != L"Singletons") {
+            tally.Expect((Attributes(info).wTypeFlags & TYPEFLAG_FPREDECLID) == 0,
+                         Narrow(libraryName + L" " + name) + ": no predeclared instance");
+        }
+        info->Release();
+    }
+}
+
 GUID GuidOf(ITypeLib* library, const std::wstring& name) {
     ITypeInfo* info = FindType(library, name);
     if (info == nullptr) {
@@ -228,6 +246,7 @@ void CheckLibrary(ITypeLib* library, const std::wstring& name, WORD major, WORD 
                      where + ": identifier of " + Narrow(interfaceName));
     }
     CheckEnumeration(library, name);
+    CheckPredeclaredOnlyOnApplicationObject(library, name);
 }
 
 void CheckClasses(ITypeLib* library) {
@@ -244,6 +263,8 @@ void CheckClasses(ITypeLib* library) {
                     where + ": creatable only if the application object");
         tally.Equal((attr.wTypeFlags & TYPEFLAG_FAPPOBJECT) != 0, application,
                     where + ": application object");
+        tally.Equal((attr.wTypeFlags & TYPEFLAG_FPREDECLID) != 0, application,
+                    where + ": predeclared instance only if the application object");
         tally.Expect((attr.wTypeFlags & (TYPEFLAG_FHIDDEN | TYPEFLAG_FRESTRICTED)) == 0,
                      where + ": public");
         std::vector<std::wstring> interfaces;
