@@ -14,11 +14,13 @@ if [ "$status" -ne 1 ] || [ "$(printf '%s\n' "$differences" | wc -l)" -ne 1 ]; t
     exit 1
 fi
 # cmp -l prints the position and both bytes in octal.
-set -- $differences
-before=$((0$2))
-after=$((0$3))
+read -r position before after <<EOF
+$differences
+EOF
+before=$((0$before))
+after=$((0$after))
 if [ "$after" -ne $((before | 8)) ] || [ "$before" -eq "$after" ]; then
-    echo "FAILED: byte $1 went from $before to $after, not just gaining 0x08"
+    echo "FAILED: byte $position went from $before to $after, not just gaining 0x08"
     exit 1
 fi
-echo "byte $1: $before -> $after"
+echo "byte $position: $before -> $after"
