@@ -1,6 +1,5 @@
 #include "kestrel/expressions/SqlFieldImpl.h"
 
-#include "kestrel/expressions/FieldComparisons.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
@@ -48,50 +47,6 @@ void SqlFieldImpl::WriteSql(SqlWriter& writer) {
 
 std::shared_ptr<SqlField> SqlFieldImpl::As(Text alias) {
     return std::make_shared<SqlFieldImpl>(relation_, name_, std::move(alias));
-}
-
-FieldComparisons SqlFieldImpl::Comparisons() {
-    return FieldComparisons(SharedFromThis<SqlElement>(this));
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::Eq(Value other) {
-    return Comparisons().Eq(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::NotEq(Value other) {
-    return Comparisons().NotEq(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::Lt(Value other) {
-    return Comparisons().Lt(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::Gt(Value other) {
-    return Comparisons().Gt(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::Lte(Value other) {
-    return Comparisons().Lte(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::Gte(Value other) {
-    return Comparisons().Gte(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::Like(Value other) {
-    return Comparisons().Like(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::NotLike(Value other) {
-    return Comparisons().NotLike(other);
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::In(ValueArray list) {
-    return Comparisons().In(std::move(list));
-}
-
-std::shared_ptr<SqlCondition> SqlFieldImpl::NotIn(ValueArray list) {
-    return Comparisons().NotIn(std::move(list));
 }
 
 void SqlFieldImpl::DetachParts(ObjectParts& parts) {
