@@ -3,10 +3,6 @@
 namespace kestrel::testing {
 namespace {
 
-std::shared_ptr<SqlRelation> O() {
-    return SQL()->Table(u"Orders")->As(u"o");
-}
-
 TEST(FieldTest, FieldsRenderExactly) {
     ExpectCases({
         {"Table(Orders).Field(Id)", [] { return SQL()->Table(u"Orders")->Field(u"Id"); },

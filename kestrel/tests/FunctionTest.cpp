@@ -4,13 +4,6 @@
 namespace kestrel::testing {
 namespace {
 
-std::shared_ptr<SqlRelation> O() {
-    return SQL()->Table(u"Orders")->As(u"o");
-}
-std::shared_ptr<SqlRelation> C() {
-    return SQL()->Table(u"Customers")->As(u"c");
-}
-
 TEST(FunctionTest, CallsAndConcatenationsRenderExactly) {
     ExpectCases({
         {"COUNT DISTINCT",

@@ -23,6 +23,14 @@ inline std::shared_ptr<SQLStatic> SQL() {
     return SqlStaticInstance();
 }
 
+// The two aliased tables most examples are written over: Orders o and Customers c.
+inline std::shared_ptr<SqlRelation> O() {
+    return SQL()->Table(u"Orders")->As(u"o");
+}
+inline std::shared_ptr<SqlRelation> C() {
+    return SQL()->Table(u"Customers")->As(u"c");
+}
+
 // The SQL text of any element, as UTF-8 so that failures print readably.
 inline std::string Sql(const std::shared_ptr<Object>& object) {
     std::shared_ptr<SqlElement> element = object ? object->AsElement() : nullptr;
