@@ -10,7 +10,17 @@ packages=(
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev
     # Windows test bench: Wine, and a virtual display for the real message boxes
     wine wine64 xvfb xauth xdotool x11-apps imagemagick
+    # benchmarks: instruction counts and plots
+    valgrind gnuplot-nox
+    # fuzzing: clang with the libFuzzer and sanitizer runtimes
+    clang libclang-rt-14-dev
+    # Windows Installer packages built and read on Linux
+    wixl msitools
+    # the 32-bit DLL executed under a CPU emulator (run with /usr/bin/python3)
+    python3-unicorn python3-pefile
 )
+# The JavaScript peers of the benchmarks install with npm; any Node.js already here will do.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
