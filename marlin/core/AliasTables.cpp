@@ -8,7 +8,7 @@ namespace marlin {
 namespace {
 
 char* CopyAlias(std::span<const std::string_view> table, unsigned index, char* buffer) {
-    if (index >= table.size()) {
+    if (index >= table.size() || buffer == nullptr) {
         return nullptr;
     }
     const std::string_view alias = table[index];

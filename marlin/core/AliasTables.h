@@ -14,7 +14,7 @@ inline constexpr std::array<std::string_view, 1> kExecutionAliases = {"Display M
 inline constexpr int kDllVersion = 1;
 
 // Writes the alias and its zero terminator at the start of the buffer and returns the buffer;
-// an index past the table gives null and leaves the buffer untouched.
+// an index past the table, or no buffer at all, gives null and writes nothing.
 char* CopyConditionAlias(unsigned index, char* buffer);
 char* CopyExecutionAlias(unsigned index, char* buffer);
 

@@ -8,6 +8,9 @@
 namespace marlin {
 
 std::uint32_t MessageBoxStyleFor(const char* iconKeyword) {
+    if (iconKeyword == nullptr) {
+        iconKeyword = "";
+    }
     if (MatchesKeyword(iconKeyword, "critical")) {
         return kCriticalStyle;
     }

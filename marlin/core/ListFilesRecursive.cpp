@@ -6,6 +6,11 @@ namespace marlin {
 
 namespace {
 
+struct PendingDirectory {
+    std::u16string path;
+    bool throughLink = false;  // its entry was a reparse point
+};
+
 bool IsDotEntry(const std::u16string& name) {
     return name == u"." || name == u"..";
 }
@@ -13,7 +18,7 @@ bool IsDotEntry(const std::u16string& name) {
 // Lists one directory: files are appended, subdirectories pushed. False when the listing
 // could not start or ended with an error.
 bool ListDirectory(Platform& platform, const std::u16string& directory, const std::u16string& mask,
-                   std::vector<std::u16string>& files, std::vector<std::u16string>& pending) {
+                   std::vector<std::u16string>& files, std::vector<PendingDirectory>& pending) {
     DirectoryEntry entry;
     FindHandle listing = platform.FindFirst(directory + u'\\' + mask, entry);
     if (listing == nullptr) {
@@ -25,7 +30,8 @@ bool ListDirectory(Platform& platform, const std::u16string& directory, const st
         }
         auto path = directory + u'\\' + entry.name;
         if ((entry.attributes & kFileAttributeDirectory) != 0) {
-            pending.push_back(std::move(path));
+            pending.push_back(
+                {std::move(path), (entry.attributes & kFileAttributeReparsePoint) != 0});
         } else {
             files.push_back(std::move(path));
         }
@@ -35,23 +41,62 @@ bool ListDirectory(Platform& platform, const std::u16string& directory, const st
     return complete;
 }
 
+// Keeps the walk from listing one directory twice. Without links a tree holds every directory
+// once, and only a link can lead back into it; reading a directory's identity costs an open
+// and a close, so nothing is read until the walk meets its first link. From then on every
+// directory is identified, those listed before it included, so the guard stays exact.
+class CycleGuard {
+  public:
+    explicit CycleGuard(Platform& platform) : platform_(platform) {}
+
+    // False when the directory was listed already.
+    bool FirstVisit(const PendingDirectory& directory) {
+        if (!armed_ && directory.throughLink) {
+            armed_ = true;
+            for (const auto& path : listedBeforeAnyLink_) {
+                Remember(path);
+            }
+            listedBeforeAnyLink_.clear();
+        }
+        if (!armed_) {
+            listedBeforeAnyLink_.push_back(directory.path);
+            return true;
+        }
+        return Remember(directory.path);
+    }
+
+  private:
+    // A directory whose identity cannot be learnt is listed: better twice than not at all.
+    bool Remember(const std::u16string& path) {
+        const auto identity = platform_.IdentifyDirectory(path);
+        return !identity || identities_.insert(*identity).second;
+    }
+
+    Platform& platform_;
+    bool armed_ = false;
+    std::vector<std::u16string> listedBeforeAnyLink_;
+    std::set<DirectoryIdentity> identities_;
+};
+
 }  // namespace
 
 std::optional<std::vector<std::u16string>> ListFilesRecursive(Platform& platform,
                                                               const std::u16string& root,
                                                               const std::u16string& mask) {
+    // The empty text would form the pattern "\*", the root of the current drive.
+    if (root.empty()) {
+        return std::nullopt;
+    }
     std::vector<std::u16string> files;
-    std::vector<std::u16string> pending{root};
-    std::set<DirectoryIdentity> listed;
+    std::vector<PendingDirectory> pending{{root}};
+    CycleGuard guard(platform);
     while (!pending.empty()) {
-        const std::u16string directory = std::move(pending.back());
+        const PendingDirectory directory = std::move(pending.back());
         pending.pop_back();
-        if (auto identity = platform.IdentifyDirectory(directory)) {
-            if (!listed.insert(*identity).second) {
-                continue;
-            }
+        if (!guard.FirstVisit(directory)) {
+            continue;
         }
-        if (!ListDirectory(platform, directory, mask, files, pending)) {
+        if (!ListDirectory(platform, directory.path, mask, files, pending)) {
             return std::nullopt;
         }
     }

@@ -30,6 +30,7 @@ struct DirectoryIdentity {
 };
 
 inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kFileAttributeReparsePoint = 0x400;
 inline constexpr std::uint32_t kErrorNoMoreFiles = 18;
 
 // Everything the plug-in asks of the operating system. The logic in this folder sees the

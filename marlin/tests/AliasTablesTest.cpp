@@ -54,5 +54,10 @@ TEST(Aliases, IndicesPastTheTablesGiveNullAndWriteNothing) {
     }
 }
 
+TEST(Aliases, NoBufferGivesNull) {
+    EXPECT_EQ(CopyConditionAlias(0, nullptr), nullptr);
+    EXPECT_EQ(CopyExecutionAlias(0, nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace marlin

@@ -93,6 +93,13 @@ TEST_F(DisplayMessageBoxTest, AnswerOrFailureOfTheBoxIsIgnored) {
     EXPECT_EQ(platform.boxes.at(0).style, 16u);
 }
 
+TEST_F(DisplayMessageBoxTest, NullTextsReadAsEmptyTexts) {
+    EXPECT_EQ(DisplayMessageBox(platform, owner, nullptr, nullptr), 1);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].text, u"");
+    EXPECT_EQ(platform.boxes[0].style, 16u);
+}
+
 TEST_F(DisplayMessageBoxTest, SilentOrHiddenRunShowsNothing) {
     for (const char16_t* flag : {u"/Silent", u"/hide"}) {
         platform.arguments = {u"setup.exe", flag};

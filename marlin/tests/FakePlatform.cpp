@@ -143,6 +143,7 @@ void FakePlatform::FindClose(FindHandle) {
 }
 
 std::optional<DirectoryIdentity> FakePlatform::IdentifyDirectory(const std::u16string& path) {
+    ++identitiesAsked;
     const auto found = directories.find(Resolve(path));
     if (found == directories.end()) {
         return std::nullopt;

@@ -66,6 +66,7 @@ class FakePlatform : public Platform {
     // Directory links: the link's path and the directory it points to.
     std::map<std::u16string, std::u16string> links;
     std::vector<std::u16string> patternsAsked;
+    int identitiesAsked = 0;
     int listingsOpen = 0;
 
     // Restart Manager.

@@ -94,6 +94,17 @@ TEST_F(FilesInUseTest, UnlistableTreeGivesZeroEvenWhileFilesAreHeld) {
     EXPECT_TRUE(platform.boxes.empty());
 }
 
+// The empty text would name the root of the current drive and walk all of it.
+TEST_F(FilesInUseTest, EmptyOrNullTextIsAListingFailure) {
+    platform.passes = {HeldBy({{u"Editor"}})};
+    platform.AddDirectory(u"", {u"held.txt"});
+    EXPECT_EQ(Check(""), 0);
+    EXPECT_EQ(Check(nullptr), 0);
+    EXPECT_TRUE(platform.patternsAsked.empty());
+    EXPECT_EQ(platform.sessionsStarted, 0);
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
 TEST_F(FilesInUseTest, DirectoryTextIsReadAsIso88591) {
     platform.AddDirectory(u"C:\\caf\u00E9", {u"menu.txt"});
     EXPECT_EQ(Check("C:\\caf\xE9"), 0);

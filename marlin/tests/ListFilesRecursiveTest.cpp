@@ -1,6 +1,7 @@
 #include "core/ListFilesRecursive.h"
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,59 @@ TEST(ListFilesRecursive, ListingThatEndsWithAnErrorFailsAndIsClosed) {
     EXPECT_FALSE(ListFilesRecursive(platform, u"C:\\app", u"*"));
     EXPECT_EQ(platform.listingsOpen, 0);
 }
+
+TEST(ListFilesRecursive, EmptyRootTextNamesNoDirectory) {
+    FakePlatform platform;
+    platform.AddDirectory(u"", {u"a.txt"});
+    EXPECT_FALSE(ListFilesRecursive(platform, u"", u"*"));
+    EXPECT_TRUE(platform.patternsAsked.empty());
+}
+
+TEST(ListFilesRecursive, TreeWithoutLinksReadsNoIdentity) {
+    FakePlatform platform;
+    platform.AddDirectory(u"C:\\app", {u"a.txt"}, {u"bin", u"data"});
+    platform.AddDirectory(u"C:\\app\\bin", {u"b.dll"});
+    platform.AddDirectory(u"C:\\app\\data", {u"c.dat"});
+    const auto files = ListFilesRecursive(platform, u"C:\\app", u"*");
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->size(), 3u);
+    EXPECT_EQ(platform.identitiesAsked, 0);
+}
+
+struct LinkCase {
+    const char* what;
+    const char16_t* parent;  // where the link sits
+    const char16_t* target;
+};
+
+class ListFilesThroughLinks : public ::testing::TestWithParam<LinkCase> {};
+
+// C:\top\app is the root: app holds a.txt and the folders early (walked last) and late
+// (walked first), each with one file; C:\top, outside the root, holds t.txt.
+TEST_P(ListFilesThroughLinks, EveryDirectoryIsListedOnce) {
+    FakePlatform platform;
+    platform.AddDirectory(u"C:\\top", {u"t.txt"}, {u"app"});
+    platform.AddDirectory(u"C:\\top\\app", {u"a.txt"}, {u"early", u"late"});
+    platform.AddDirectory(u"C:\\top\\app\\early", {u"e.txt"});
+    platform.AddDirectory(u"C:\\top\\app\\late", {u"l.txt"});
+    platform.AddLink(GetParam().parent, u"link", GetParam().target);
+    const auto files = ListFilesRecursive(platform, u"C:\\top\\app", u"*");
+    ASSERT_TRUE(files);
+    const bool outside = std::u16string(GetParam().target) == u"C:\\top";
+    EXPECT_EQ(files->size(), outside ? 4u : 3u) << GetParam().what;
+    const std::set<std::u16string> listed(platform.patternsAsked.begin(),
+                                          platform.patternsAsked.end());
+    EXPECT_EQ(listed.size(), platform.patternsAsked.size()) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ListFilesThroughLinks,
+    ::testing::Values(
+        LinkCase{"to the root", u"C:\\top\\app\\late", u"C:\\top\\app"},
+        LinkCase{"to itself", u"C:\\top\\app\\early", u"C:\\top\\app\\early"},
+        LinkCase{"to a folder walked before it", u"C:\\top\\app\\early", u"C:\\top\\app\\late"},
+        LinkCase{"to a folder walked after it", u"C:\\top\\app\\late", u"C:\\top\\app\\early"},
+        LinkCase{"to the root's parent", u"C:\\top\\app\\late", u"C:\\top"}));
 
 TEST(ListFilesRecursive, LinkCycleEndsAndListsEachDirectoryOnce) {
     FakePlatform platform;

@@ -12,6 +12,7 @@ TEST(WidenText, HighBytesBecomeTheCodeUnitsOfTheSameValue) {
 
 TEST(WidenText, StopsAtTheFirstZeroByte) {
     EXPECT_EQ(WidenText(""), u"");
+    EXPECT_EQ(WidenText(nullptr), u"");
     const char text[] = {'a', '\0', 'b', '\0'};
     EXPECT_EQ(WidenText(text), u"a");
 }
