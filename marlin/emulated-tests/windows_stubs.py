@@ -1,0 +1,406 @@
+"""A scripted Windows for the emulated DLL: the functions it imports from kernel32, advapi32,
+shell32 and user32, and the four Restart Manager functions it finds in rstrtmgr.dll at run
+time. Every function removes its own arguments (the Windows calling convention).
+
+A test sets the tables below (the command line, the token, the directories, the holders of
+files, the buttons the user presses) and reads back what the DLL asked for (boxes shown, files
+registered, sessions)."""
+
+import struct
+
+from dll_emulator import EmulationError, Stub
+
+INVALID_HANDLE_VALUE = 0xFFFF_FFFF
+ERROR_FILE_NOT_FOUND = 2
+ERROR_PATH_NOT_FOUND = 3
+ERROR_NO_MORE_FILES = 18
+ERROR_MORE_DATA = 234
+FILE_ATTRIBUTE_DIRECTORY = 0x10
+FILE_ATTRIBUTE_ARCHIVE = 0x20
+FILE_ATTRIBUTE_REPARSE_POINT = 0x400
+RESTART_MANAGER = 0x7100_0000  # the module handle LoadLibraryW gives for rstrtmgr.dll
+RM_PROCESS_INFO_SIZE = 668
+RM_APP_NAME_OFFSET = 12
+RM_APP_TYPE_OFFSET = 652
+WIN32_FIND_DATAW_SIZE = 592
+FIND_DATA_NAME_OFFSET = 44
+
+
+def split_command_line(line):
+    """Whitespace separates elements; double quotes group and are removed."""
+    elements, current, quoted, started = [], "", False, False
+    for char in line:
+        if char == '"':
+            quoted, started = not quoted, True
+        elif char in " \t" and not quoted:
+            if started:
+                elements.append(current)
+            current, started = "", False
+        else:
+            current, started = current + char, True
+    if started:
+        elements.append(current)
+    return elements
+
+
+class FakeWindows:
+    def __init__(self):
+        self.dll = None  # set once the DLL is loaded
+
+        # GetCommandLineW and CommandLineToArgvW: the line, and whether it can be split.
+        self.command_line = "setup.exe"
+        self.command_line_splits = True
+
+        # AllocateAndInitializeSid and CheckTokenMembership: None makes the call fail.
+        self.sid_can_be_built = True
+        self.token_membership = True  # True, False, or None for a failing check
+        self.sids_built = []  # (authority bytes, sub-authority count, sub-authorities)
+
+        # FindFirstFileW and FindNextFileW: directory path -> [(name, attributes)]; a path
+        # that is not a key cannot be listed. `list_errors` ends a listing with another
+        # error than ERROR_NO_MORE_FILES. `links` maps a link's path to its target.
+        self.directories = {}
+        self.list_errors = {}
+        self.links = {}
+        self.patterns = []
+
+        # LoadLibraryW("rstrtmgr.dll"), then the Restart Manager: the holders of files in each
+        # session as (name, application type), the last entry repeating.
+        self.restart_manager_present = True
+        self.start_session_answer = 0
+        self.holders_per_session = [[]]
+        self.get_list_answer = None  # forces this answer to every RmGetList
+        self.sessions = []  # per session: {"files": [...], "ended": bool, "requests": n}
+
+        # MessageBoxW: the buttons pressed in turn (IDCANCEL once they run out).
+        self.answers = []
+        self.boxes = []  # (owner, text, caption, style)
+
+        self._last_error = 0
+        self._next_handle = 0x100
+        self._open = {}  # handle -> what it is
+        self._listings = {}  # find handle -> [directory, next entry]
+        self._rm_stubs = None
+        self._libraries = 0
+
+    # Helpers --------------------------------------------------------------------------------
+
+    def add_directory(self, path, files=(), subdirectories=(), links=()):
+        entries = [(".", FILE_ATTRIBUTE_DIRECTORY), ("..", FILE_ATTRIBUTE_DIRECTORY)]
+        entries += [(name, FILE_ATTRIBUTE_DIRECTORY) for name in subdirectories]
+        entries += [(name, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)
+                    for name, _ in links]
+        entries += [(name, FILE_ATTRIBUTE_ARCHIVE) for name in files]
+        self.directories[path] = entries
+        for name, target in links:
+            self.links[path + "\\" + name] = target
+
+    def resolve(self, path):
+        parts, resolved = path.split("\\"), []
+        for part in parts:
+            resolved.append(part)
+            joined = "\\".join(resolved)
+            if joined in self.links:
+                resolved = self.links[joined].split("\\")
+        return "\\".join(resolved)
+
+    def open_handles(self):
+        """What the DLL opened and has not closed or released: handles, libraries."""
+        return sorted(self._open.values()) + ["rstrtmgr.dll"] * self._libraries
+
+    def _handle(self, what):
+        self._next_handle += 4
+        self._open[self._next_handle] = what
+        return self._next_handle
+
+    def _close(self, handle, kind):
+        if not str(self._open.get(handle, "")).startswith(kind):
+            raise EmulationError(f"{kind} handle {handle:#x} closed but not open")
+        del self._open[handle]
+
+    # kernel32: command line, errors ---------------------------------------------------------
+
+    def GetCommandLineW(self):
+        address = self.dll.new_wide(self.command_line)
+        self.dll.heap.live.pop(address)  # the process's own, never freed by the DLL
+        return address
+
+    def GetLastError(self):
+        return self._last_error
+
+    def SetLastError(self, code):
+        self._last_error = code
+
+    def LocalFree(self, address):
+        self.dll.heap.free(address)
+        return 0
+
+    def lstrcmpiW(self, a, b):
+        x, y = self.dll.read_wide(a).lower(), self.dll.read_wide(b).lower()
+        return (x > y) - (x < y)
+
+    # shell32 ----------------------------------------------------------------------------------
+
+    def CommandLineToArgvW(self, line, count_out):
+        if not self.command_line_splits:
+            return 0
+        elements = split_command_line(self.dll.read_wide(line))
+        texts = [(e.encode("utf-16-le") + b"\0\0") for e in elements]
+        table_size = 4 * (len(elements) + 1)
+        block = self.dll.heap.alloc(table_size + sum(len(t) for t in texts))
+        pointer = block + table_size
+        for i, text in enumerate(texts):
+            self.dll.write_u32(block + 4 * i, pointer)
+            self.dll.write(pointer, text)
+            pointer += len(text)
+        self.dll.write_u32(count_out, len(elements))
+        return block
+
+    # advapi32: the token ------------------------------------------------------------------
+
+    def AllocateAndInitializeSid(self, authority, count, s0, s1, s2, s3, s4, s5, s6, s7, out):
+        self.sids_built.append((self.dll.read(authority, 6), count, (s0, s1, s2, s3, s4, s5, s6,
+                                                                      s7)))
+        if not self.sid_can_be_built:
+            return 0
+        sid = self.dll.heap.alloc(8 + 4 * count)
+        self.dll.write_u32(out, sid)
+        return 1
+
+    def CheckTokenMembership(self, token, sid, is_member_out):
+        if token != 0 or sid not in self.dll.heap.live:
+            raise EmulationError("CheckTokenMembership without the caller's token or a SID")
+        if self.token_membership is None:
+            return 0
+        self.dll.write_u32(is_member_out, int(self.token_membership))
+        return 1
+
+    def FreeSid(self, sid):
+        self.dll.heap.free(sid)
+        return 0
+
+    # kernel32: directories ------------------------------------------------------------------
+
+    def FindFirstFileW(self, pattern_address, data_out):
+        pattern = self.dll.read_wide(pattern_address)
+        self.patterns.append(pattern)
+        directory, _, mask = pattern.rpartition("\\")
+        directory = self.resolve(directory)
+        if mask != "*" or directory not in self.directories:
+            self._last_error = ERROR_PATH_NOT_FOUND
+            return INVALID_HANDLE_VALUE
+        handle = self._handle(f"find {directory}")
+        self._listings[handle] = [directory, 0]
+        if not self.FindNextFileW(handle, data_out):
+            self.FindClose(handle)
+            self._last_error = ERROR_FILE_NOT_FOUND
+            return INVALID_HANDLE_VALUE
+        return handle
+
+    def FindNextFileW(self, handle, data_out):
+        directory, index = self._listings[handle]
+        entries = self.directories[directory]
+        if index == len(entries):
+            self._last_error = self.list_errors.get(directory, ERROR_NO_MORE_FILES)
+            return 0
+        name, attributes = entries[index]
+        self._listings[handle][1] += 1
+        record = bytearray(WIN32_FIND_DATAW_SIZE)
+        struct.pack_into("<I", record, 0, attributes)
+        encoded = name.encode("utf-16-le")
+        record[FIND_DATA_NAME_OFFSET:FIND_DATA_NAME_OFFSET + len(encoded)] = encoded
+        self.dll.write(data_out, bytes(record))
+        return 1
+
+    def FindClose(self, handle):
+        self._close(handle, "find")
+        del self._listings[handle]
+        return 1
+
+    def CreateFileW(self, path_address, access, share, security, disposition, flags, template):
+        path = self.resolve(self.dll.read_wide(path_address))
+        if path not in self.directories:
+            self._last_error = ERROR_PATH_NOT_FOUND
+            return INVALID_HANDLE_VALUE
+        return self._handle(f"file {path}")
+
+    def GetFileInformationByHandle(self, handle, information_out):
+        path = self._open[handle][len("file "):]
+        index = sorted(self.directories).index(path) + 1
+        record = bytearray(52)
+        struct.pack_into("<III", record, 28, 0x1234_5678, 0, 0)  # volume serial, size
+        struct.pack_into("<III", record, 40, 1, 0, index)  # links, file index high, low
+        self.dll.write(information_out, bytes(record))
+        return 1
+
+    def CloseHandle(self, handle):
+        self._close(handle, "")
+        return 1
+
+    # kernel32: the Restart Manager's library ------------------------------------------------
+
+    def LoadLibraryW(self, name_address):
+        name = self.dll.read_wide(name_address)
+        if name.lower() != "rstrtmgr.dll":
+            raise EmulationError(f"LoadLibraryW of {name}")
+        if not self.restart_manager_present:
+            return 0
+        self._libraries += 1
+        return RESTART_MANAGER
+
+    def GetProcAddress(self, module, name_address):
+        if module != RESTART_MANAGER:
+            return 0
+        name = self.dll.read_narrow(name_address).decode()
+        if self._rm_stubs is None:
+            self._rm_stubs = {n: self.dll.add_stub(Stub(n, getattr(self, n), count))
+                              for n, count in RESTART_MANAGER_FUNCTIONS.items()}
+        return self._rm_stubs.get(name, 0)
+
+    def FreeLibrary(self, module):
+        if module != RESTART_MANAGER or self._libraries == 0:
+            raise EmulationError("FreeLibrary of a library that is not loaded")
+        self._libraries -= 1
+        return 1
+
+    # rstrtmgr.dll -----------------------------------------------------------------------------
+
+    def RmStartSession(self, session_out, flags, key):
+        if flags != 0 or self.dll.read(key, 66) != bytes(66):
+            raise EmulationError("RmStartSession without flags 0 and a cleared 33-unit key")
+        if self.start_session_answer != 0:
+            return self.start_session_answer
+        self.sessions.append({"files": [], "ended": False, "requests": 0})
+        self.dll.write_u32(session_out, len(self.sessions))
+        return 0
+
+    def RmRegisterResources(self, session, file_count, files, processes, process_array,
+                            services, service_array):
+        if (processes, process_array, services, service_array) != (0, 0, 0, 0):
+            raise EmulationError("RmRegisterResources with processes or services")
+        self.sessions[session - 1]["files"] += [
+            self.dll.read_wide(self.dll.read_u32(files + 4 * i)) for i in range(file_count)]
+        return 0
+
+    def RmGetList(self, session, needed_out, count_in_out, records, reboot_reasons_out):
+        self.sessions[session - 1]["requests"] += 1
+        if self.get_list_answer is not None:
+            return self.get_list_answer
+        holders = self.holders_per_session[min(session, len(self.holders_per_session)) - 1]
+        self.dll.write_u32(needed_out, len(holders))
+        self.dll.write_u32(reboot_reasons_out, 0)
+        if self.dll.read_u32(count_in_out) < len(holders):
+            self.dll.write_u32(count_in_out, 0)
+            return ERROR_MORE_DATA
+        for i, (name, application_type) in enumerate(holders):
+            record = bytearray(RM_PROCESS_INFO_SIZE)
+            encoded = name.encode("utf-16-le")
+            record[RM_APP_NAME_OFFSET:RM_APP_NAME_OFFSET + len(encoded)] = encoded
+            struct.pack_into("<I", record, RM_APP_TYPE_OFFSET, application_type)
+            self.dll.write(records + i * RM_PROCESS_INFO_SIZE, bytes(record))
+        self.dll.write_u32(count_in_out, len(holders))
+        return 0
+
+    def RmEndSession(self, session):
+        self.sessions[session - 1]["ended"] = True
+        return 0
+
+    # user32 ---------------------------------------------------------------------------------
+
+    def MessageBoxW(self, owner, text, caption, style):
+        self.boxes.append((owner, self.dll.read_wide(text), self.dll.read_wide(caption), style))
+        return self.answers.pop(0) if self.answers else 2  # IDCANCEL
+
+    def stubs(self):
+        table = {name: Stub(name, getattr(self, name), count)
+                 for name, count in WINDOWS_FUNCTIONS.items()}
+        table.update(ProcessServices(self).stubs())
+        return table
+
+
+class ProcessServices:
+    """What the C and C++ runtimes linked into the DLL ask of the process when it attaches:
+    one thread, no debugger, no other modules, critical sections that never wait."""
+
+    def __init__(self, windows):
+        self._windows = windows
+        self._tls = {}
+
+    def GetModuleHandleA(self, name):
+        return 0
+
+    GetModuleHandleW = GetModuleHandleA
+
+    def nothing(self, *arguments):
+        return 0
+
+    def done(self, *arguments):
+        return 1
+
+    def CreateEventA(self, security, manual_reset, initially_set, name):
+        return self._windows._handle("event")
+
+    def CreateSemaphoreA(self, security, initial, maximum, name):
+        return self._windows._handle("semaphore")
+
+    def DuplicateHandle(self, source_process, source, target_process, target_out, access,
+                        inherit, options):
+        self._windows.dll.write_u32(target_out, self._windows._handle("thread"))
+        return 1
+
+    def TlsAlloc(self):
+        index = len(self._tls)
+        self._tls[index] = 0
+        return index
+
+    def TlsGetValue(self, index):
+        self._windows._last_error = 0
+        return self._tls[index]
+
+    def TlsSetValue(self, index, value):
+        self._tls[index] = value
+        return 1
+
+    def GetCurrentThreadId(self):
+        return 0x40
+
+    def GetCurrentProcessId(self):
+        return 0x20
+
+    def GetCurrentProcess(self):
+        return 0xFFFF_FFFF
+
+    def GetCurrentThread(self):
+        return 0xFFFF_FFFE
+
+    def stubs(self):
+        table = {name: Stub(name, getattr(self, name), count)
+                 for name, count in {"GetModuleHandleA": 1, "GetModuleHandleW": 1, "TlsAlloc": 0,
+                                     "TlsGetValue": 1, "TlsSetValue": 2,
+                                     "GetCurrentThreadId": 0, "GetCurrentProcessId": 0,
+                                     "GetCurrentProcess": 0, "GetCurrentThread": 0,
+                                     "CreateEventA": 4, "CreateSemaphoreA": 4,
+                                     "DuplicateHandle": 7}.items()}
+        for name, count in {"InitializeCriticalSection": 1, "DeleteCriticalSection": 1,
+                            "EnterCriticalSection": 1, "LeaveCriticalSection": 1,
+                            "IsDebuggerPresent": 0, "WaitForSingleObject": 2,
+                            "GetThreadPriority": 1}.items():
+            table[name] = Stub(name, self.nothing, count)
+        for name, count in {"TryEnterCriticalSection": 1, "VirtualProtect": 4, "SetEvent": 1,
+                            "AddVectoredExceptionHandler": 2, "RemoveVectoredExceptionHandler": 1,
+                            "ResetEvent": 1, "ReleaseSemaphore": 3}.items():
+            table[name] = Stub(name, self.done, count)
+        return table
+
+
+# The number of 32-bit arguments of each stubbed function.
+WINDOWS_FUNCTIONS = {
+    "GetCommandLineW": 0, "CommandLineToArgvW": 2, "LocalFree": 1, "lstrcmpiW": 2,
+    "AllocateAndInitializeSid": 11, "CheckTokenMembership": 3, "FreeSid": 1,
+    "FindFirstFileW": 2, "FindNextFileW": 2, "FindClose": 1, "GetLastError": 0,
+    "SetLastError": 1, "CreateFileW": 7, "GetFileInformationByHandle": 2, "CloseHandle": 1,
+    "LoadLibraryW": 1, "GetProcAddress": 2, "FreeLibrary": 1, "MessageBoxW": 4,
+}
+RESTART_MANAGER_FUNCTIONS = {
+    "RmStartSession": 3, "RmRegisterResources": 7, "RmGetList": 5, "RmEndSession": 1,
+}
