@@ -46,7 +46,17 @@ def split_command_line(line):
 class FakeWindows:
     def __init__(self):
         self.dll = None  # set once the DLL is loaded
+        self._last_error = 0
+        self._next_handle = 0x100
+        self._open = {}  # handle -> what it is
+        self._listings = {}  # find handle -> [directory, next entry]
+        self._rm_stubs = None
+        self._libraries = 0
+        self.reset()
 
+    def reset(self):
+        """The default system: no switches, an administrator, no directories, a Restart
+        Manager that names nobody, and a user who cancels."""
         # GetCommandLineW and CommandLineToArgvW: the line, and whether it can be split.
         self.command_line = "setup.exe"
         self.command_line_splits = True
@@ -75,13 +85,6 @@ class FakeWindows:
         # MessageBoxW: the buttons pressed in turn (IDCANCEL once they run out).
         self.answers = []
         self.boxes = []  # (owner, text, caption, style)
-
-        self._last_error = 0
-        self._next_handle = 0x100
-        self._open = {}  # handle -> what it is
-        self._listings = {}  # find handle -> [directory, next entry]
-        self._rm_stubs = None
-        self._libraries = 0
 
     # Helpers --------------------------------------------------------------------------------
 
