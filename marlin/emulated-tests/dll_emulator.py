@@ -192,7 +192,10 @@ class Dll:
             esp = cpu.reg_read(UC_X86_REG_ESP)
             arguments = struct.unpack(f"<{stub.arguments}I",
                                       bytes(cpu.mem_read(esp + 4, 4 * stub.arguments)))
-            result = stub.function(*arguments)
+            try:
+                result = stub.function(*arguments)
+            except UcError as error:
+                raise EmulationError(f"{stub.name} was given a bad pointer: {error}") from None
             cpu.reg_write(UC_X86_REG_EAX, (result or 0) & 0xFFFF_FFFF)
         except Exception as error:  # reported after the emulation stops
             self._failure = error

@@ -12,7 +12,7 @@ import unittest
 
 from c_runtime import CRuntime
 from dll_emulator import Dll
-from windows_stubs import FILE_ATTRIBUTE_ARCHIVE, FakeWindows
+from windows_stubs import FakeWindows
 
 IDRETRY, IDCANCEL = 4, 2
 RM_MAIN_WINDOW, RM_SERVICE = 1, 3
@@ -151,6 +151,8 @@ class FilesInUse(MarlinDll):
         self.make_tree()
 
     def make_tree(self):
+        # The root of the current drive, which the pattern of an empty text would name.
+        self.windows.add_directory("", ["pagefile.sys"])
         self.windows.add_directory("C:\\app", ["a.exe"], ["bin"])
         self.windows.add_directory("C:\\app\\bin", ["b.dll"])
 
