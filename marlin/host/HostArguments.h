@@ -7,7 +7,8 @@
 namespace marlin::host {
 
 // What the host was asked to do. Elements of the command line that begin with a slash are the
-// installer's own switches (/silent, /hide): the host leaves them to the plug-in.
+// installer's own switches (/silent, /hide): the host leaves them to the plug-in, except after
+// "--", which makes every later element a word (a folder such as /srv/app, a message).
 struct HostArguments {
     std::wstring dllPath;  // empty: Marlin.dll beside the host
     bool standardUser = false;

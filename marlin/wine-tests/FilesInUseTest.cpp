@@ -127,6 +127,23 @@ TEST_F(FilesInUseBench, BoxThatCannotBeShownGivesOne) {
     EXPECT_EQ(log.LinesStartingWith("RmStartSession").size(), 1u);
 }
 
+// After "--" the host passes on a text that begins with a slash: here a folder written from the
+// root of the current drive.
+TEST_F(FilesInUseBench, FolderAfterTheSeparatorMayBeginWithASlash) {
+    directory.AddFile(L"a.txt");
+    std::wstring slashed = directory.Path().substr(2);
+    std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+    wchar_t previous[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryW(directory.Path().substr(0, 3).c_str()));
+    ScopedEnvironment holders(L"MARLIN_TEST_RM_HOLDERS", L"Editor");
+    const auto run = RunHost(L"condition \"Files in Use\" /silent -- \"" + slashed + L"\"");
+    ::SetCurrentDirectoryW(previous);
+    EXPECT_EQ(run.output, "1");
+    EXPECT_EQ(log.LinesStartingWith("file "),
+              std::vector<std::string>{"file " + Narrow(slashed) + "\\a.txt"});
+}
+
 TEST_F(FilesInUseBench, WinesOwnRestartManagerReportsNothing) {
     directory.AddFile(L"a.txt");
     // The host one folder up has no stand-in beside it.

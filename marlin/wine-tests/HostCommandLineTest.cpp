@@ -69,6 +69,14 @@ TEST(Host, ActionInASilentRunShowsNothingAndGivesOne) {
     EXPECT_EQ(RunHost(L"/HIDE action \"Display MessageBox\" text").output, "1");
 }
 
+TEST(Host, FilesInUseRequiresItsFolder) {
+    EXPECT_EQ(RunHost(L"condition \"Files in Use\"").exitCode, 2u);
+    EXPECT_EQ(RunHost(L"condition \"Files in Use\" /silent").exitCode, 2u);
+    const auto empty = RunHost(L"condition \"Files in Use\" \"\"");
+    EXPECT_EQ(empty.exitCode, 0u);
+    EXPECT_EQ(empty.output, "0");
+}
+
 TEST(Host, UnknownNameIsAnError) {
     const auto run = RunHost(L"condition \"Is Elevated\"");
     EXPECT_EQ(run.exitCode, 2u);

@@ -12,6 +12,8 @@ namespace {
 
 using AliasFunction = char*(__cdecl*)(unsigned, char*);
 using VersionFunction = int(__cdecl*)();
+using ConditionFunction = int(__cdecl*)(HWND, unsigned, const char*);
+using ActionFunction = int(__cdecl*)(HWND, unsigned, const char*, const char*);
 
 class PluginExports : public ::testing::Test {
   protected:
@@ -85,6 +87,34 @@ TEST_F(PluginExports, VersionIsOneOnEveryCall) {
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version(), 1);
     EXPECT_EQ(version(), 1);
+}
+
+// A host that passes null pointers must not lose its process: a null text reads as the empty
+// text, and a null alias buffer gives null.
+TEST_F(PluginExports, NullPointersAreReadAsEmptyTextsOrNoBuffer) {
+    if (::GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) != 0) {
+        GTEST_SKIP() << "a display is set: the action's box would wait for an answer";
+    }
+    EXPECT_EQ(Export<AliasFunction>("GetConditionAlias")(0, nullptr), nullptr);
+    EXPECT_EQ(Export<AliasFunction>("GetExecutionAlias")(0, nullptr), nullptr);
+    const struct {
+        const char* name;
+        int result;
+    } conditions[] = {{"GetCondition_0", 1},
+                      {"GetCondition_1", 0},
+                      {"GetCondition_2", 0},
+                      {"GetCondition_3", 0},
+                      {"GetCondition_4", 0}};
+    for (const auto& condition : conditions) {
+        EXPECT_EQ(Export<ConditionFunction>(condition.name)(nullptr, 0, nullptr), condition.result)
+            << condition.name;
+    }
+    EXPECT_EQ(Export<ActionFunction>("SetExecution_0")(nullptr, 0, nullptr, nullptr), 1);
+}
+
+// The empty text once named the root of the current drive and walked all of it.
+TEST_F(PluginExports, EmptyFolderTextGivesZeroAtOnce) {
+    EXPECT_EQ(Export<ConditionFunction>("GetCondition_1")(nullptr, 0, ""), 0);
 }
 
 TEST_F(PluginExports, EveryListedNameHasItsEntryPointAndNoMore) {
