@@ -16,7 +16,6 @@ from unicorn.x86_const import (
     UC_X86_REG_EBP,
     UC_X86_REG_EBX,
     UC_X86_REG_EDI,
-    UC_X86_REG_EDX,
     UC_X86_REG_EIP,
     UC_X86_REG_ESI,
     UC_X86_REG_ESP,
@@ -250,9 +249,6 @@ class Dll:
     def call(self, export, *arguments):
         """Calls an export with the C calling convention."""
         return self.run(self.exports[export], arguments)
-
-    def edx(self):
-        return self.cpu.reg_read(UC_X86_REG_EDX)
 
     # Memory --------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@ registered, sessions)."""
 import struct
 
 from dll_emulator import EmulationError, Stub
+from process_services import ProcessServices
 
 INVALID_HANDLE_VALUE = 0xFFFF_FFFF
 ERROR_FILE_NOT_FOUND = 2
@@ -111,7 +112,8 @@ class FakeWindows:
         """What the DLL opened and has not closed or released: handles, libraries."""
         return sorted(self._open.values()) + ["rstrtmgr.dll"] * self._libraries
 
-    def _handle(self, what):
+    def new_handle(self, what):
+        """A handle that counts as open until CloseHandle (or FindClose) closes it."""
         self._next_handle += 4
         self._open[self._next_handle] = what
         return self._next_handle
@@ -192,7 +194,7 @@ class FakeWindows:
         if mask != "*" or directory not in self.directories:
             self._last_error = ERROR_PATH_NOT_FOUND
             return INVALID_HANDLE_VALUE
-        handle = self._handle(f"find {directory}")
+        handle = self.new_handle(f"find {directory}")
         self._listings[handle] = [directory, 0]
         if not self.FindNextFileW(handle, data_out):
             self.FindClose(handle)
@@ -225,7 +227,7 @@ class FakeWindows:
         if path not in self.directories:
             self._last_error = ERROR_PATH_NOT_FOUND
             return INVALID_HANDLE_VALUE
-        return self._handle(f"file {path}")
+        return self.new_handle(f"file {path}")
 
     def GetFileInformationByHandle(self, handle, information_out):
         path = self._open[handle][len("file "):]
@@ -318,81 +320,6 @@ class FakeWindows:
         table = {name: Stub(name, getattr(self, name), count)
                  for name, count in WINDOWS_FUNCTIONS.items()}
         table.update(ProcessServices(self).stubs())
-        return table
-
-
-class ProcessServices:
-    """What the C and C++ runtimes linked into the DLL ask of the process when it attaches:
-    one thread, no debugger, no other modules, critical sections that never wait."""
-
-    def __init__(self, windows):
-        self._windows = windows
-        self._tls = {}
-
-    def GetModuleHandleA(self, name):
-        return 0
-
-    GetModuleHandleW = GetModuleHandleA
-
-    def nothing(self, *arguments):
-        return 0
-
-    def done(self, *arguments):
-        return 1
-
-    def CreateEventA(self, security, manual_reset, initially_set, name):
-        return self._windows._handle("event")
-
-    def CreateSemaphoreA(self, security, initial, maximum, name):
-        return self._windows._handle("semaphore")
-
-    def DuplicateHandle(self, source_process, source, target_process, target_out, access,
-                        inherit, options):
-        self._windows.dll.write_u32(target_out, self._windows._handle("thread"))
-        return 1
-
-    def TlsAlloc(self):
-        index = len(self._tls)
-        self._tls[index] = 0
-        return index
-
-    def TlsGetValue(self, index):
-        self._windows._last_error = 0
-        return self._tls[index]
-
-    def TlsSetValue(self, index, value):
-        self._tls[index] = value
-        return 1
-
-    def GetCurrentThreadId(self):
-        return 0x40
-
-    def GetCurrentProcessId(self):
-        return 0x20
-
-    def GetCurrentProcess(self):
-        return 0xFFFF_FFFF
-
-    def GetCurrentThread(self):
-        return 0xFFFF_FFFE
-
-    def stubs(self):
-        table = {name: Stub(name, getattr(self, name), count)
-                 for name, count in {"GetModuleHandleA": 1, "GetModuleHandleW": 1, "TlsAlloc": 0,
-                                     "TlsGetValue": 1, "TlsSetValue": 2,
-                                     "GetCurrentThreadId": 0, "GetCurrentProcessId": 0,
-                                     "GetCurrentProcess": 0, "GetCurrentThread": 0,
-                                     "CreateEventA": 4, "CreateSemaphoreA": 4,
-                                     "DuplicateHandle": 7}.items()}
-        for name, count in {"InitializeCriticalSection": 1, "DeleteCriticalSection": 1,
-                            "EnterCriticalSection": 1, "LeaveCriticalSection": 1,
-                            "IsDebuggerPresent": 0, "WaitForSingleObject": 2,
-                            "GetThreadPriority": 1}.items():
-            table[name] = Stub(name, self.nothing, count)
-        for name, count in {"TryEnterCriticalSection": 1, "VirtualProtect": 4, "SetEvent": 1,
-                            "AddVectoredExceptionHandler": 2, "RemoveVectoredExceptionHandler": 1,
-                            "ResetEvent": 1, "ReleaseSemaphore": 3}.items():
-            table[name] = Stub(name, self.done, count)
         return table
 
 
