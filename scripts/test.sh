@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test: the portable cores natively and
-# under the sanitizers, and the Windows DLLs (64-bit run under Wine, 32-bit inspected).
+# under the sanitizers, and the Windows DLLs (64-bit run under Wine, 32-bit inspected, and the
+# 32-bit Marlin.dll run on an emulated x86 CPU).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
