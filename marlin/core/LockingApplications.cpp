@@ -14,6 +14,21 @@ namespace {
 // larger count rather than report that nothing is held.
 constexpr int kListRequestsWithBuffer = 5;
 
+// Ends a started session on every way out, running out of memory included: the Restart
+// Manager holds each session until it is ended.
+class SessionScope {
+  public:
+    SessionScope(RestartManager& restartManager, std::uint32_t session)
+        : restartManager_(restartManager), session_(session) {}
+    SessionScope(const SessionScope&) = delete;
+    SessionScope& operator=(const SessionScope&) = delete;
+    ~SessionScope() { restartManager_.EndSession(session_); }
+
+  private:
+    RestartManager& restartManager_;
+    std::uint32_t session_;
+};
+
 std::u16string AppNameOf(const RmProcessInfo& record) {
     const auto& name = record.strAppName;
     return {name, std::find(std::begin(name), std::end(name), u'\0')};
@@ -67,6 +82,7 @@ ApplicationNames FindLockingApplications(Platform& platform, const std::u16strin
     if (restartManager->StartSession(&session, 0, sessionKey.data()) != kErrorSuccess) {
         return {};
     }
+    const SessionScope scope(*restartManager, session);
     std::vector<const char16_t*> fileNames;
     fileNames.reserve(files->size());
     for (const auto& file : *files) {
@@ -74,9 +90,7 @@ ApplicationNames FindLockingApplications(Platform& platform, const std::u16strin
     }
     restartManager->RegisterResources(session, static_cast<std::uint32_t>(fileNames.size()),
                                       fileNames.data());
-    auto names = ReadLockingAppNames(*restartManager, session);
-    restartManager->EndSession(session);
-    return names;
+    return ReadLockingAppNames(*restartManager, session);
 }
 
 }  // namespace marlin

@@ -18,16 +18,22 @@ class CRuntime:
     def __init__(self):
         self.dll = None  # set once the DLL is loaded
         self._errno = None
+        self.largest_allocation = None  # bytes; a larger request fails, as when memory runs out
 
     # Memory ------------------------------------------------------------------------------
 
+    def _fails(self, size):
+        return self.largest_allocation is not None and size > self.largest_allocation
+
     def malloc(self, size):
-        return self.dll.heap.alloc(size)
+        return 0 if self._fails(size) else self.dll.heap.alloc(size)
 
     def calloc(self, count, size):
-        return self.dll.heap.alloc(count * size)
+        return self.malloc(count * size)
 
     def realloc(self, address, size):
+        if self._fails(size):
+            return 0
         if address == 0:
             return self.malloc(size)
         old = self.dll.heap.live.get(address)

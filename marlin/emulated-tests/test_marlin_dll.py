@@ -24,10 +24,10 @@ REQUEST = "You must close the following applications before continuing:\r\n\r\n"
 class MarlinDll(unittest.TestCase):
     def setUp(self):
         self.windows = FakeWindows()
-        runtime = CRuntime()
-        self.dll = Dll(os.environ["MARLIN_DLL"], {**runtime.stubs(), **self.windows.stubs()},
-                       CRuntime.code)
-        runtime.dll = self.windows.dll = self.dll
+        self.runtime = CRuntime()
+        self.dll = Dll(os.environ["MARLIN_DLL"],
+                       {**self.runtime.stubs(), **self.windows.stubs()}, CRuntime.code)
+        self.runtime.dll = self.windows.dll = self.dll
         self.assertEqual(self.dll.notify(1), 1)  # DLL_PROCESS_ATTACH
 
     def tearDown(self):
@@ -301,6 +301,30 @@ class DisplayMessageBox(MarlinDll):
         for line in ("setup.exe /Silent", "setup.exe /hide"):
             self.windows.command_line = line
             self.assertEqual(self.call("SetExecution_0", OWNER, 0, self.text(b"m"), 0), 1)
+        self.assertEqual(self.windows.boxes, [])
+
+
+class RunningOutOfMemory(MarlinDll):
+    """No exception reaches the host: a request larger than 1 KiB fails, which the C++ code
+    inside the DLL sees as an exception, and every export folds it into its plain result."""
+
+    def setUp(self):
+        super().setUp()
+        self.runtime.largest_allocation = 1024
+        # The first exception makes the runtime set up what it keeps for the process's life.
+        self.dll.call("SetExecution_0", 0, 0, self.text(b"m" * 1000), 0)
+
+    def test_a_condition_gives_zero_and_releases_everything(self):
+        self.windows.command_line = "setup.exe /silent " + "x" * 1000
+        self.assertEqual(self.call("GetCondition_2", 0, 0, 0), 0)
+        self.windows.command_line = "setup.exe"
+        self.windows.add_directory("C:\\app", ["a.exe"])
+        self.windows.holders_per_session = [[("Editor", 1), ("Viewer", 1)]]  # 2 x 668 bytes
+        self.assertEqual(self.call("GetCondition_1", 0, 0, self.text(b"C:\\app")), 0)
+        self.assertEqual([s["ended"] for s in self.windows.sessions], [True])
+
+    def test_the_action_gives_one(self):
+        self.assertEqual(self.call("SetExecution_0", 0, 0, self.text(b"m" * 1000), 0), 1)
         self.assertEqual(self.windows.boxes, [])
 
 

@@ -109,8 +109,10 @@ class FakeWindows:
         return "\\".join(resolved)
 
     def open_handles(self):
-        """What the DLL opened and has not closed or released: handles, libraries."""
-        return sorted(self._open.values()) + ["rstrtmgr.dll"] * self._libraries
+        """What the plug-in opened and has not closed or released: listings, folders,
+        libraries. (The runtime's own events, semaphores and threads live as long as it.)"""
+        own = [what for what in self._open.values() if what.startswith(("find", "file"))]
+        return sorted(own) + ["rstrtmgr.dll"] * self._libraries
 
     def new_handle(self, what):
         """A handle that counts as open until CloseHandle (or FindClose) closes it."""

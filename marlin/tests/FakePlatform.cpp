@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 
 #include <algorithm>
+#include <new>
 
 namespace marlin::testing {
 
@@ -46,6 +47,9 @@ class FakeRestartManager : public RestartManager {
                           RmProcessInfo* records, std::uint32_t* rebootReasons) override {
         ++platform_.getListRequests;
         const RestartManagerPass& pass = platform_.PassOfSession(static_cast<int>(session));
+        if (pass.memoryRunsOut) {
+            throw std::bad_alloc();
+        }
         if (pass.getListAnswer) {
             return *pass.getListAnswer;
         }

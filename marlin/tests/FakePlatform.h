@@ -24,6 +24,7 @@ struct RestartManagerPass {
     // first entry before the first such request, and so on.
     std::vector<std::vector<Holder>> latecomers;
     std::optional<std::uint32_t> getListAnswer;  // forces this answer to every request
+    bool memoryRunsOut = false;                  // every request throws std::bad_alloc
 };
 
 inline RestartManagerPass HeldBy(std::vector<Holder> holders) {

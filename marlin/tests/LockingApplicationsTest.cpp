@@ -89,6 +89,15 @@ TEST_F(FindLockingApplicationsTest, FailingGetListGivesNothingButEndsTheSession)
     EXPECT_EQ(platform.sessionsEnded, 1);
 }
 
+TEST_F(FindLockingApplicationsTest, SessionIsEndedAndLibraryReleasedWhenMemoryRunsOut) {
+    RestartManagerPass pass = HeldBy({{u"Editor"}});
+    pass.memoryRunsOut = true;
+    platform.passes = {pass};
+    EXPECT_THROW(Find(), std::bad_alloc);
+    EXPECT_EQ(platform.sessionsEnded, 1);
+    EXPECT_EQ(platform.librariesHeld, 0);
+}
+
 TEST_F(FindLockingApplicationsTest, HoldersThatArriveBetweenRequestsAreAskedForAgain) {
     RestartManagerPass pass = HeldBy({{u"Editor"}});
     pass.latecomers = {{{u"Viewer"}}, {{u"Player"}}};

@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <memory>
+
 #include "WideText.h"
 
 namespace marlin {
@@ -19,15 +21,16 @@ void CopyEntry(const WIN32_FIND_DATAW& found, DirectoryEntry& entry) {
 
 std::vector<std::u16string> Win32Platform::CommandLineArguments() {
     int count = 0;
-    LPWSTR* elements = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    // Freed on every way out, running out of memory while copying included.
+    const std::unique_ptr<LPWSTR, decltype(&::LocalFree)> elements(
+        ::CommandLineToArgvW(::GetCommandLineW(), &count), &::LocalFree);
     std::vector<std::u16string> arguments;
     if (elements == nullptr) {
         return arguments;
     }
     for (int i = 0; i < count; ++i) {
-        arguments.push_back(FromWide(elements[i]));
+        arguments.push_back(FromWide(elements.get()[i]));
     }
-    ::LocalFree(elements);
     return arguments;
 }
 
