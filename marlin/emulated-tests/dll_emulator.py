@@ -105,7 +105,6 @@ class Dll:
         self.cpu.mem_map(STUB_BASE, STUB_SIZE, UC_PROT_ALL)
         self.heap = Heap(self.cpu)
         self._next_stub = STUB_BASE
-        self.unknown_imports = []
         self._bind_imports(stubs, code or {})
         self.cpu.hook_add(UC_HOOK_CODE, self._on_stub, begin=STUB_BASE,
                           end=STUB_BASE + STUB_SIZE - 1)
@@ -159,10 +158,8 @@ class Dll:
                 elif stub is not None and stub.data is not None:
                     target = self.heap.alloc(len(stub.data), stub.data)
                 else:
-                    if stub is None:
-                        self.unknown_imports.append(name)
-                        stub = Stub(name, None)
-                    target = self.add_stub(stub)
+                    # An import without a stub fails the call that reaches it, by name.
+                    target = self.add_stub(stub or Stub(name, None))
                 self.cpu.mem_write(imported.address, struct.pack("<I", target))
 
     def _place_code(self, machine_code):
