@@ -1,4 +1,5 @@
 // _SQLStatic and _Singletons of the COM object: the entry operations.
+#include "ApartmentEnd.h"
 #include "ComError.h"
 #include "ComObject.h"
 #include "ComText.h"
@@ -59,8 +60,11 @@ HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, ::SqlField*
 
 HRESULT ComObject::get_SQL(::_SQLStatic** result) {
     *result = nullptr;
-    return Guarded(
-        [&] { SetResult(EntryObject<Singletons>(core_)->SQL(), IID__SQLStatic, result); });
+    return Guarded([&] {
+        auto application = EntryObject<Singletons>(core_);
+        EndSqlWithApartment();
+        SetResult(application->SQL(), IID__SQLStatic, result);
+    });
 }
 
 }  // namespace kestrel::automation
