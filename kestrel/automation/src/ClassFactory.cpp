@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ComError.h"
-#include "Peers.h"
+#include "IdentityMap.h"
 #include "ServerLifetime.h"
 #include "kestrel/entry/Singletons.h"
 

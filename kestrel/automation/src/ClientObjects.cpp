@@ -2,7 +2,7 @@
 
 #include "ComError.h"
 #include "ComText.h"
-#include "Peers.h"
+#include "IdentityMap.h"
 #include "VariantConversion.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlField.h"

@@ -7,27 +7,30 @@
 namespace kestrel::automation {
 namespace {
 
-// Descriptions of the platform's own errors, for failures that come without error info.
+// The one table of descriptions for errors that come without error info. The core's own error
+// classes give the texts they raise with, so that an error reads the same whichever way it came.
 Text StandardDescription(std::int32_t number) {
     switch (number) {
-        case 5:
+        case InvalidCallError::kNumber:
             return u"Invalid procedure call or argument";
-        case 6:
-            return u"Overflow";
+        case OverflowError::kNumber:
+            return OverflowError().Description();
         case 7:
             return u"Out of memory";
-        case 13:
-            return u"Type mismatch";
-        case 91:
-            return u"Object variable or With block variable not set";
-        case 94:
-            return u"Invalid use of Null";
+        case TypeMismatchError::kNumber:
+            return TypeMismatchError().Description();
+        case ObjectNotSetError::kNumber:
+            return ObjectNotSetError().Description();
+        case InvalidUseOfNullError::kNumber:
+            return InvalidUseOfNullError().Description();
         case 438:
             return u"Object doesn't support this property or method";
         case 449:
             return u"Argument not optional";
         case 450:
             return u"Wrong number of arguments or invalid property assignment";
+        case E_INVALIDARG:
+            return u"Invalid argument";
         default:
             return u"Automation error";
     }
@@ -106,6 +109,10 @@ KestrelError ErrorFromHresult(HRESULT hr) {
         description = StandardDescription(number);
     }
     return KestrelError(number, std::move(description), std::move(source));
+}
+
+KestrelError InvalidArgumentError() {
+    return KestrelError(E_INVALIDARG, StandardDescription(E_INVALIDARG));
 }
 
 void FillExceptionInfo(const KestrelError& error, EXCEPINFO* info) {

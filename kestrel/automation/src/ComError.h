@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include <new>
+#include <utility>
 
 #include "kestrel/model/Errors.h"
 
@@ -43,5 +44,20 @@ HRESULT Guarded(Body&& body) noexcept {
         return E_UNEXPECTED;
     }
 }
+
+// The same for a method with an out-pointer: a null one is E_POINTER, and the result is null
+// unless the body sets it.
+template <class Out, class Body>
+HRESULT GuardedResult(Out* result, Body&& body) noexcept {
+    if (result == nullptr) {
+        return E_POINTER;
+    }
+    *result = nullptr;
+    return Guarded(std::forward<Body>(body));
+}
+
+// A Variant a client passed that is no value at all: a reference to nothing, or a reference to a
+// reference.
+KestrelError InvalidArgumentError();
 
 }  // namespace kestrel::automation

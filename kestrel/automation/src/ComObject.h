@@ -7,8 +7,8 @@
 #include <atomic>
 #include <memory>
 
+#include "IdentityMap.h"
 #include "Kestrel.h"
-#include "Peers.h"
 #include "TypeDescriptions.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
@@ -20,7 +20,7 @@ namespace kestrel::automation {
 // interface a class of the library may answer; QueryInterface admits only those that the
 // object's class lists in the type library, and late binding sees the operations of all of
 // them. The core object points back to it (automation_peer) while it lives, so one core object
-// is always one COM object.
+// is always one COM object. Every method checks its out-pointer and lets no C++ exception out.
 // COM objects are only ever deleted by their own Release, never through an interface pointer,
 // so the interfaces' non-virtual destructors are harmless here.
 #pragma GCC diagnostic push
@@ -32,16 +32,22 @@ class ComObject final : public ::SqlElement,
                         public ::SqlJoinBuilder,
                         public ::_SQLStatic,
                         public ::_Singletons,
-                        public ::ISupportErrorInfo,
-                        public ICoreObject {
+                        public ::ISupportErrorInfo {
   public:
-    explicit ComObject(std::shared_ptr<Object> core);
+    ComObject(std::shared_ptr<Object> core, const ClassDescription* described);
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 
     // The IUnknown that is this object's identity (already AddRef'ed by the constructor's
     // caller's reference).
     IUnknown* Identity() { return static_cast<::SqlElement*>(this); }
+
+    // The COM object whose identity (its IUnknown) `identity` is, or null when it is not one of
+    // ours. Decided by the object's own vtable, which a client's object cannot have, whatever
+    // interfaces it claims to answer.
+    static ComObject* FromIdentity(IUnknown* identity) noexcept;
+
+    const std::shared_ptr<Object>& Core() const { return core_; }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -59,9 +65,6 @@ class ComObject final : public ::SqlElement,
 
     // ISupportErrorInfo
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
-
-    // ICoreObject
-    std::shared_ptr<Object> CoreObject() override { return core_; }
 
     // SqlElement
     HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override;

@@ -11,25 +11,23 @@
 namespace kestrel::automation {
 
 HRESULT ComObject::ToSql(BSTR* result) {
-    *result = nullptr;
-    return Guarded([&] { *result = ToBstr(CoreElement()->ToSql()); });
+    return GuardedResult(result, [&] { *result = ToBstr(CoreElement()->ToSql()); });
 }
 
 HRESULT ComObject::And(::SqlCondition* other, ::SqlCondition** result) {
-    *result = nullptr;
-    return Guarded(
-        [&] { SetResult(CoreCondition()->And(CoreConditionOf(other)), IID_SqlCondition, result); });
+    return GuardedResult(result, [&] {
+        SetResult(CoreCondition()->And(CoreConditionOf(other)), IID_SqlCondition, result);
+    });
 }
 
 HRESULT ComObject::Or(::SqlCondition* other, ::SqlCondition** result) {
-    *result = nullptr;
-    return Guarded(
-        [&] { SetResult(CoreCondition()->Or(CoreConditionOf(other)), IID_SqlCondition, result); });
+    return GuardedResult(result, [&] {
+        SetResult(CoreCondition()->Or(CoreConditionOf(other)), IID_SqlCondition, result);
+    });
 }
 
 HRESULT ComObject::On(::SqlCondition* condition, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         SetResult(CoreJoinBuilder()->On(CoreConditionOf(condition)), IID_SqlRelation, result);
     });
 }

@@ -27,22 +27,19 @@ Value ArgumentsOf(const VARIANT* arguments) {
 }  // namespace
 
 HRESULT ComObject::Table(BSTR name, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         SetResult(EntryObject<SQLStatic>(core_)->Table(FromBstr(name)), IID_SqlRelation, result);
     });
 }
 
 HRESULT ComObject::Stringify(::SqlElement* element, BSTR* result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         *result = ToBstr(EntryObject<SQLStatic>(core_)->Stringify(CoreElementOf(element)));
     });
 }
 
 HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct, ::SqlField** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         auto entry = EntryObject<SQLStatic>(core_);
         SetResult(entry->Func(FromBstr(name), ArgumentsOf(arguments), distinct != VARIANT_FALSE),
                   IID_SqlField, result);
@@ -50,8 +47,7 @@ HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct, ::
 }
 
 HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, ::SqlField** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         auto entry = EntryObject<SQLStatic>(core_);
         SetResult(entry->Concat(ArgumentsOf(arguments), distinct != VARIANT_FALSE), IID_SqlField,
                   result);
@@ -59,8 +55,7 @@ HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, ::SqlField*
 }
 
 HRESULT ComObject::get_SQL(::_SQLStatic** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         auto application = EntryObject<Singletons>(core_);
         EndSqlWithApartment();
         SetResult(application->SQL(), IID__SQLStatic, result);

@@ -15,8 +15,7 @@ using ListComparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField
 }  // namespace
 
 HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other, ::SqlCondition** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         auto field = CoreField();
         SetResult(((*field).*comparison)(ValueFromVariant(other)), IID_SqlCondition, result);
     });
@@ -24,8 +23,7 @@ HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other, ::SqlCon
 
 HRESULT ComObject::CompareList(ListComparison comparison, SAFEARRAY** list,
                                ::SqlCondition** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         auto field = CoreField();
         ValueArray arguments = ArgumentsFromSafeArray(list == nullptr ? nullptr : *list);
         SetResult(((*field).*comparison)(std::move(arguments)), IID_SqlCondition, result);
@@ -33,8 +31,8 @@ HRESULT ComObject::CompareList(ListComparison comparison, SAFEARRAY** list,
 }
 
 HRESULT ComObject::As(BSTR alias, ::SqlField** result) {
-    *result = nullptr;
-    return Guarded([&] { SetResult(CoreField()->As(FromBstr(alias)), IID_SqlField, result); });
+    return GuardedResult(
+        result, [&] { SetResult(CoreField()->As(FromBstr(alias)), IID_SqlField, result); });
 }
 
 HRESULT ComObject::Eq(VARIANT other, ::SqlCondition** result) {

@@ -11,15 +11,13 @@
 namespace kestrel::automation {
 
 HRESULT ComObject::Where(::SqlCondition* condition, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         SetResult(CoreRelation()->Where(CoreConditionOf(condition)), IID_SqlRelation, result);
     });
 }
 
 HRESULT ComObject::Select(SAFEARRAY** fields, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         auto relation = CoreRelation();
         ValueArray arguments = ArgumentsFromSafeArray(fields == nullptr ? nullptr : *fields);
         SetResult(relation->Select(std::move(arguments)), IID_SqlRelation, result);
@@ -27,8 +25,7 @@ HRESULT ComObject::Select(SAFEARRAY** fields, ::SqlRelation** result) {
 }
 
 HRESULT ComObject::Join(::SqlRelation* right, ::SqlJoinTypes* joinType, ::SqlJoinBuilder** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         std::int32_t type = joinType == nullptr ? std::int32_t{kestrel::InnerJoin}
                                                 : static_cast<std::int32_t>(*joinType);
         SetResult(CoreRelation()->Join(CoreRelationOf(right), type), IID_SqlJoinBuilder, result);
@@ -36,35 +33,31 @@ HRESULT ComObject::Join(::SqlRelation* right, ::SqlJoinTypes* joinType, ::SqlJoi
 }
 
 HRESULT ComObject::get_Alias(BSTR* result) {
-    *result = nullptr;
-    return Guarded([&] { *result = ToBstr(CoreRelation()->Alias()); });
+    return GuardedResult(result, [&] { *result = ToBstr(CoreRelation()->Alias()); });
 }
 
 HRESULT ComObject::get_Name(BSTR* result) {
-    *result = nullptr;
-    return Guarded([&] { *result = ToBstr(CoreRelation()->Name()); });
+    return GuardedResult(result, [&] { *result = ToBstr(CoreRelation()->Name()); });
 }
 
 HRESULT ComObject::Field(BSTR name, ::SqlField** result) {
-    *result = nullptr;
-    return Guarded([&] { SetResult(CoreRelation()->Field(FromBstr(name)), IID_SqlField, result); });
+    return GuardedResult(
+        result, [&] { SetResult(CoreRelation()->Field(FromBstr(name)), IID_SqlField, result); });
 }
 
 HRESULT ComObject::As(BSTR alias, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded(
-        [&] { SetResult(CoreRelation()->As(FromBstr(alias)), IID_SqlRelation, result); });
+    return GuardedResult(
+        result, [&] { SetResult(CoreRelation()->As(FromBstr(alias)), IID_SqlRelation, result); });
 }
 
 HRESULT ComObject::Union(::SqlRelation* other, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded(
-        [&] { SetResult(CoreRelation()->Union(CoreRelationOf(other)), IID_SqlRelation, result); });
+    return GuardedResult(result, [&] {
+        SetResult(CoreRelation()->Union(CoreRelationOf(other)), IID_SqlRelation, result);
+    });
 }
 
 HRESULT ComObject::UnionAll(::SqlRelation* other, ::SqlRelation** result) {
-    *result = nullptr;
-    return Guarded([&] {
+    return GuardedResult(result, [&] {
         SetResult(CoreRelation()->UnionAll(CoreRelationOf(other)), IID_SqlRelation, result);
     });
 }

@@ -8,15 +8,19 @@
 
 namespace kestrel::automation {
 
-// Late binding for every class, driven by the type library: names and dispatch identifiers
-// come from the class's interfaces, arguments are coerced to the declared parameter types
-// (omitted ones take their defaults, trailing ones of a variable argument list are packed
-// into one array, by-reference ones are looked through), and the call goes through the same
-// vtable an early-bound client uses.
-HRESULT GetIdsOfNames(const ClassDescription& described, LPOLESTR* names, UINT count, DISPID* ids);
+class ComObject;
 
-HRESULT InvokeMember(const ClassDescription& described, IUnknown* self, DISPID id, WORD flags,
-                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                     UINT* argumentError);
+// Late binding for every class, from the class's table built once from the type library: names
+// (of operations, and of their parameters after the operation's) map to dispatch identifiers
+// without regard to case; a call's arguments find their declared places (positional ones first,
+// named ones by their identifiers, omitted ones take their defaults, trailing ones of a variable
+// argument list stay positional), and the operation runs the same method an early-bound client
+// calls. Neither lets a C++ exception out.
+HRESULT GetIdsOfNames(const ClassDescription& described, REFIID iid, LPOLESTR* names, UINT count,
+                      DISPID* ids) noexcept;
+
+HRESULT InvokeMember(const ClassDescription& described, ComObject& self, DISPID id, REFIID iid,
+                     WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                     UINT* argumentError) noexcept;
 
 }  // namespace kestrel::automation

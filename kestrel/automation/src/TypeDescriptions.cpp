@@ -1,60 +1,58 @@
 #include "TypeDescriptions.h"
 
-#include <stdexcept>
-
+#include "ComHandles.h"
 #include "ComText.h"
+#include "Operations.h"
 #include "ServerLifetime.h"
+#include "kestrel/model/Errors.h"
 
 namespace kestrel::automation {
 namespace {
 
-// Releases a description the type library lent out.
-struct FuncDescription {
-    ITypeInfo* owner;
-    FUNCDESC* desc = nullptr;
-    FuncDescription(ITypeInfo* info, UINT index) : owner(info) {
-        if (FAILED(owner->GetFuncDesc(index, &desc))) {
-            throw std::runtime_error("unreadable function description");
-        }
+// The type library is part of this DLL, so a description it cannot give is a broken build.
+[[noreturn]] void Unreadable() {
+    throw KestrelError(TYPE_E_INVALIDSTATE, u"Kestrel's type library cannot be read");
+}
+
+void Check(HRESULT hr) {
+    if (FAILED(hr)) {
+        Unreadable();
     }
-    ~FuncDescription() { owner->ReleaseFuncDesc(desc); }
+}
+
+// Releases a description the type library lent out.
+class FuncDescription {
+  public:
+    FuncDescription(ITypeInfo* info, UINT index) : owner_(info) {
+        Check(owner_->GetFuncDesc(index, &desc_));
+    }
+    ~FuncDescription() { owner_->ReleaseFuncDesc(desc_); }
     FuncDescription(const FuncDescription&) = delete;
     FuncDescription& operator=(const FuncDescription&) = delete;
+    const FUNCDESC& operator*() const { return *desc_; }
+
+  private:
+    ITypeInfo* owner_;
+    FUNCDESC* desc_ = nullptr;
 };
 
-struct TypeAttributes {
-    ITypeInfo* owner;
-    TYPEATTR* attr = nullptr;
-    explicit TypeAttributes(ITypeInfo* info) : owner(info) {
-        if (FAILED(owner->GetTypeAttr(&attr))) {
-            throw std::runtime_error("unreadable type attributes");
-        }
-    }
-    ~TypeAttributes() { owner->ReleaseTypeAttr(attr); }
+class TypeAttributes {
+  public:
+    explicit TypeAttributes(ITypeInfo* info) : owner_(info) { Check(owner_->GetTypeAttr(&attr_)); }
+    ~TypeAttributes() { owner_->ReleaseTypeAttr(attr_); }
     TypeAttributes(const TypeAttributes&) = delete;
     TypeAttributes& operator=(const TypeAttributes&) = delete;
+    const TYPEATTR* operator->() const { return attr_; }
+
+  private:
+    ITypeInfo* owner_;
+    TYPEATTR* attr_ = nullptr;
 };
 
-// The type a user-defined type reference stands for: an enumeration or an interface.
-struct ReferencedType {
-    TYPEKIND kind;
-    GUID guid;
-};
-
-ReferencedType Resolve(ITypeInfo* owner, HREFTYPE reference) {
-    ITypeInfo* referenced = nullptr;
-    if (FAILED(owner->GetRefTypeInfo(reference, &referenced))) {
-        throw std::runtime_error("unresolvable type reference");
-    }
-    TYPEKIND kind;
-    GUID guid;
-    {
-        TypeAttributes attributes(referenced);
-        kind = attributes.attr->typekind;
-        guid = attributes.attr->guid;
-    }
-    referenced->Release();
-    return {kind, guid};
+ComPtr<ITypeInfo> Referenced(ITypeInfo* owner, HREFTYPE reference) {
+    ComPtr<ITypeInfo> referenced;
+    Check(owner->GetRefTypeInfo(reference, referenced.Put()));
+    return referenced;
 }
 
 ParameterDescription DescribeParameter(ITypeInfo* owner, const ELEMDESC& element) {
@@ -63,12 +61,11 @@ ParameterDescription DescribeParameter(ITypeInfo* owner, const ELEMDESC& element
     USHORT flags = element.paramdesc.wParamFlags;
     parameter.optional = (flags & PARAMFLAG_FOPT) != 0;
     if ((flags & PARAMFLAG_FHASDEFAULT) != 0 && element.paramdesc.pparamdescex != nullptr) {
-        VARIANT number;
-        VariantInit(&number);
-        if (SUCCEEDED(VariantChangeType(&number, &element.paramdesc.pparamdescex->varDefaultValue,
-                                        0, VT_I4))) {
+        ScopedVariant number;
+        if (SUCCEEDED(VariantChangeType(
+                number.Get(), &element.paramdesc.pparamdescex->varDefaultValue, 0, VT_I4))) {
             parameter.hasDefault = true;
-            parameter.defaultValue = V_I4(&number);
+            parameter.defaultValue = V_I4(number.Get());
         }
     }
     switch (type.vt) {
@@ -84,7 +81,7 @@ ParameterDescription DescribeParameter(ITypeInfo* owner, const ELEMDESC& element
         case VT_PTR:
             break;
         default:
-            throw std::runtime_error("parameter type not used by the library");
+            Unreadable();
     }
     const TYPEDESC& target = *type.lptdesc;
     if (target.vt == VT_VARIANT) {
@@ -92,15 +89,16 @@ ParameterDescription DescribeParameter(ITypeInfo* owner, const ELEMDESC& element
     } else if (target.vt == VT_SAFEARRAY) {
         parameter.kind = ArgumentKind::VarArgs;
     } else if (target.vt == VT_USERDEFINED) {
-        ReferencedType referenced = Resolve(owner, target.hreftype);
-        if (referenced.kind == TKIND_ENUM) {
+        ComPtr<ITypeInfo> referenced = Referenced(owner, target.hreftype);
+        TypeAttributes attributes(referenced.Get());
+        if (attributes->typekind == TKIND_ENUM) {
             parameter.kind = ArgumentKind::LongByRef;
         } else {
             parameter.kind = ArgumentKind::Interface;
-            parameter.interfaceId = referenced.guid;
+            parameter.interfaceId = attributes->guid;
         }
     } else {
-        throw std::runtime_error("parameter type not used by the library");
+        Unreadable();
     }
     return parameter;
 }
@@ -113,72 +111,76 @@ ResultKind DescribeResult(const ELEMDESC& element) {
     return ResultKind::Interface;
 }
 
-// Adds the operations of one interface (its vtable view, for the offsets) to the class.
+// The operation's name followed by its parameters' names (the return value's last, if named).
+std::vector<Text> NamesOf(ITypeInfo* interfaceInfo, const FUNCDESC& desc) {
+    std::vector<BSTR> names(static_cast<std::size_t>(desc.cParams) + 1, nullptr);
+    UINT count = 0;
+    Check(
+        interfaceInfo->GetNames(desc.memid, names.data(), static_cast<UINT>(names.size()), &count));
+    std::vector<Text> texts;
+    for (UINT i = 0; i < names.size(); ++i) {
+        texts.push_back(i < count ? FromBstr(names[i]) : Text());
+        SysFreeString(names[i]);
+    }
+    return texts;
+}
+
+// Adds the operations of one interface (its vtable view, for the slots) to the class.
 void AddMembers(ITypeInfo* interfaceInfo, const IID& interfaceId, ClassDescription& described) {
     TypeAttributes attributes(interfaceInfo);
-    for (UINT index = 0; index < attributes.attr->cFuncs; ++index) {
+    constexpr int kDispatchSlots = 7;
+    for (UINT index = 0; index < attributes->cFuncs; ++index) {
         FuncDescription function(interfaceInfo, index);
-        const FUNCDESC& desc = *function.desc;
+        const FUNCDESC& desc = *function;
         MemberDescription member;
         member.id = desc.memid;
-        member.interfaceId = interfaceId;
-        member.vtableOffset = desc.oVft;
         member.varArgs = desc.cParamsOpt == -1;
-        BSTR name = nullptr;
-        UINT count = 0;
-        interfaceInfo->GetNames(desc.memid, &name, 1, &count);
-        member.name = FromBstr(name);
-        SysFreeString(name);
+        member.operation = FindOperation(
+            interfaceId, desc.oVft / static_cast<int>(sizeof(void*)) - kDispatchSlots);
+        std::vector<Text> names = NamesOf(interfaceInfo, desc);
+        member.name = names[0];
         for (SHORT p = 0; p < desc.cParams; ++p) {
             const ELEMDESC& element = desc.lprgelemdescParam[p];
             if ((element.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) != 0) {
                 member.result = DescribeResult(element);
             } else {
                 member.parameters.push_back(DescribeParameter(interfaceInfo, element));
+                member.parameters.back().name = names[static_cast<std::size_t>(p) + 1];
             }
         }
+        if (member.operation == nullptr || member.parameters.size() > kMaxParameters) {
+            Unreadable();
+        }
+        described.names.Add(member.name, member.id);
         described.members.push_back(std::move(member));
     }
 }
 
-ClassDescription DescribeCoclass(ITypeInfo* coclass) {
+ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass) {
     ClassDescription described;
-    described.typeInfo = coclass;
-    coclass->AddRef();
-    BSTR name = nullptr;
-    coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
-    described.name = FromBstr(name);
-    SysFreeString(name);
-    TypeAttributes attributes(coclass);
-    described.classId = attributes.attr->guid;
-    described.creatable = (attributes.attr->wTypeFlags & TYPEFLAG_FCANCREATE) != 0;
-    for (UINT index = 0; index < attributes.attr->cImplTypes; ++index) {
+    Bstr name;
+    Check(coclass->GetDocumentation(MEMBERID_NIL, name.Put(), nullptr, nullptr, nullptr));
+    described.name = FromBstr(name.Get());
+    TypeAttributes attributes(coclass.Get());
+    described.classId = attributes->guid;
+    described.creatable = (attributes->wTypeFlags & TYPEFLAG_FCANCREATE) != 0;
+    for (UINT index = 0; index < attributes->cImplTypes; ++index) {
         HREFTYPE reference;
-        ITypeInfo* implemented = nullptr;
-        if (FAILED(coclass->GetRefTypeOfImplType(index, &reference)) ||
-            FAILED(coclass->GetRefTypeInfo(reference, &implemented))) {
-            throw std::runtime_error("unreadable class");
+        Check(coclass->GetRefTypeOfImplType(index, &reference));
+        ComPtr<ITypeInfo> implemented = Referenced(coclass.Get(), reference);
+        TypeAttributes implementedAttributes(implemented.Get());
+        // A dual interface appears as its dispatch view; its operations and their slots are on
+        // the vtable view behind it.
+        ComPtr<ITypeInfo> vtableView = implemented;
+        HREFTYPE vtableReference;
+        if (implementedAttributes->typekind == TKIND_DISPATCH &&
+            SUCCEEDED(implemented->GetRefTypeOfImplType(-1, &vtableReference))) {
+            vtableView = Referenced(implemented.Get(), vtableReference);
         }
-        IID interfaceId;
-        ITypeInfo* vtableView = implemented;
-        {
-            TypeAttributes implementedAttributes(implemented);
-            interfaceId = implementedAttributes.attr->guid;
-            // A dual interface appears as its dispatch view; its operations and their
-            // offsets are on the vtable view behind it.
-            HREFTYPE vtableReference;
-            if (implementedAttributes.attr->typekind == TKIND_DISPATCH &&
-                SUCCEEDED(implemented->GetRefTypeOfImplType(-1, &vtableReference))) {
-                implemented->GetRefTypeInfo(vtableReference, &vtableView);
-            } else {
-                vtableView->AddRef();
-            }
-        }
-        described.interfaces.push_back(interfaceId);
-        AddMembers(vtableView, interfaceId, described);
-        vtableView->Release();
-        implemented->Release();
+        described.interfaces.push_back(implementedAttributes->guid);
+        AddMembers(vtableView.Get(), implementedAttributes->guid, described);
     }
+    described.typeInfo = coclass.Detach();
     return described;
 }
 
@@ -188,25 +190,25 @@ struct Library {
 };
 
 Library LoadLibraryDescription() {
-    Library library;
     wchar_t path[MAX_PATH];
     DWORD length = GetModuleFileNameW(Module(), path, MAX_PATH);
-    if (length == 0 || length == MAX_PATH ||
-        FAILED(LoadTypeLibEx(path, REGKIND_NONE, &library.typeLibrary))) {
-        throw std::runtime_error("type library not found");
+    ComPtr<ITypeLib> typeLibrary;
+    if (length == 0 || length == MAX_PATH) {
+        Unreadable();
     }
-    UINT count = library.typeLibrary->GetTypeInfoCount();
+    Check(LoadTypeLibEx(path, REGKIND_NONE, typeLibrary.Put()));
+    Library library;
+    UINT count = typeLibrary->GetTypeInfoCount();
     for (UINT index = 0; index < count; ++index) {
         TYPEKIND kind;
-        if (FAILED(library.typeLibrary->GetTypeInfoType(index, &kind)) || kind != TKIND_COCLASS) {
+        if (FAILED(typeLibrary->GetTypeInfoType(index, &kind)) || kind != TKIND_COCLASS) {
             continue;
         }
-        ITypeInfo* coclass = nullptr;
-        if (SUCCEEDED(library.typeLibrary->GetTypeInfo(index, &coclass))) {
-            library.classes.push_back(DescribeCoclass(coclass));
-            coclass->Release();
-        }
+        ComPtr<ITypeInfo> coclass;
+        Check(typeLibrary->GetTypeInfo(index, coclass.Put()));
+        library.classes.push_back(DescribeCoclass(std::move(coclass)));
     }
+    library.typeLibrary = typeLibrary.Detach();
     return library;
 }
 
@@ -217,6 +219,24 @@ const Library& TheLibrary() {
 }
 
 }  // namespace
+
+const MemberDescription* ClassDescription::Member(DISPID id) const {
+    for (const auto& member : members) {
+        if (member.id == id) {
+            return &member;
+        }
+    }
+    return nullptr;
+}
+
+bool ClassDescription::Implements(REFIID iid) const {
+    for (const auto& implemented : interfaces) {
+        if (implemented == iid) {
+            return true;
+        }
+    }
+    return false;
+}
 
 ITypeLib* KestrelTypeLibrary() {
     return TheLibrary().typeLibrary;
