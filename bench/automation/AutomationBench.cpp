@@ -46,9 +46,8 @@ DISPID IdOf(IDispatch* object, const wchar_t* name) {
 HRESULT Call(IDispatch* object, DISPID id, VARIANT* arguments, UINT count, VARIANT* result) {
     DISPPARAMS params{arguments, nullptr, count, 0};
     VariantClear(result);
-    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT,
-                          DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params, result, nullptr,
-                          nullptr);
+    return object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                          &params, result, nullptr, nullptr);
 }
 
 struct Measured {
@@ -74,11 +73,11 @@ int wmain() {
         ComPtr<IDispatch> application;
         CLSID dictionaryClass;
         ComPtr<IDispatch> dictionary;
-        if (FAILED(CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IDispatch, application.PutVoid())) ||
+        if (FAILED(CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                    application.PutVoid())) ||
             FAILED(CLSIDFromProgID(L"Scripting.Dictionary", &dictionaryClass)) ||
-            FAILED(CoCreateInstance(dictionaryClass, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_IDispatch, dictionary.PutVoid()))) {
+            FAILED(CoCreateInstance(dictionaryClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                    dictionary.PutVoid()))) {
             std::fprintf(stderr, "cannot create the objects to measure\n");
             return 1;
         }
@@ -113,16 +112,28 @@ int wmain() {
         const DISPID item = IdOf(dictionary.Get(), L"Item");
         const DISPID toSql = IdOf(conditionObject, L"ToSql");
         const DISPID fieldId = IdOf(tableObject, L"Field");
+        ComPtr<::SqlElement> element =
+            ComPtr<IDispatch>::Share(conditionObject).As<::SqlElement>(IID_SqlElement);
+        ComPtr<::SqlRelation> relation =
+            ComPtr<IDispatch>::Share(tableObject).As<::SqlRelation>(IID_SqlRelation);
         ScopedVariant result;
         std::vector<Measured> measures = {
             {"Dictionary.Item(\"k\")",
              [&] { Call(dictionary.Get(), item, key.Get(), 1, result.Get()); }},
-            {"condition.ToSql",
-             [&] { Call(conditionObject, toSql, nullptr, 0, result.Get()); }},
+            {"condition.ToSql", [&] { Call(conditionObject, toSql, nullptr, 0, result.Get()); }},
             {"table.Field(\"Id\")",
              [&] { Call(tableObject, fieldId, column.Get(), 1, result.Get()); }},
-            {"Dictionary GetIDsOfNames(\"Item\")",
-             [&] { IdOf(dictionary.Get(), L"Item"); }},
+            {"condition.ToSql, early-bound",
+             [&] {
+                 Bstr text;
+                 element->ToSql(text.Put());
+             }},
+            {"table.Field(\"Id\"), early-bound",
+             [&] {
+                 ComPtr<::SqlField> got;
+                 relation->Field(V_BSTR(column.Get()), got.Put());
+             }},
+            {"Dictionary GetIDsOfNames(\"Item\")", [&] { IdOf(dictionary.Get(), L"Item"); }},
             {"condition GetIDsOfNames(\"ToSql\")", [&] { IdOf(conditionObject, L"ToSql"); }},
             {"table GetIDsOfNames(\"Field\")", [&] { IdOf(tableObject, L"field"); }},
         };
@@ -138,10 +149,10 @@ int wmain() {
         }
         result.Put();
         const double itemCost = measures[0].best;
-        const double namesCost = measures[3].best;
+        const double namesCost = measures[5].best;
         std::printf("| Call | ns per call | ratio |\n|---|---:|---:|\n");
         for (std::size_t i = 0; i < measures.size(); ++i) {
-            double base = i < 3 ? itemCost : namesCost;
+            double base = i < 5 ? itemCost : namesCost;
             std::printf("| %s | %.0f | %.2f |\n", measures[i].what, measures[i].best,
                         measures[i].best / base);
         }

@@ -1,7 +1,5 @@
 #include "IdentityMap.h"
 
-#include <mutex>
-#include <shared_mutex>
 #include <typeindex>
 #include <unordered_map>
 
@@ -21,23 +19,30 @@ struct Wrapping {
 };
 
 Wrapping WrappingOf(const Object& object) {
-    static std::shared_mutex lock;
+    // The platform's slim lock: uncontended, a reader costs one atomic operation.
+    static SRWLOCK lock = SRWLOCK_INIT;
     static std::unordered_map<std::type_index, Wrapping> known;
     const std::type_index key(typeid(object));
-    {
-        std::shared_lock reading(lock);
-        auto found = known.find(key);
-        if (found != known.end()) {
-            return found->second;
-        }
+    AcquireSRWLockShared(&lock);
+    auto found = known.find(key);
+    bool seen = found != known.end();
+    Wrapping wrapping = seen ? found->second : Wrapping{};
+    ReleaseSRWLockShared(&lock);
+    if (seen) {
+        return wrapping;
     }
-    Wrapping wrapping;
     wrapping.foreign = dynamic_cast<const ForeignObject*>(&object) != nullptr;
     if (!wrapping.foreign) {
         wrapping.described = DescribeClass(object.TypeName());
     }
-    std::unique_lock writing(lock);
-    known.emplace(key, wrapping);
+    AcquireSRWLockExclusive(&lock);
+    try {
+        known.emplace(key, wrapping);
+    } catch (...) {
+        ReleaseSRWLockExclusive(&lock);
+        throw;
+    }
+    ReleaseSRWLockExclusive(&lock);
     return wrapping;
 }
 
