@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ComHandles.h"
 #include "ComText.h"
 
 namespace kestrel::automation {
@@ -71,18 +72,15 @@ HRESULT HresultOf(const KestrelError& error) {
 }
 
 HRESULT ReportError(const KestrelError& error) {
-    ICreateErrorInfo* creator = nullptr;
-    if (SUCCEEDED(CreateErrorInfo(&creator))) {
+    ComPtr<ICreateErrorInfo> creator;
+    if (SUCCEEDED(CreateErrorInfo(creator.Put()))) {
         const Text& source = error.Source().empty() ? Text(kDefaultErrorSource) : error.Source();
         creator->SetGUID(GUID_NULL);
         creator->SetDescription(const_cast<wchar_t*>(AsWide(error.Description())));
         creator->SetSource(const_cast<wchar_t*>(AsWide(source)));
-        IErrorInfo* info = nullptr;
-        if (SUCCEEDED(creator->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-            SetErrorInfo(0, info);
-            info->Release();
+        if (ComPtr<IErrorInfo> info = creator.As<IErrorInfo>(IID_IErrorInfo)) {
+            SetErrorInfo(0, info.Get());
         }
-        creator->Release();
     }
     return HresultOf(error);
 }
@@ -91,19 +89,15 @@ KestrelError ErrorFromHresult(HRESULT hr) {
     std::int32_t number = NumberOf(hr);
     Text description;
     Text source;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
-        BSTR text = nullptr;
-        if (SUCCEEDED(info->GetDescription(&text))) {
-            description = FromBstr(text);
-            SysFreeString(text);
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info) {
+        Bstr text;
+        if (SUCCEEDED(info->GetDescription(text.Put()))) {
+            description = FromBstr(text.Get());
         }
-        text = nullptr;
-        if (SUCCEEDED(info->GetSource(&text))) {
-            source = FromBstr(text);
-            SysFreeString(text);
+        if (SUCCEEDED(info->GetSource(text.Put()))) {
+            source = FromBstr(text.Get());
         }
-        info->Release();
     }
     if (description.empty()) {
         description = StandardDescription(number);

@@ -84,6 +84,13 @@ class Bstr {
     }
     ~Bstr() { SysFreeString(text_); }
 
+    // Takes over a BSTR the caller owns.
+    static Bstr Take(BSTR owned) noexcept {
+        Bstr text;
+        text.text_ = owned;
+        return text;
+    }
+
     BSTR Get() const noexcept { return text_; }
     UINT Length() const noexcept { return SysStringLen(text_); }
     BSTR* Put() noexcept {

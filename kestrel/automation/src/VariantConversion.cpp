@@ -285,21 +285,14 @@ void VariantFromValue(const Value& value, VARIANT* variant) {
             V_ERROR(variant) = value.ErrorCode();
             return;
         case ValueKind::Object: {
-            IUnknown* identity = ComIdentityOf(value.ObjectValue());
-            if (identity == nullptr) {
+            ComPtr<IUnknown> identity(ComIdentityOf(value.ObjectValue()));
+            ComPtr<IDispatch> dispatch = identity.As<IDispatch>(IID_IDispatch);
+            if (dispatch || !identity) {
                 V_VT(variant) = VT_DISPATCH;
-                V_DISPATCH(variant) = nullptr;
-                return;
-            }
-            IDispatch* dispatch = nullptr;
-            if (SUCCEEDED(
-                    identity->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
-                identity->Release();
-                V_VT(variant) = VT_DISPATCH;
-                V_DISPATCH(variant) = dispatch;
+                V_DISPATCH(variant) = dispatch.Detach();
             } else {
                 V_VT(variant) = VT_UNKNOWN;
-                V_UNKNOWN(variant) = identity;
+                V_UNKNOWN(variant) = identity.Detach();
             }
             return;
         }
