@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "ComHandles.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
 
 using kestrel::automation::Bstr;
 using kestrel::automation::ComPtr;
@@ -112,10 +114,10 @@ int wmain() {
         const DISPID item = IdOf(dictionary.Get(), L"Item");
         const DISPID toSql = IdOf(conditionObject, L"ToSql");
         const DISPID fieldId = IdOf(tableObject, L"Field");
-        ComPtr<::SqlElement> element =
-            ComPtr<IDispatch>::Share(conditionObject).As<::SqlElement>(IID_SqlElement);
-        ComPtr<::SqlRelation> relation =
-            ComPtr<IDispatch>::Share(tableObject).As<::SqlRelation>(IID_SqlRelation);
+        ComPtr<SqlElement> element =
+            ComPtr<IDispatch>::Share(conditionObject).As<SqlElement>(IID_SqlElement);
+        ComPtr<SqlRelation> relation =
+            ComPtr<IDispatch>::Share(tableObject).As<SqlRelation>(IID_SqlRelation);
         ScopedVariant result;
         std::vector<Measured> measures = {
             {"Dictionary.Item(\"k\")",
@@ -130,7 +132,7 @@ int wmain() {
              }},
             {"table.Field(\"Id\"), early-bound",
              [&] {
-                 ComPtr<::SqlField> got;
+                 ComPtr<SqlField> got;
                  relation->Field(V_BSTR(column.Get()), got.Put());
              }},
             {"Dictionary GetIDsOfNames(\"Item\")", [&] { IdOf(dictionary.Get(), L"Item"); }},

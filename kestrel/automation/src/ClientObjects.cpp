@@ -74,17 +74,17 @@ Text ForeignObject::TypeName() const {
 }
 
 std::shared_ptr<kestrel::SqlElement> ForeignObject::AsElement() {
-    ComPtr<::SqlElement> element = Query<::SqlElement>(IID_SqlElement);
+    ComPtr<com::SqlElement> element = Query<com::SqlElement>(com::IID_SqlElement);
     return element ? std::make_shared<ClientElement>(Unknown(), std::move(element)) : nullptr;
 }
 
 std::shared_ptr<kestrel::SqlCondition> ForeignObject::AsCondition() {
-    ComPtr<::SqlCondition> condition = Query<::SqlCondition>(IID_SqlCondition);
+    ComPtr<com::SqlCondition> condition = Query<com::SqlCondition>(com::IID_SqlCondition);
     return condition ? std::make_shared<ClientCondition>(Unknown(), std::move(condition)) : nullptr;
 }
 
 std::shared_ptr<kestrel::SqlRelation> ForeignObject::AsRelation() {
-    ComPtr<::SqlRelation> relation = Query<::SqlRelation>(IID_SqlRelation);
+    ComPtr<com::SqlRelation> relation = Query<com::SqlRelation>(com::IID_SqlRelation);
     return relation ? std::make_shared<ClientRelation>(Unknown(), std::move(relation)) : nullptr;
 }
 
@@ -95,7 +95,7 @@ std::shared_ptr<ValueList> ForeignObject::AsValueList() {
                       : nullptr;
 }
 
-ClientElement::ClientElement(IUnknown* unknown, ComPtr<::SqlElement> element)
+ClientElement::ClientElement(IUnknown* unknown, ComPtr<com::SqlElement> element)
     : ForeignObject(unknown), element_(std::move(element)) {}
 
 Text ClientElement::ToSql() {
@@ -104,32 +104,35 @@ Text ClientElement::ToSql() {
     return TextResult(text);
 }
 
-ClientCondition::ClientCondition(IUnknown* unknown, ComPtr<::SqlCondition> condition)
+ClientCondition::ClientCondition(IUnknown* unknown, ComPtr<com::SqlCondition> condition)
     : ForeignObject(unknown), condition_(std::move(condition)) {}
 
 std::shared_ptr<kestrel::SqlCondition> ClientCondition::And(
     std::shared_ptr<kestrel::SqlCondition> other) {
-    ComPtr<::SqlCondition> argument = ComArgument<::SqlCondition>(other, IID_SqlCondition);
-    ComPtr<::SqlCondition> returned;
+    ComPtr<com::SqlCondition> argument =
+        ComArgument<com::SqlCondition>(other, com::IID_SqlCondition);
+    ComPtr<com::SqlCondition> returned;
     Check(condition_->And(argument.Get(), returned.Put()));
     return Returned(returned, &Object::AsCondition);
 }
 
 std::shared_ptr<kestrel::SqlCondition> ClientCondition::Or(
     std::shared_ptr<kestrel::SqlCondition> other) {
-    ComPtr<::SqlCondition> argument = ComArgument<::SqlCondition>(other, IID_SqlCondition);
-    ComPtr<::SqlCondition> returned;
+    ComPtr<com::SqlCondition> argument =
+        ComArgument<com::SqlCondition>(other, com::IID_SqlCondition);
+    ComPtr<com::SqlCondition> returned;
     Check(condition_->Or(argument.Get(), returned.Put()));
     return Returned(returned, &Object::AsCondition);
 }
 
-ClientRelation::ClientRelation(IUnknown* unknown, ComPtr<::SqlRelation> relation)
+ClientRelation::ClientRelation(IUnknown* unknown, ComPtr<com::SqlRelation> relation)
     : ForeignObject(unknown), relation_(std::move(relation)) {}
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::Where(
     std::shared_ptr<kestrel::SqlCondition> condition) {
-    ComPtr<::SqlCondition> argument = ComArgument<::SqlCondition>(condition, IID_SqlCondition);
-    ComPtr<::SqlRelation> returned;
+    ComPtr<com::SqlCondition> argument =
+        ComArgument<com::SqlCondition>(condition, com::IID_SqlCondition);
+    ComPtr<com::SqlRelation> returned;
     Check(relation_->Where(argument.Get(), returned.Put()));
     return Returned(returned, &Object::AsRelation);
 }
@@ -138,7 +141,7 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::Select(ValueArray fields) 
     VARIANT list;
     VariantFromValue(Value(std::move(fields)), &list);
     SAFEARRAY* array = V_ARRAY(&list);
-    ComPtr<::SqlRelation> returned;
+    ComPtr<com::SqlRelation> returned;
     HRESULT hr = relation_->Select(&array, returned.Put());
     V_ARRAY(&list) = array;
     VariantClear(&list);
@@ -148,9 +151,9 @@ std::shared_ptr<kestrel::SqlRelation> ClientRelation::Select(ValueArray fields) 
 
 std::shared_ptr<kestrel::SqlJoinBuilder> ClientRelation::Join(
     std::shared_ptr<kestrel::SqlRelation> right, std::int32_t joinType) {
-    ComPtr<::SqlRelation> argument = ComArgument<::SqlRelation>(right, IID_SqlRelation);
-    auto type = static_cast<::SqlJoinTypes>(joinType);
-    ComPtr<::SqlJoinBuilder> returned;
+    ComPtr<com::SqlRelation> argument = ComArgument<com::SqlRelation>(right, com::IID_SqlRelation);
+    auto type = static_cast<com::SqlJoinTypes>(joinType);
+    ComPtr<com::SqlJoinBuilder> returned;
     Check(relation_->Join(argument.Get(), &type, returned.Put()));
     return Returned(returned, &Object::AsJoinBuilder);
 }
@@ -169,30 +172,30 @@ Text ClientRelation::Name() {
 
 std::shared_ptr<kestrel::SqlField> ClientRelation::Field(Text name) {
     Bstr text = Bstr::Take(ToBstr(name));
-    ComPtr<::SqlField> returned;
+    ComPtr<com::SqlField> returned;
     Check(relation_->Field(text.Get(), returned.Put()));
     return Returned(returned, &Object::AsField);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::As(Text alias) {
     Bstr text = Bstr::Take(ToBstr(alias));
-    ComPtr<::SqlRelation> returned;
+    ComPtr<com::SqlRelation> returned;
     Check(relation_->As(text.Get(), returned.Put()));
     return Returned(returned, &Object::AsRelation);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::Union(
     std::shared_ptr<kestrel::SqlRelation> other) {
-    ComPtr<::SqlRelation> argument = ComArgument<::SqlRelation>(other, IID_SqlRelation);
-    ComPtr<::SqlRelation> returned;
+    ComPtr<com::SqlRelation> argument = ComArgument<com::SqlRelation>(other, com::IID_SqlRelation);
+    ComPtr<com::SqlRelation> returned;
     Check(relation_->Union(argument.Get(), returned.Put()));
     return Returned(returned, &Object::AsRelation);
 }
 
 std::shared_ptr<kestrel::SqlRelation> ClientRelation::UnionAll(
     std::shared_ptr<kestrel::SqlRelation> other) {
-    ComPtr<::SqlRelation> argument = ComArgument<::SqlRelation>(other, IID_SqlRelation);
-    ComPtr<::SqlRelation> returned;
+    ComPtr<com::SqlRelation> argument = ComArgument<com::SqlRelation>(other, com::IID_SqlRelation);
+    ComPtr<com::SqlRelation> returned;
     Check(relation_->UnionAll(argument.Get(), returned.Put()));
     return Returned(returned, &Object::AsRelation);
 }

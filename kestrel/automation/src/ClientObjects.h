@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ComHandles.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
@@ -48,28 +48,28 @@ class ForeignObject : public virtual Object {
 
 class ClientElement final : public ForeignObject, public kestrel::SqlElement {
   public:
-    ClientElement(IUnknown* unknown, ComPtr<::SqlElement> element);
+    ClientElement(IUnknown* unknown, ComPtr<com::SqlElement> element);
     Text ToSql() override;
 
   private:
-    ComPtr<::SqlElement> element_;
+    ComPtr<com::SqlElement> element_;
 };
 
 class ClientCondition final : public ForeignObject, public kestrel::SqlCondition {
   public:
-    ClientCondition(IUnknown* unknown, ComPtr<::SqlCondition> condition);
+    ClientCondition(IUnknown* unknown, ComPtr<com::SqlCondition> condition);
     std::shared_ptr<kestrel::SqlCondition> And(
         std::shared_ptr<kestrel::SqlCondition> other) override;
     std::shared_ptr<kestrel::SqlCondition> Or(
         std::shared_ptr<kestrel::SqlCondition> other) override;
 
   private:
-    ComPtr<::SqlCondition> condition_;
+    ComPtr<com::SqlCondition> condition_;
 };
 
 class ClientRelation final : public ForeignObject, public kestrel::SqlRelation {
   public:
-    ClientRelation(IUnknown* unknown, ComPtr<::SqlRelation> relation);
+    ClientRelation(IUnknown* unknown, ComPtr<com::SqlRelation> relation);
     std::shared_ptr<kestrel::SqlRelation> Where(
         std::shared_ptr<kestrel::SqlCondition> condition) override;
     std::shared_ptr<kestrel::SqlRelation> Select(ValueArray fields) override;
@@ -85,7 +85,7 @@ class ClientRelation final : public ForeignObject, public kestrel::SqlRelation {
         std::shared_ptr<kestrel::SqlRelation> other) override;
 
   private:
-    ComPtr<::SqlRelation> relation_;
+    ComPtr<com::SqlRelation> relation_;
 };
 
 // A client's collection (the platform's _Collection) used as a ValueList: reads and additions

@@ -42,7 +42,7 @@ ComObject* ComObject::FromIdentity(IUnknown* identity) noexcept {
     if (identity == nullptr || ours == nullptr || VtableOf(identity) != ours) {
         return nullptr;
     }
-    return static_cast<ComObject*>(static_cast<::SqlElement*>(identity));
+    return static_cast<ComObject*>(static_cast<com::SqlElement*>(identity));
 }
 
 ComObject::~ComObject() {
@@ -64,20 +64,20 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
             if (class_->interfaces[index] != iid) {
                 continue;
             }
-            if (iid == IID_SqlElement) {
-                *out = static_cast<::SqlElement*>(this);
-            } else if (iid == IID_SqlCondition) {
-                *out = static_cast<::SqlCondition*>(this);
-            } else if (iid == IID_SqlField) {
-                *out = static_cast<::SqlField*>(this);
-            } else if (iid == IID_SqlRelation) {
-                *out = static_cast<::SqlRelation*>(this);
-            } else if (iid == IID_SqlJoinBuilder) {
-                *out = static_cast<::SqlJoinBuilder*>(this);
-            } else if (iid == IID__SQLStatic) {
-                *out = static_cast<::_SQLStatic*>(this);
-            } else if (iid == IID__Singletons) {
-                *out = static_cast<::_Singletons*>(this);
+            if (iid == com::IID_SqlElement) {
+                *out = static_cast<com::SqlElement*>(this);
+            } else if (iid == com::IID_SqlCondition) {
+                *out = static_cast<com::SqlCondition*>(this);
+            } else if (iid == com::IID_SqlField) {
+                *out = static_cast<com::SqlField*>(this);
+            } else if (iid == com::IID_SqlRelation) {
+                *out = static_cast<com::SqlRelation*>(this);
+            } else if (iid == com::IID_SqlJoinBuilder) {
+                *out = static_cast<com::SqlJoinBuilder*>(this);
+            } else if (iid == com::IID__SQLStatic) {
+                *out = static_cast<com::_SQLStatic*>(this);
+            } else if (iid == com::IID__Singletons) {
+                *out = static_cast<com::_Singletons*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();

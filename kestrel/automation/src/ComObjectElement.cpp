@@ -14,21 +14,21 @@ HRESULT ComObject::ToSql(BSTR* result) {
     return GuardedResult(result, [&] { *result = ToBstr(CoreElement()->ToSql()); });
 }
 
-HRESULT ComObject::And(::SqlCondition* other, ::SqlCondition** result) {
+HRESULT ComObject::And(com::SqlCondition* other, com::SqlCondition** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreCondition()->And(CoreConditionOf(other)), IID_SqlCondition, result);
+        SetResult(CoreCondition()->And(CoreConditionOf(other)), com::IID_SqlCondition, result);
     });
 }
 
-HRESULT ComObject::Or(::SqlCondition* other, ::SqlCondition** result) {
+HRESULT ComObject::Or(com::SqlCondition* other, com::SqlCondition** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreCondition()->Or(CoreConditionOf(other)), IID_SqlCondition, result);
+        SetResult(CoreCondition()->Or(CoreConditionOf(other)), com::IID_SqlCondition, result);
     });
 }
 
-HRESULT ComObject::On(::SqlCondition* condition, ::SqlRelation** result) {
+HRESULT ComObject::On(com::SqlCondition* condition, com::SqlRelation** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreJoinBuilder()->On(CoreConditionOf(condition)), IID_SqlRelation, result);
+        SetResult(CoreJoinBuilder()->On(CoreConditionOf(condition)), com::IID_SqlRelation, result);
     });
 }
 

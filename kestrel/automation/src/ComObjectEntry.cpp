@@ -26,39 +26,41 @@ Value ArgumentsOf(const VARIANT* arguments) {
 
 }  // namespace
 
-HRESULT ComObject::Table(BSTR name, ::SqlRelation** result) {
+HRESULT ComObject::Table(BSTR name, com::SqlRelation** result) {
     return GuardedResult(result, [&] {
-        SetResult(EntryObject<SQLStatic>(core_)->Table(FromBstr(name)), IID_SqlRelation, result);
+        SetResult(EntryObject<SQLStatic>(core_)->Table(FromBstr(name)), com::IID_SqlRelation,
+                  result);
     });
 }
 
-HRESULT ComObject::Stringify(::SqlElement* element, BSTR* result) {
+HRESULT ComObject::Stringify(com::SqlElement* element, BSTR* result) {
     return GuardedResult(result, [&] {
         *result = ToBstr(EntryObject<SQLStatic>(core_)->Stringify(CoreElementOf(element)));
     });
 }
 
-HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct, ::SqlField** result) {
+HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct,
+                        com::SqlField** result) {
     return GuardedResult(result, [&] {
         auto entry = EntryObject<SQLStatic>(core_);
         SetResult(entry->Func(FromBstr(name), ArgumentsOf(arguments), distinct != VARIANT_FALSE),
-                  IID_SqlField, result);
+                  com::IID_SqlField, result);
     });
 }
 
-HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, ::SqlField** result) {
+HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, com::SqlField** result) {
     return GuardedResult(result, [&] {
         auto entry = EntryObject<SQLStatic>(core_);
-        SetResult(entry->Concat(ArgumentsOf(arguments), distinct != VARIANT_FALSE), IID_SqlField,
-                  result);
+        SetResult(entry->Concat(ArgumentsOf(arguments), distinct != VARIANT_FALSE),
+                  com::IID_SqlField, result);
     });
 }
 
-HRESULT ComObject::get_SQL(::_SQLStatic** result) {
+HRESULT ComObject::get_SQL(com::_SQLStatic** result) {
     return GuardedResult(result, [&] {
         auto application = EntryObject<Singletons>(core_);
         EndSqlWithApartment();
-        SetResult(application->SQL(), IID__SQLStatic, result);
+        SetResult(application->SQL(), com::IID__SQLStatic, result);
     });
 }
 

@@ -78,23 +78,23 @@ class Converted<VARIANT_BOOL> {
 };
 
 template <>
-class Converted<::SqlJoinTypes*> {
+class Converted<com::SqlJoinTypes*> {
   public:
     void From(const CallArguments& arguments, const ParameterDescription& parameter,
               std::size_t index) {
         const VARIANT* given = arguments.declared[index];
         if (given == nullptr) {
-            value_ = static_cast<::SqlJoinTypes>(parameter.defaultValue);
+            value_ = static_cast<com::SqlJoinTypes>(parameter.defaultValue);
             return;
         }
         ScopedVariant coerced;
-        value_ =
-            static_cast<::SqlJoinTypes>(V_I4(CoerceArgument(Direct(*given), VT_I4, coerced.Get())));
+        value_ = static_cast<com::SqlJoinTypes>(
+            V_I4(CoerceArgument(Direct(*given), VT_I4, coerced.Get())));
     }
-    ::SqlJoinTypes* Get() { return &value_; }
+    com::SqlJoinTypes* Get() { return &value_; }
 
   private:
-    ::SqlJoinTypes value_ = InnerJoin;
+    com::SqlJoinTypes value_ = com::InnerJoin;
 };
 
 // A Value parameter reads the argument where it is; the method looks through references.
@@ -220,9 +220,9 @@ constexpr Operation kOperation = &OperationOf<Method>::Run;
 
 // Overloaded names, told apart by the interface they belong to.
 constexpr auto kFieldAs =
-    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, ::SqlField**)>(&ComObject::As);
+    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, com::SqlField**)>(&ComObject::As);
 constexpr auto kRelationAs =
-    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, ::SqlRelation**)>(&ComObject::As);
+    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, com::SqlRelation**)>(&ComObject::As);
 
 struct InterfaceOperations {
     const IID* interfaceId;
@@ -232,26 +232,26 @@ struct InterfaceOperations {
 
 // Each interface's operations in slot order, as the interface definitions declare them.
 const InterfaceOperations kInterfaces[] = {
-    {&IID_SqlElement, 1, {kOperation<&ComObject::ToSql>}},
-    {&IID_SqlCondition, 2, {kOperation<&ComObject::And>, kOperation<&ComObject::Or>}},
-    {&IID_SqlField,
+    {&com::IID_SqlElement, 1, {kOperation<&ComObject::ToSql>}},
+    {&com::IID_SqlCondition, 2, {kOperation<&ComObject::And>, kOperation<&ComObject::Or>}},
+    {&com::IID_SqlField,
      11,
      {kOperation<kFieldAs>, kOperation<&ComObject::Eq>, kOperation<&ComObject::NotEq>,
       kOperation<&ComObject::Lt>, kOperation<&ComObject::Gt>, kOperation<&ComObject::Lte>,
       kOperation<&ComObject::Gte>, kOperation<&ComObject::Like>, kOperation<&ComObject::NotLike>,
       kOperation<&ComObject::In>, kOperation<&ComObject::NotIn>}},
-    {&IID_SqlRelation,
+    {&com::IID_SqlRelation,
      9,
      {kOperation<&ComObject::Where>, kOperation<&ComObject::Select>, kOperation<&ComObject::Join>,
       kOperation<&ComObject::get_Alias>, kOperation<&ComObject::get_Name>,
       kOperation<&ComObject::Field>, kOperation<kRelationAs>, kOperation<&ComObject::Union>,
       kOperation<&ComObject::UnionAll>}},
-    {&IID_SqlJoinBuilder, 1, {kOperation<&ComObject::On>}},
-    {&IID__SQLStatic,
+    {&com::IID_SqlJoinBuilder, 1, {kOperation<&ComObject::On>}},
+    {&com::IID__SQLStatic,
      4,
      {kOperation<&ComObject::Table>, kOperation<&ComObject::Stringify>,
       kOperation<&ComObject::Func>, kOperation<&ComObject::Concat>}},
-    {&IID__Singletons, 1, {kOperation<&ComObject::get_SQL>}},
+    {&com::IID__Singletons, 1, {kOperation<&ComObject::get_SQL>}},
 };
 
 }  // namespace

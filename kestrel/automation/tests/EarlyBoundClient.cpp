@@ -15,7 +15,9 @@
 #include "ClientObjects.h"
 #include "ComHandles.h"
 #include "Expect.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
 
 using kestrel::automation::ComPtr;
 
@@ -48,7 +50,7 @@ VARIANT Object(IUnknown* object) {
 }
 
 std::wstring SqlOf(IUnknown* object) {
-    ComPtr<::SqlElement> element;
+    ComPtr<SqlElement> element;
     if (object == nullptr || FAILED(object->QueryInterface(IID_SqlElement, element.PutVoid()))) {
         return L"<not an element>";
     }
@@ -130,24 +132,24 @@ std::wstring LateSql(IUnknown* object, const wchar_t* name, std::vector<VARIANT>
     return text;
 }
 
-void EarlyBinding(::_SQLStatic* sql) {
-    ComPtr<::SqlRelation> table;
+void EarlyBinding(_SQLStatic* sql) {
+    ComPtr<SqlRelation> table;
     BSTR name = SysAllocString(L"Orders");
     sql->Table(name, table.Put());
-    ComPtr<::SqlField> id;
+    ComPtr<SqlField> id;
     BSTR column = SysAllocString(L"Id");
     table->Field(column, id.Put());
-    ComPtr<::SqlCondition> isFive;
+    ComPtr<SqlCondition> isFive;
     id->Eq(Long(5), isFive.Put());
-    ComPtr<::SqlRelation> query;
+    ComPtr<SqlRelation> query;
     table->Where(isFive.Get(), query.Put());
     tally.Equal(SqlOf(query.Get()), std::wstring(L"SELECT * FROM Orders WHERE Orders.Id = 5"),
                 "early-bound Where");
 
-    ComPtr<::SqlRelation> again;
+    ComPtr<SqlRelation> again;
     query->Where(isFive.Get(), again.Put());
     tally.Expect(SameObject(again.Get(), query.Get()), "q.Where(c) is q");
-    ComPtr<::SqlField> otherId;
+    ComPtr<SqlField> otherId;
     table->Field(column, otherId.Put());
     tally.Expect(!SameObject(otherId.Get(), id.Get()), "two Field calls give two objects");
 
@@ -156,7 +158,7 @@ void EarlyBinding(::_SQLStatic* sql) {
         VARIANT item = Long(i + 1);
         SafeArrayPutElement(list, &i, &item);
     }
-    ComPtr<::SqlCondition> in;
+    ComPtr<SqlCondition> in;
     id->In(&list, in.Put());
     SafeArrayDestroy(list);
     tally.Equal(SqlOf(in.Get()), std::wstring(L"Orders.Id IN (1, 2, 3)"), "early-bound In");
@@ -164,7 +166,7 @@ void EarlyBinding(::_SQLStatic* sql) {
     VARIANT null;
     VariantInit(&null);
     V_VT(&null) = VT_NULL;
-    ComPtr<::SqlCondition> failed;
+    ComPtr<SqlCondition> failed;
     HRESULT hr = id->Lt(null, failed.Put());
     ErrorSeen error = LastError();
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5), "Lt(Null) raises 5");
@@ -172,13 +174,13 @@ void EarlyBinding(::_SQLStatic* sql) {
                 "Lt(Null) description");
     tally.Expect(failed.Get() == nullptr, "a failed call returns nothing");
 
-    ComPtr<::SqlRelation> customers;
+    ComPtr<SqlRelation> customers;
     BSTR customersName = SysAllocString(L"Customers");
     sql->Table(customersName, customers.Put());
-    ::SqlJoinTypes left = LeftJoin;
-    ComPtr<::SqlJoinBuilder> builder;
+    SqlJoinTypes left = LeftJoin;
+    ComPtr<SqlJoinBuilder> builder;
     table->Join(customers.Get(), &left, builder.Put());
-    ComPtr<::SqlRelation> join;
+    ComPtr<SqlRelation> join;
     builder->On(isFive.Get(), join.Put());
     tally.Equal(SqlOf(join.Get()), std::wstring(L"(Orders LEFT JOIN Customers ON Orders.Id = 5)"),
                 "early-bound Join with a join type");
@@ -187,7 +189,7 @@ void EarlyBinding(::_SQLStatic* sql) {
     SysFreeString(name);
 }
 
-void LateBinding(::_SQLStatic* sql) {
+void LateBinding(_SQLStatic* sql) {
     VARIANT result;
     CallByName(sql, L"Table", {Text(L"Orders")}, &result);
     ComPtr<IDispatch> table(V_DISPATCH(&result));
@@ -260,14 +262,14 @@ void LateBinding(::_SQLStatic* sql) {
     SysFreeString(failure.bstrHelpFile);
 }
 
-void ClientObjects(::_SQLStatic* sql) {
-    ComPtr<::SqlRelation> table;
+void ClientObjects(_SQLStatic* sql) {
+    ComPtr<SqlRelation> table;
     BSTR name = SysAllocString(L"Orders");
     sql->Table(name, table.Put());
     SysFreeString(name);
 
     ComPtr<TextCondition> condition(new TextCondition(L"x = 1"));
-    ComPtr<::SqlRelation> query;
+    ComPtr<SqlRelation> query;
     table->Where(condition.Get(), query.Put());
     tally.Equal(SqlOf(query.Get()), std::wstring(L"SELECT * FROM Orders WHERE x = 1"),
                 "a client's condition renders through its ToSql");
@@ -278,9 +280,9 @@ void ClientObjects(::_SQLStatic* sql) {
     SysFreeString(stringified);
 
     ComPtr<TextCondition> refusing(new TextCondition(L"", true));
-    ComPtr<::SqlRelation> failing;
+    ComPtr<SqlRelation> failing;
     table->Where(refusing.Get(), failing.Put());
-    ComPtr<::SqlElement> element;
+    ComPtr<SqlElement> element;
     failing->QueryInterface(IID_SqlElement, element.PutVoid());
     BSTR text = nullptr;
     HRESULT hr = element->ToSql(&text);
@@ -291,7 +293,7 @@ void ClientObjects(::_SQLStatic* sql) {
     tally.Equal(error.source, std::wstring(L"TextCondition"), "a client's source passes through");
 
     ComPtr<ClientRelation> clients(new ClientRelation());
-    ComPtr<::SqlRelation> united;
+    ComPtr<SqlRelation> united;
     table->Union(clients.Get(), united.Put());
     tally.Equal(SqlOf(united.Get()), std::wstring(L"((Orders) UNION (Clients c))"),
                 "a client's relation as a union operand");
@@ -300,7 +302,7 @@ void ClientObjects(::_SQLStatic* sql) {
     collection->Add(Long(1));
     collection->Add(Long(2));
     VARIANT arguments = Object(collection.Get());
-    ComPtr<::SqlField> call;
+    ComPtr<SqlField> call;
     BSTR function = SysAllocString(L"F");
     sql->Func(function, &arguments, VARIANT_FALSE, call.Put());
     SysFreeString(function);
@@ -311,7 +313,7 @@ void ClientObjects(::_SQLStatic* sql) {
     VariantClear(&arguments);
 
     // Among the values of an IN list a collection is one item, which has no text.
-    ComPtr<::SqlField> id;
+    ComPtr<SqlField> id;
     BSTR column = SysAllocString(L"Id");
     table->Field(column, id.Put());
     SysFreeString(column);
@@ -319,7 +321,7 @@ void ClientObjects(::_SQLStatic* sql) {
     CallByName(id.Get(), L"In", {Object(collection.Get())}, &inList);
     text = nullptr;
     hr = E_FAIL;
-    ComPtr<::SqlElement> inElement;
+    ComPtr<SqlElement> inElement;
     if (V_VT(&inList) == VT_DISPATCH) {
         V_DISPATCH(&inList)->QueryInterface(IID_SqlElement, inElement.PutVoid());
         hr = inElement->ToSql(&text);
@@ -342,7 +344,7 @@ void ClientObjects(::_SQLStatic* sql) {
     VariantInit(&textArray);
     V_VT(&textArray) = VT_ARRAY | VT_BSTR;
     V_ARRAY(&textArray) = texts;
-    ComPtr<::SqlField> refused;
+    ComPtr<SqlField> refused;
     function = SysAllocString(L"F");
     hr = sql->Func(function, &textArray, VARIANT_FALSE, refused.Put());
     SysFreeString(function);
@@ -356,8 +358,8 @@ void ClientObjects(::_SQLStatic* sql) {
 }
 
 // Each apartment thread has its own SQL object, and one thread always the same.
-void PerThreadSql(::_Singletons* application, ::_SQLStatic* mine) {
-    ComPtr<::_SQLStatic> again;
+void PerThreadSql(_Singletons* application, _SQLStatic* mine) {
+    ComPtr<_SQLStatic> again;
     application->get_SQL(again.Put());
     tally.Expect(SameObject(again.Get(), mine), "SQL twice on one thread is one object");
 
@@ -367,10 +369,10 @@ void PerThreadSql(::_Singletons* application, ::_SQLStatic* mine) {
     std::thread other([&] {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         {
-            ComPtr<::_Singletons> app;
+            ComPtr<_Singletons> app;
             CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER, IID__Singletons,
                              app.PutVoid());
-            ComPtr<::_SQLStatic> sql;
+            ComPtr<_SQLStatic> sql;
             app->get_SQL(sql.Put());
             ComPtr<IUnknown> identity;
             sql->QueryInterface(IID_IUnknown, identity.PutVoid());
@@ -409,8 +411,8 @@ void OnOtherApartment(Work work) {
 }
 
 // Another apartment reaches a table through a proxy that the type library marshals.
-void CrossApartment(::_SQLStatic* sql) {
-    ComPtr<::SqlRelation> table;
+void CrossApartment(_SQLStatic* sql) {
+    ComPtr<SqlRelation> table;
     BSTR name = SysAllocString(L"Orders");
     sql->Table(name, table.Put());
     SysFreeString(name);
@@ -422,12 +424,12 @@ void CrossApartment(::_SQLStatic* sql) {
     std::wstring seen;
     HRESULT callResult = E_FAIL;
     OnOtherApartment([&] {
-        ComPtr<::SqlRelation> proxy;
+        ComPtr<SqlRelation> proxy;
         if (FAILED(CoGetInterfaceAndReleaseStream(stream, IID_SqlRelation, proxy.PutVoid()))) {
             return;
         }
         BSTR column = SysAllocString(L"Id");
-        ComPtr<::SqlField> field;
+        ComPtr<SqlField> field;
         callResult = proxy->Field(column, field.Put());
         SysFreeString(column);
         if (SUCCEEDED(callResult)) {
@@ -446,7 +448,7 @@ int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
     {
-        ComPtr<::_Singletons> application;
+        ComPtr<_Singletons> application;
         HRESULT hr = CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER,
                                       IID__Singletons, application.PutVoid());
         if (!tally.Expect(SUCCEEDED(hr), "CoCreateInstance of Singletons")) {
@@ -454,7 +456,7 @@ int wmain() {
         }
         canUnload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(
             GetProcAddress(GetModuleHandleW(L"Kestrel.dll"), "DllCanUnloadNow")));
-        ComPtr<::_SQLStatic> sql;
+        ComPtr<_SQLStatic> sql;
         application->get_SQL(sql.Put());
         EarlyBinding(sql.Get());
         LateBinding(sql.Get());

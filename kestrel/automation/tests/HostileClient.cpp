@@ -23,7 +23,9 @@
 
 #include "ComHandles.h"
 #include "Expect.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
 
 using kestrel::automation::Bstr;
 using kestrel::automation::ComPtr;
@@ -577,18 +579,18 @@ void NullReferences(Objects& objects) {
                          " is a type mismatch of argument 0: " + Hex(outcome.hr));
     }
     // Early-bound, a Variant whose reference is null is an invalid argument.
-    ComPtr<::SqlField> field = objects.field.As<::SqlField>(IID_SqlField);
-    ComPtr<::SqlCondition> condition;
+    ComPtr<SqlField> field = objects.field.As<SqlField>(IID_SqlField);
+    ComPtr<SqlCondition> condition;
     tally.Equal(field->Eq(Make(VT_BYREF | VT_I4), condition.Put()), E_INVALIDARG,
                 "early-bound Eq with a null reference");
 }
 
 // A null out-pointer anywhere is E_POINTER, never a write through it.
 void NullOutPointers(Objects& objects) {
-    ComPtr<::SqlRelation> relation = objects.table.As<::SqlRelation>(IID_SqlRelation);
-    ComPtr<::SqlField> field = objects.field.As<::SqlField>(IID_SqlField);
-    ComPtr<::SqlElement> element = objects.field.As<::SqlElement>(IID_SqlElement);
-    ComPtr<::_SQLStatic> sql = objects.sql.As<::_SQLStatic>(IID__SQLStatic);
+    ComPtr<SqlRelation> relation = objects.table.As<SqlRelation>(IID_SqlRelation);
+    ComPtr<SqlField> field = objects.field.As<SqlField>(IID_SqlField);
+    ComPtr<SqlElement> element = objects.field.As<SqlElement>(IID_SqlElement);
+    ComPtr<_SQLStatic> sql = objects.sql.As<_SQLStatic>(IID__SQLStatic);
     Bstr name(L"Id");
     tally.Equal(relation->Field(name.Get(), nullptr), E_POINTER, "Field with a null result");
     tally.Equal(relation->get_Name(nullptr), E_POINTER, "Name with a null result");

@@ -8,7 +8,9 @@
 
 #include "ComHandles.h"
 #include "Expect.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
 
 using kestrel::automation::ComPtr;
 
@@ -18,8 +20,8 @@ constexpr int kThreads = 1000;
 constexpr DWORD kThreadTimeLimitMs = 10000;
 
 ComPtr<IUnknown> ThreadSql() {
-    ComPtr<::_Singletons> application;
-    ComPtr<::_SQLStatic> sql;
+    ComPtr<_Singletons> application;
+    ComPtr<_SQLStatic> sql;
     if (SUCCEEDED(CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER, IID__Singletons,
                                    application.PutVoid()))) {
         application->get_SQL(sql.Put());
