@@ -39,8 +39,11 @@ HRESULT Guarded(Body&& body) noexcept {
     } catch (const KestrelError& error) {
         return ReportError(error);
     } catch (const std::bad_alloc&) {
+        // No description of ours: make sure no earlier one is taken for this failure's.
+        SetErrorInfo(0, nullptr);
         return E_OUTOFMEMORY;
     } catch (...) {
+        SetErrorInfo(0, nullptr);
         return E_UNEXPECTED;
     }
 }
