@@ -825,7 +825,9 @@ void ReferencesBalance() {
         DISPID fieldId = IdOf(objects.table.Get(), L"Field");
         DISPID eq = IdOf(objects.field.Get(), L"Eq");
         DISPID where = IdOf(objects.table.Get(), L"Where");
-        for (int i = 0; i < 25000; ++i) {
+        // Three new objects a round: a field, a condition and a query.
+        constexpr int kRounds = 100000 / 3 + 1;
+        for (int i = 0; i < kRounds; ++i) {
             Outcome field;
             Invoke(objects.table.Get(), fieldId, {Text(L"Id")}, field);
             Outcome condition;
