@@ -1,6 +1,6 @@
 #include "IdentityMap.h"
 
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "ClientObjects.h"
@@ -21,8 +21,10 @@ struct Wrapping {
 Wrapping WrappingOf(const Object& object) {
     // The platform's slim lock: uncontended, a reader costs one atomic operation.
     static SRWLOCK lock = SRWLOCK_INIT;
-    static std::unordered_map<std::type_index, Wrapping> known;
-    const std::type_index key(typeid(object));
+    // Keyed by the address of the type's type_info: within this one module a type has one, and
+    // were there two, the type would merely be described twice, each time alike.
+    static std::unordered_map<const std::type_info*, Wrapping> known;
+    const std::type_info* key = &typeid(object);
     AcquireSRWLockShared(&lock);
     auto found = known.find(key);
     bool seen = found != known.end();
