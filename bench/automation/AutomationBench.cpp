@@ -23,8 +23,8 @@ using kestrel::automation::ScopedVariant;
 
 namespace {
 
-constexpr int kRounds = 15;
-constexpr int kCallsPerRound = 20000;
+constexpr int kRounds = 40;
+constexpr int kCallsPerRound = 5000;
 
 double Seconds() {
     static const LARGE_INTEGER frequency = [] {
