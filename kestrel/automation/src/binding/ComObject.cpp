@@ -33,7 +33,9 @@ std::atomic<const void*> identityVtable{nullptr};
 ComObject::ComObject(std::shared_ptr<Object> core, const ClassDescription* described)
     : core_(std::move(core)), class_(described) {
     core_->automation_peer = this;
-    identityVtable.store(VtableOf(Identity()), std::memory_order_relaxed);
+    if (identityVtable.load(std::memory_order_relaxed) == nullptr) {
+        identityVtable.store(VtableOf(Identity()), std::memory_order_relaxed);
+    }
     ObjectCreated();
 }
 

@@ -59,10 +59,12 @@ class ApartmentWatcher final : public IInitializeSpy {
         return S_OK;
     }
 
-    ULARGE_INTEGER cookie_{};
+    // From here on the platform holds the watcher, until it withdraws.
+    bool Register() { return SUCCEEDED(CoRegisterInitializeSpy(this, &cookie_)); }
 
   private:
     ~ApartmentWatcher() = default;
+    ULARGE_INTEGER cookie_{};
     std::atomic<ULONG> references_{1};
 };
 #pragma GCC diagnostic pop
@@ -91,10 +93,7 @@ void EndSqlWithApartment() {
         return;
     }
     StayLoaded();
-    if (SUCCEEDED(CoRegisterInitializeSpy(watcher, &watcher->cookie_))) {
-        watched = true;
-    }
-    // The platform holds the watcher while it is registered.
+    watched = watcher->Register();
     watcher->Release();
 }
 
