@@ -843,12 +843,13 @@ void ReferencesBalance() {
     tally.Equal(canUnload(), S_OK, "10^5 objects built and dropped: none is alive");
 }
 
+// The process's commit charge: its private memory. (PagefileUsage, not PrivateUsage, which
+// Windows reports alike and Wine leaves at zero.)
 SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof counters);
-    return counters.PrivateUsage;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
 }
 
 // 10^6 late-bound calls, each making and dropping objects: memory stays flat.
@@ -874,6 +875,7 @@ void MemoryStaysFlat() {
     SIZE_T after = PrivateBytes();
     // A leak of even 8 bytes a call would be 8 MB.
     constexpr SIZE_T kSlack = 2 << 20;
+    tally.Expect(before > 0, "the process's private memory can be read");
     tally.Expect(after < before + kSlack, "10^6 calls leave memory flat: grew by " +
                                               std::to_string((after - before) / 1024) + " KiB");
 }
