@@ -8,11 +8,19 @@ namespace kestrel {
 
 namespace SingletonsMod {
 
-// The calling thread's SQLStatic, made on the thread's first request and kept for its life.
+// The calling thread's SQLStatic, made on the thread's first request and kept until the thread
+// lets go of it: at thread exit where the platform allows it, otherwise when the host calls
+// EndSqlStaticInstance on that thread (the automation layer does so when the thread's apartment
+// ends).
 std::shared_ptr<SQLStatic> SqlStaticInstance();
+
+// Lets go of the calling thread's SQLStatic now; the thread's next request makes a new one.
+// Holders of the old one keep it alive as long as they hold it.
+void EndSqlStaticInstance();
 
 }  // namespace SingletonsMod
 
+using SingletonsMod::EndSqlStaticInstance;
 using SingletonsMod::SqlStaticInstance;
 
 }  // namespace kestrel

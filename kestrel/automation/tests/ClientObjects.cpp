@@ -2,6 +2,8 @@
 
 #include <oleauto.h>
 
+using namespace KestrelCom;
+
 // {A4C46780-499F-101B-BB78-00AA00383CBB}
 const IID IID_CollectionOfThePlatform = {
     0xa4c46780, 0x499f, 0x101b, {0xbb, 0x78, 0x00, 0xaa, 0x00, 0x38, 0x3c, 0xbb}};
@@ -29,9 +31,9 @@ void RaiseClientError(const wchar_t* description, const wchar_t* source) {
 HRESULT TextCondition::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_SqlElement) {
-        *out = static_cast<::SqlElement*>(this);
+        *out = static_cast<SqlElement*>(this);
     } else if (iid == IID_SqlCondition) {
-        *out = static_cast<::SqlCondition*>(this);
+        *out = static_cast<SqlCondition*>(this);
     } else {
         return E_NOINTERFACE;
     }
@@ -52,9 +54,9 @@ HRESULT TextCondition::ToSql(BSTR* result) {
 HRESULT ClientRelation::QueryInterface(REFIID iid, void** out) {
     *out = nullptr;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_SqlElement) {
-        *out = static_cast<::SqlElement*>(this);
+        *out = static_cast<SqlElement*>(this);
     } else if (iid == IID_SqlRelation) {
-        *out = static_cast<::SqlRelation*>(this);
+        *out = static_cast<SqlRelation*>(this);
     } else {
         return E_NOINTERFACE;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
 
 // Objects of a client's own, implemented the way a C++ client would, to show that Kestrel
 // accepts them wherever it accepts its own.
@@ -50,14 +50,18 @@ class ClientObject : public Interfaces... {
 };
 
 // A condition that writes a fixed text, or fails with the client's own error.
-class TextCondition final : public ClientObject<::SqlElement, ::SqlCondition> {
+class TextCondition final : public ClientObject<KestrelCom::SqlElement, KestrelCom::SqlCondition> {
   public:
     explicit TextCondition(std::wstring text, bool fails = false)
         : text_(std::move(text)), fails_(fails) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE And(::SqlCondition*, ::SqlCondition**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Or(::SqlCondition*, ::SqlCondition**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE And(KestrelCom::SqlCondition*, KestrelCom::SqlCondition**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Or(KestrelCom::SqlCondition*, KestrelCom::SqlCondition**) override {
+        return E_NOTIMPL;
+    }
 
     static constexpr HRESULT kFailure = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 1001);
 
@@ -67,21 +71,29 @@ class TextCondition final : public ClientObject<::SqlElement, ::SqlCondition> {
 };
 
 // A relation of the client's: the table Clients aliased c.
-class ClientRelation final : public ClientObject<::SqlElement, ::SqlRelation> {
+class ClientRelation final : public ClientObject<KestrelCom::SqlElement, KestrelCom::SqlRelation> {
   public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
     HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE Where(::SqlCondition*, ::SqlRelation**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Select(SAFEARRAY**, ::SqlRelation**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Join(::SqlRelation*, ::SqlJoinTypes*, ::SqlJoinBuilder**) override {
+    HRESULT STDMETHODCALLTYPE Where(KestrelCom::SqlCondition*, KestrelCom::SqlRelation**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Select(SAFEARRAY**, KestrelCom::SqlRelation**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Join(KestrelCom::SqlRelation*, KestrelCom::SqlJoinTypes*,
+                                   KestrelCom::SqlJoinBuilder**) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE get_Alias(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE Field(BSTR, ::SqlField**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE As(BSTR, ::SqlRelation**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE Union(::SqlRelation*, ::SqlRelation**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE UnionAll(::SqlRelation*, ::SqlRelation**) override {
+    HRESULT STDMETHODCALLTYPE Field(BSTR, KestrelCom::SqlField**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE As(BSTR, KestrelCom::SqlRelation**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Union(KestrelCom::SqlRelation*, KestrelCom::SqlRelation**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE UnionAll(KestrelCom::SqlRelation*,
+                                       KestrelCom::SqlRelation**) override {
         return E_NOTIMPL;
     }
 };

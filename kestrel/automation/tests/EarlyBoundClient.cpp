@@ -13,38 +13,17 @@
 #include <vector>
 
 #include "ClientObjects.h"
+#include "ComHandles.h"
 #include "Expect.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
+
+using kestrel::automation::ComPtr;
 
 namespace {
 
 Tally tally;
-
-// Owns one interface pointer.
-template <class T>
-class Ref {
-  public:
-    Ref() = default;
-    explicit Ref(T* pointer) : pointer_(pointer) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Reset(); }
-    void Reset() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-            pointer_ = nullptr;
-        }
-    }
-    T* get() const { return pointer_; }
-    T* operator->() const { return pointer_; }
-    T** put() {
-        Reset();
-        return &pointer_;
-    }
-
-  private:
-    T* pointer_ = nullptr;
-};
 
 VARIANT Long(LONG value) {
     VARIANT v;
@@ -71,9 +50,8 @@ VARIANT Object(IUnknown* object) {
 }
 
 std::wstring SqlOf(IUnknown* object) {
-    Ref<::SqlElement> element;
-    if (object == nullptr ||
-        FAILED(object->QueryInterface(IID_SqlElement, reinterpret_cast<void**>(element.put())))) {
+    ComPtr<SqlElement> element;
+    if (object == nullptr || FAILED(object->QueryInterface(IID_SqlElement, element.PutVoid()))) {
         return L"<not an element>";
     }
     BSTR text = nullptr;
@@ -86,11 +64,11 @@ std::wstring SqlOf(IUnknown* object) {
 }
 
 bool SameObject(IUnknown* a, IUnknown* b) {
-    Ref<IUnknown> first;
-    Ref<IUnknown> second;
-    a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(first.put()));
-    b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(second.put()));
-    return first.get() == second.get();
+    ComPtr<IUnknown> first;
+    ComPtr<IUnknown> second;
+    a->QueryInterface(IID_IUnknown, first.PutVoid());
+    b->QueryInterface(IID_IUnknown, second.PutVoid());
+    return first.Get() == second.Get();
 }
 
 struct ErrorSeen {
@@ -117,8 +95,8 @@ ErrorSeen LastError() {
 // Late-bound call by name, with the arguments in call order.
 HRESULT CallByName(IUnknown* object, const wchar_t* name, std::vector<VARIANT> arguments,
                    VARIANT* result, EXCEPINFO* exception = nullptr) {
-    Ref<IDispatch> dispatch;
-    object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.put()));
+    ComPtr<IDispatch> dispatch;
+    object->QueryInterface(IID_IDispatch, dispatch.PutVoid());
     DISPID id = DISPID_UNKNOWN;
     auto* names = const_cast<LPOLESTR>(name);
     HRESULT hr = dispatch->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
@@ -154,71 +132,71 @@ std::wstring LateSql(IUnknown* object, const wchar_t* name, std::vector<VARIANT>
     return text;
 }
 
-void EarlyBinding(::_SQLStatic* sql) {
-    Ref<::SqlRelation> table;
+void EarlyBinding(_SQLStatic* sql) {
+    ComPtr<SqlRelation> table;
     BSTR name = SysAllocString(L"Orders");
-    sql->Table(name, table.put());
-    Ref<::SqlField> id;
+    sql->Table(name, table.Put());
+    ComPtr<SqlField> id;
     BSTR column = SysAllocString(L"Id");
-    table->Field(column, id.put());
-    Ref<::SqlCondition> isFive;
-    id->Eq(Long(5), isFive.put());
-    Ref<::SqlRelation> query;
-    table->Where(isFive.get(), query.put());
-    tally.Equal(SqlOf(query.get()), std::wstring(L"SELECT * FROM Orders WHERE Orders.Id = 5"),
+    table->Field(column, id.Put());
+    ComPtr<SqlCondition> isFive;
+    id->Eq(Long(5), isFive.Put());
+    ComPtr<SqlRelation> query;
+    table->Where(isFive.Get(), query.Put());
+    tally.Equal(SqlOf(query.Get()), std::wstring(L"SELECT * FROM Orders WHERE Orders.Id = 5"),
                 "early-bound Where");
 
-    Ref<::SqlRelation> again;
-    query->Where(isFive.get(), again.put());
-    tally.Expect(SameObject(again.get(), query.get()), "q.Where(c) is q");
-    Ref<::SqlField> otherId;
-    table->Field(column, otherId.put());
-    tally.Expect(!SameObject(otherId.get(), id.get()), "two Field calls give two objects");
+    ComPtr<SqlRelation> again;
+    query->Where(isFive.Get(), again.Put());
+    tally.Expect(SameObject(again.Get(), query.Get()), "q.Where(c) is q");
+    ComPtr<SqlField> otherId;
+    table->Field(column, otherId.Put());
+    tally.Expect(!SameObject(otherId.Get(), id.Get()), "two Field calls give two objects");
 
     SAFEARRAY* list = SafeArrayCreateVector(VT_VARIANT, 0, 3);
     for (LONG i = 0; i < 3; ++i) {
         VARIANT item = Long(i + 1);
         SafeArrayPutElement(list, &i, &item);
     }
-    Ref<::SqlCondition> in;
-    id->In(&list, in.put());
+    ComPtr<SqlCondition> in;
+    id->In(&list, in.Put());
     SafeArrayDestroy(list);
-    tally.Equal(SqlOf(in.get()), std::wstring(L"Orders.Id IN (1, 2, 3)"), "early-bound In");
+    tally.Equal(SqlOf(in.Get()), std::wstring(L"Orders.Id IN (1, 2, 3)"), "early-bound In");
 
     VARIANT null;
     VariantInit(&null);
     V_VT(&null) = VT_NULL;
-    Ref<::SqlCondition> failed;
-    HRESULT hr = id->Lt(null, failed.put());
+    ComPtr<SqlCondition> failed;
+    HRESULT hr = id->Lt(null, failed.Put());
     ErrorSeen error = LastError();
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5), "Lt(Null) raises 5");
     tally.Equal(error.description, std::wstring(L"Unexpected Null value in < comparison."),
                 "Lt(Null) description");
-    tally.Expect(failed.get() == nullptr, "a failed call returns nothing");
+    tally.Expect(failed.Get() == nullptr, "a failed call returns nothing");
 
-    Ref<::SqlRelation> customers;
+    ComPtr<SqlRelation> customers;
     BSTR customersName = SysAllocString(L"Customers");
-    sql->Table(customersName, customers.put());
-    ::SqlJoinTypes left = LeftJoin;
-    Ref<::SqlJoinBuilder> builder;
-    table->Join(customers.get(), &left, builder.put());
-    Ref<::SqlRelation> join;
-    builder->On(isFive.get(), join.put());
-    tally.Equal(SqlOf(join.get()), std::wstring(L"(Orders LEFT JOIN Customers ON Orders.Id = 5)"),
+    sql->Table(customersName, customers.Put());
+    SqlJoinTypes left = LeftJoin;
+    ComPtr<SqlJoinBuilder> builder;
+    table->Join(customers.Get(), &left, builder.Put());
+    ComPtr<SqlRelation> join;
+    builder->On(isFive.Get(), join.Put());
+    tally.Equal(SqlOf(join.Get()), std::wstring(L"(Orders LEFT JOIN Customers ON Orders.Id = 5)"),
                 "early-bound Join with a join type");
     SysFreeString(customersName);
     SysFreeString(column);
     SysFreeString(name);
 }
 
-void LateBinding(::_SQLStatic* sql) {
+void LateBinding(_SQLStatic* sql) {
     VARIANT result;
     CallByName(sql, L"Table", {Text(L"Orders")}, &result);
-    Ref<IDispatch> table(V_DISPATCH(&result));
+    ComPtr<IDispatch> table(V_DISPATCH(&result));
 
     // The default member: t("Id").
-    Ref<IDispatch> dispatch;
-    table->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.put()));
+    ComPtr<IDispatch> dispatch;
+    table->QueryInterface(IID_IDispatch, dispatch.PutVoid());
     VARIANT idName = Text(L"Id");
     DISPPARAMS params{&idName, nullptr, 1, 0};
     VARIANT field;
@@ -231,8 +209,8 @@ void LateBinding(::_SQLStatic* sql) {
     if (FAILED(hr)) {
         return;
     }
-    Ref<IDispatch> id(V_DISPATCH(&field));
-    tally.Equal(SqlOf(id.get()), std::wstring(L"Orders.Id"), "t(\"Id\")");
+    ComPtr<IDispatch> id(V_DISPATCH(&field));
+    tally.Equal(SqlOf(id.Get()), std::wstring(L"Orders.Id"), "t(\"Id\")");
 
     // By the published dispatch identifier alone: ToSql is 0x60030000.
     DISPPARAMS none{nullptr, nullptr, 0, 0};
@@ -245,10 +223,10 @@ void LateBinding(::_SQLStatic* sql) {
         "ToSql by its dispatch identifier");
     VariantClear(&text);
 
-    tally.Equal(LateSql(id.get(), L"In", {}), std::wstring(L"1 = 0"), "In with no argument");
-    tally.Equal(LateSql(id.get(), L"In", {Long(7)}), std::wstring(L"Orders.Id IN (7)"),
+    tally.Equal(LateSql(id.Get(), L"In", {}), std::wstring(L"1 = 0"), "In with no argument");
+    tally.Equal(LateSql(id.Get(), L"In", {Long(7)}), std::wstring(L"Orders.Id IN (7)"),
                 "In with one argument");
-    tally.Equal(LateSql(id.get(), L"notin", {Long(1), Text(L"a"), Long(3)}),
+    tally.Equal(LateSql(id.Get(), L"notin", {Long(1), Text(L"a"), Long(3)}),
                 std::wstring(L"Orders.Id NOT IN (1, 'a', 3)"),
                 "NotIn with three arguments, name in any case");
 
@@ -257,15 +235,15 @@ void LateBinding(::_SQLStatic* sql) {
     VariantInit(&byReference);
     V_VT(&byReference) = VT_BYREF | VT_VARIANT;
     V_VARIANTREF(&byReference) = &five;
-    tally.Equal(LateSql(id.get(), L"Eq", {byReference}), std::wstring(L"Orders.Id = 5"),
+    tally.Equal(LateSql(id.Get(), L"Eq", {byReference}), std::wstring(L"Orders.Id = 5"),
                 "argument by reference is looked through");
 
     VARIANT customers;
     CallByName(sql, L"Table", {Text(L"Customers")}, &customers);
     VARIANT condition;
-    CallByName(id.get(), L"Eq", {Long(1)}, &condition);
+    CallByName(id.Get(), L"Eq", {Long(1)}, &condition);
     VARIANT builder;
-    CallByName(table.get(), L"Join", {customers}, &builder);
+    CallByName(table.Get(), L"Join", {customers}, &builder);
     tally.Equal(LateSql(V_DISPATCH(&builder), L"On", {condition}),
                 std::wstring(L"(Orders INNER JOIN Customers ON Orders.Id = 1)"),
                 "Join with the join type omitted");
@@ -273,10 +251,10 @@ void LateBinding(::_SQLStatic* sql) {
 
     EXCEPINFO failure{};
     VARIANT ignored;
-    hr = CallByName(id.get(), L"Gt", {Text(L"x"), Long(2)}, &ignored, &failure);
+    hr = CallByName(id.Get(), L"Gt", {Text(L"x"), Long(2)}, &ignored, &failure);
     tally.Equal(hr, DISP_E_BADPARAMCOUNT, "too many arguments");
     VARIANT notACondition = Long(3);
-    hr = CallByName(table.get(), L"Where", {notACondition}, &ignored, &failure);
+    hr = CallByName(table.Get(), L"Where", {notACondition}, &ignored, &failure);
     tally.Expect(hr == DISP_E_EXCEPTION && failure.scode == MAKE_HRESULT(1, FACILITY_CONTROL, 13),
                  "a number where a condition belongs is a type mismatch");
     SysFreeString(failure.bstrDescription);
@@ -284,28 +262,28 @@ void LateBinding(::_SQLStatic* sql) {
     SysFreeString(failure.bstrHelpFile);
 }
 
-void ClientObjects(::_SQLStatic* sql) {
-    Ref<::SqlRelation> table;
+void ClientObjects(_SQLStatic* sql) {
+    ComPtr<SqlRelation> table;
     BSTR name = SysAllocString(L"Orders");
-    sql->Table(name, table.put());
+    sql->Table(name, table.Put());
     SysFreeString(name);
 
-    Ref<TextCondition> condition(new TextCondition(L"x = 1"));
-    Ref<::SqlRelation> query;
-    table->Where(condition.get(), query.put());
-    tally.Equal(SqlOf(query.get()), std::wstring(L"SELECT * FROM Orders WHERE x = 1"),
+    ComPtr<TextCondition> condition(new TextCondition(L"x = 1"));
+    ComPtr<SqlRelation> query;
+    table->Where(condition.Get(), query.Put());
+    tally.Equal(SqlOf(query.Get()), std::wstring(L"SELECT * FROM Orders WHERE x = 1"),
                 "a client's condition renders through its ToSql");
     BSTR stringified = nullptr;
-    sql->Stringify(condition.get(), &stringified);
+    sql->Stringify(condition.Get(), &stringified);
     tally.Equal(std::wstring(stringified ? stringified : L""), std::wstring(L"x = 1"),
                 "Stringify of a client's element");
     SysFreeString(stringified);
 
-    Ref<TextCondition> refusing(new TextCondition(L"", true));
-    Ref<::SqlRelation> failing;
-    table->Where(refusing.get(), failing.put());
-    Ref<::SqlElement> element;
-    failing->QueryInterface(IID_SqlElement, reinterpret_cast<void**>(element.put()));
+    ComPtr<TextCondition> refusing(new TextCondition(L"", true));
+    ComPtr<SqlRelation> failing;
+    table->Where(refusing.Get(), failing.Put());
+    ComPtr<SqlElement> element;
+    failing->QueryInterface(IID_SqlElement, element.PutVoid());
     BSTR text = nullptr;
     HRESULT hr = element->ToSql(&text);
     ErrorSeen error = LastError();
@@ -314,39 +292,38 @@ void ClientObjects(::_SQLStatic* sql) {
                 "a client's description passes through");
     tally.Equal(error.source, std::wstring(L"TextCondition"), "a client's source passes through");
 
-    Ref<ClientRelation> clients(new ClientRelation());
-    Ref<::SqlRelation> united;
-    table->Union(clients.get(), united.put());
-    tally.Equal(SqlOf(united.get()), std::wstring(L"((Orders) UNION (Clients c))"),
+    ComPtr<ClientRelation> clients(new ClientRelation());
+    ComPtr<SqlRelation> united;
+    table->Union(clients.Get(), united.Put());
+    tally.Equal(SqlOf(united.Get()), std::wstring(L"((Orders) UNION (Clients c))"),
                 "a client's relation as a union operand");
 
-    Ref<ClientCollection> collection(new ClientCollection());
+    ComPtr<ClientCollection> collection(new ClientCollection());
     collection->Add(Long(1));
     collection->Add(Long(2));
-    VARIANT arguments = Object(collection.get());
-    Ref<::SqlField> call;
+    VARIANT arguments = Object(collection.Get());
+    ComPtr<SqlField> call;
     BSTR function = SysAllocString(L"F");
-    sql->Func(function, &arguments, VARIANT_FALSE, call.put());
+    sql->Func(function, &arguments, VARIANT_FALSE, call.Put());
     SysFreeString(function);
-    tally.Equal(SqlOf(call.get()), std::wstring(L"F(1, 2)"), "a client's Collection as arguments");
+    tally.Equal(SqlOf(call.Get()), std::wstring(L"F(1, 2)"), "a client's Collection as arguments");
     collection->Add(Long(3));
-    tally.Equal(SqlOf(call.get()), std::wstring(L"F(1, 2, 3)"),
+    tally.Equal(SqlOf(call.Get()), std::wstring(L"F(1, 2, 3)"),
                 "items added later show in later renderings");
     VariantClear(&arguments);
 
     // Among the values of an IN list a collection is one item, which has no text.
-    Ref<::SqlField> id;
+    ComPtr<SqlField> id;
     BSTR column = SysAllocString(L"Id");
-    table->Field(column, id.put());
+    table->Field(column, id.Put());
     SysFreeString(column);
     VARIANT inList;
-    CallByName(id.get(), L"In", {Object(collection.get())}, &inList);
+    CallByName(id.Get(), L"In", {Object(collection.Get())}, &inList);
     text = nullptr;
     hr = E_FAIL;
-    Ref<::SqlElement> inElement;
+    ComPtr<SqlElement> inElement;
     if (V_VT(&inList) == VT_DISPATCH) {
-        V_DISPATCH(&inList)->QueryInterface(IID_SqlElement,
-                                            reinterpret_cast<void**>(inElement.put()));
+        V_DISPATCH(&inList)->QueryInterface(IID_SqlElement, inElement.PutVoid());
         hr = inElement->ToSql(&text);
     }
     error = LastError();
@@ -367,9 +344,9 @@ void ClientObjects(::_SQLStatic* sql) {
     VariantInit(&textArray);
     V_VT(&textArray) = VT_ARRAY | VT_BSTR;
     V_ARRAY(&textArray) = texts;
-    Ref<::SqlField> refused;
+    ComPtr<SqlField> refused;
     function = SysAllocString(L"F");
-    hr = sql->Func(function, &textArray, VARIANT_FALSE, refused.put());
+    hr = sql->Func(function, &textArray, VARIANT_FALSE, refused.Put());
     SysFreeString(function);
     error = LastError();
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
@@ -381,10 +358,10 @@ void ClientObjects(::_SQLStatic* sql) {
 }
 
 // Each apartment thread has its own SQL object, and one thread always the same.
-void PerThreadSql(::_Singletons* application, ::_SQLStatic* mine) {
-    Ref<::_SQLStatic> again;
-    application->get_SQL(again.put());
-    tally.Expect(SameObject(again.get(), mine), "SQL twice on one thread is one object");
+void PerThreadSql(_Singletons* application, _SQLStatic* mine) {
+    ComPtr<_SQLStatic> again;
+    application->get_SQL(again.Put());
+    tally.Expect(SameObject(again.Get(), mine), "SQL twice on one thread is one object");
 
     std::promise<std::uintptr_t> theirs;
     std::promise<void> compared;
@@ -392,21 +369,21 @@ void PerThreadSql(::_Singletons* application, ::_SQLStatic* mine) {
     std::thread other([&] {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         {
-            Ref<::_Singletons> app;
+            ComPtr<_Singletons> app;
             CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER, IID__Singletons,
-                             reinterpret_cast<void**>(app.put()));
-            Ref<::_SQLStatic> sql;
-            app->get_SQL(sql.put());
-            Ref<IUnknown> identity;
-            sql->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.put()));
-            theirs.set_value(reinterpret_cast<std::uintptr_t>(identity.get()));
+                             app.PutVoid());
+            ComPtr<_SQLStatic> sql;
+            app->get_SQL(sql.Put());
+            ComPtr<IUnknown> identity;
+            sql->QueryInterface(IID_IUnknown, identity.PutVoid());
+            theirs.set_value(reinterpret_cast<std::uintptr_t>(identity.Get()));
             done.wait();
         }
         CoUninitialize();
     });
-    Ref<IUnknown> identity;
-    mine->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.put()));
-    tally.Expect(theirs.get_future().get() != reinterpret_cast<std::uintptr_t>(identity.get()),
+    ComPtr<IUnknown> identity;
+    mine->QueryInterface(IID_IUnknown, identity.PutVoid());
+    tally.Expect(theirs.get_future().get() != reinterpret_cast<std::uintptr_t>(identity.Get()),
                  "two threads get two SQL objects");
     compared.set_value();
     other.join();
@@ -434,30 +411,29 @@ void OnOtherApartment(Work work) {
 }
 
 // Another apartment reaches a table through a proxy that the type library marshals.
-void CrossApartment(::_SQLStatic* sql) {
-    Ref<::SqlRelation> table;
+void CrossApartment(_SQLStatic* sql) {
+    ComPtr<SqlRelation> table;
     BSTR name = SysAllocString(L"Orders");
-    sql->Table(name, table.put());
+    sql->Table(name, table.Put());
     SysFreeString(name);
     IStream* stream = nullptr;
-    HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_SqlRelation, table.get(), &stream);
+    HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_SqlRelation, table.Get(), &stream);
     if (!tally.Expect(SUCCEEDED(hr), "a relation can be marshalled to another apartment")) {
         return;
     }
     std::wstring seen;
     HRESULT callResult = E_FAIL;
     OnOtherApartment([&] {
-        Ref<::SqlRelation> proxy;
-        if (FAILED(CoGetInterfaceAndReleaseStream(stream, IID_SqlRelation,
-                                                  reinterpret_cast<void**>(proxy.put())))) {
+        ComPtr<SqlRelation> proxy;
+        if (FAILED(CoGetInterfaceAndReleaseStream(stream, IID_SqlRelation, proxy.PutVoid()))) {
             return;
         }
         BSTR column = SysAllocString(L"Id");
-        Ref<::SqlField> field;
-        callResult = proxy->Field(column, field.put());
+        ComPtr<SqlField> field;
+        callResult = proxy->Field(column, field.Put());
         SysFreeString(column);
         if (SUCCEEDED(callResult)) {
-            seen = SqlOf(field.get());
+            seen = SqlOf(field.Get());
         }
     });
     tally.Equal(callResult, S_OK, "a call through the proxy succeeds");
@@ -472,21 +448,21 @@ int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
     {
-        Ref<::_Singletons> application;
+        ComPtr<_Singletons> application;
         HRESULT hr = CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID__Singletons, reinterpret_cast<void**>(application.put()));
+                                      IID__Singletons, application.PutVoid());
         if (!tally.Expect(SUCCEEDED(hr), "CoCreateInstance of Singletons")) {
             return tally.Finish();
         }
         canUnload = reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(
             GetProcAddress(GetModuleHandleW(L"Kestrel.dll"), "DllCanUnloadNow")));
-        Ref<::_SQLStatic> sql;
-        application->get_SQL(sql.put());
-        EarlyBinding(sql.get());
-        LateBinding(sql.get());
-        ClientObjects(sql.get());
-        PerThreadSql(application.get(), sql.get());
-        CrossApartment(sql.get());
+        ComPtr<_SQLStatic> sql;
+        application->get_SQL(sql.Put());
+        EarlyBinding(sql.Get());
+        LateBinding(sql.Get());
+        ClientObjects(sql.Get());
+        PerThreadSql(application.Get(), sql.Get());
+        CrossApartment(sql.Get());
         tally.Equal(canUnload(), S_FALSE, "objects alive: the DLL stays");
     }
     tally.Equal(canUnload(), S_OK, "everything released: the DLL may unload");

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Expect.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
 
 namespace {
 

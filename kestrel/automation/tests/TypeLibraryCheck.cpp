@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Expect.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
 
 namespace {
 

@@ -2,32 +2,36 @@
 
 #include <cstdint>
 
+#include "ComHandles.h"
 #include "ComText.h"
 
 namespace kestrel::automation {
 namespace {
 
-// Descriptions of the platform's own errors, for failures that come without error info.
+// The one table of descriptions for errors that come without error info. The core's own error
+// classes give the texts they raise with, so that an error reads the same whichever way it came.
 Text StandardDescription(std::int32_t number) {
     switch (number) {
-        case 5:
+        case InvalidCallError::kNumber:
             return u"Invalid procedure call or argument";
-        case 6:
-            return u"Overflow";
+        case OverflowError::kNumber:
+            return OverflowError().Description();
         case 7:
             return u"Out of memory";
-        case 13:
-            return u"Type mismatch";
-        case 91:
-            return u"Object variable or With block variable not set";
-        case 94:
-            return u"Invalid use of Null";
+        case TypeMismatchError::kNumber:
+            return TypeMismatchError().Description();
+        case ObjectNotSetError::kNumber:
+            return ObjectNotSetError().Description();
+        case InvalidUseOfNullError::kNumber:
+            return InvalidUseOfNullError().Description();
         case 438:
             return u"Object doesn't support this property or method";
         case 449:
             return u"Argument not optional";
         case 450:
             return u"Wrong number of arguments or invalid property assignment";
+        case E_INVALIDARG:
+            return u"Invalid argument";
         default:
             return u"Automation error";
     }
@@ -68,18 +72,15 @@ HRESULT HresultOf(const KestrelError& error) {
 }
 
 HRESULT ReportError(const KestrelError& error) {
-    ICreateErrorInfo* creator = nullptr;
-    if (SUCCEEDED(CreateErrorInfo(&creator))) {
+    ComPtr<ICreateErrorInfo> creator;
+    if (SUCCEEDED(CreateErrorInfo(creator.Put()))) {
         const Text& source = error.Source().empty() ? Text(kDefaultErrorSource) : error.Source();
         creator->SetGUID(GUID_NULL);
         creator->SetDescription(const_cast<wchar_t*>(AsWide(error.Description())));
         creator->SetSource(const_cast<wchar_t*>(AsWide(source)));
-        IErrorInfo* info = nullptr;
-        if (SUCCEEDED(creator->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-            SetErrorInfo(0, info);
-            info->Release();
+        if (ComPtr<IErrorInfo> info = creator.As<IErrorInfo>(IID_IErrorInfo)) {
+            SetErrorInfo(0, info.Get());
         }
-        creator->Release();
     }
     return HresultOf(error);
 }
@@ -88,24 +89,24 @@ KestrelError ErrorFromHresult(HRESULT hr) {
     std::int32_t number = NumberOf(hr);
     Text description;
     Text source;
-    IErrorInfo* info = nullptr;
-    if (GetErrorInfo(0, &info) == S_OK && info != nullptr) {
-        BSTR text = nullptr;
-        if (SUCCEEDED(info->GetDescription(&text))) {
-            description = FromBstr(text);
-            SysFreeString(text);
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info) {
+        Bstr text;
+        if (SUCCEEDED(info->GetDescription(text.Put()))) {
+            description = FromBstr(text.Get());
         }
-        text = nullptr;
-        if (SUCCEEDED(info->GetSource(&text))) {
-            source = FromBstr(text);
-            SysFreeString(text);
+        if (SUCCEEDED(info->GetSource(text.Put()))) {
+            source = FromBstr(text.Get());
         }
-        info->Release();
     }
     if (description.empty()) {
         description = StandardDescription(number);
     }
     return KestrelError(number, std::move(description), std::move(source));
+}
+
+KestrelError InvalidArgumentError() {
+    return KestrelError(E_INVALIDARG, StandardDescription(E_INVALIDARG));
 }
 
 void FillExceptionInfo(const KestrelError& error, EXCEPINFO* info) {

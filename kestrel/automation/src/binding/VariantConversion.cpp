@@ -3,8 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ComError.h"
+#include "ComHandles.h"
 #include "ComText.h"
-#include "Peers.h"
+#include "IdentityMap.h"
+#include "VariantArguments.h"
 #include "kestrel/model/Errors.h"
 
 namespace kestrel::automation {
@@ -41,19 +44,6 @@ VARTYPE ElementVarType(const Text& name) {
     }
     return VT_VARIANT;
 }
-
-// Owns a VARIANT for the length of a conversion.
-class ScopedVariant {
-  public:
-    ScopedVariant() { VariantInit(&variant_); }
-    ~ScopedVariant() { VariantClear(&variant_); }
-    ScopedVariant(const ScopedVariant&) = delete;
-    ScopedVariant& operator=(const ScopedVariant&) = delete;
-    VARIANT* get() { return &variant_; }
-
-  private:
-    VARIANT variant_;
-};
 
 // Holds an array's data open while its elements are read or written.
 class ArrayData {
@@ -116,11 +106,11 @@ ValueArray ArrayFromSafeArray(SAFEARRAY* array, VARTYPE elementType) {
 
 Value NumberFromOtherInteger(const VARIANT& variant) {
     ScopedVariant converted;
-    if (SUCCEEDED(VariantChangeType(converted.get(), const_cast<VARIANT*>(&variant), 0, VT_I4))) {
-        return Value::Long(V_I4(converted.get()));
+    if (SUCCEEDED(VariantChangeType(converted.Get(), const_cast<VARIANT*>(&variant), 0, VT_I4))) {
+        return Value::Long(V_I4(converted.Get()));
     }
-    if (SUCCEEDED(VariantChangeType(converted.get(), const_cast<VARIANT*>(&variant), 0, VT_R8))) {
-        return Value::Double(V_R8(converted.get()));
+    if (SUCCEEDED(VariantChangeType(converted.Get(), const_cast<VARIANT*>(&variant), 0, VT_R8))) {
+        return Value::Double(V_R8(converted.Get()));
     }
     throw OverflowError();
 }
@@ -141,22 +131,22 @@ SAFEARRAY* SafeArrayFromArray(const ValueArray& array) {
         const auto& elements = array.Elements();
         for (std::size_t i = 0; i < elements.size(); ++i) {
             ScopedVariant element;
-            VariantFromValue(elements[i], element.get());
+            VariantFromValue(elements[i], element.Get());
             if (elementType == VT_VARIANT) {
-                VariantCopy(static_cast<VARIANT*>(data.Element(i)), element.get());
+                VariantCopy(static_cast<VARIANT*>(data.Element(i)), element.Get());
                 continue;
             }
-            if (FAILED(VariantChangeType(element.get(), element.get(), 0, elementType))) {
+            if (FAILED(VariantChangeType(element.Get(), element.Get(), 0, elementType))) {
                 throw TypeMismatchError();
             }
             if (elementType == VT_BSTR) {
-                *static_cast<BSTR*>(data.Element(i)) = V_BSTR(element.get());
-                V_VT(element.get()) = VT_EMPTY;
+                *static_cast<BSTR*>(data.Element(i)) = V_BSTR(element.Get());
+                V_VT(element.Get()) = VT_EMPTY;
             } else if (elementType == VT_DISPATCH || elementType == VT_UNKNOWN) {
-                *static_cast<IUnknown**>(data.Element(i)) = V_UNKNOWN(element.get());
-                V_VT(element.get()) = VT_EMPTY;
+                *static_cast<IUnknown**>(data.Element(i)) = V_UNKNOWN(element.Get());
+                V_VT(element.Get()) = VT_EMPTY;
             } else {
-                std::memcpy(data.Element(i), &V_UI1(element.get()), SafeArrayGetElemsize(result));
+                std::memcpy(data.Element(i), &V_UI1(element.Get()), SafeArrayGetElemsize(result));
             }
         }
     } catch (...) {
@@ -170,11 +160,17 @@ SAFEARRAY* SafeArrayFromArray(const ValueArray& array) {
 
 Value ValueFromVariant(const VARIANT& variant) {
     if ((V_VT(&variant) & VT_BYREF) != 0) {
+        if (!WellFormedArgument(variant)) {
+            throw InvalidArgumentError();
+        }
+        if (V_VT(&variant) == (VT_BYREF | VT_VARIANT)) {
+            return ValueFromVariant(*V_VARIANTREF(&variant));
+        }
         ScopedVariant direct;
-        if (FAILED(VariantCopyInd(direct.get(), const_cast<VARIANT*>(&variant)))) {
+        if (FAILED(VariantCopyInd(direct.Get(), const_cast<VARIANT*>(&variant)))) {
             throw TypeMismatchError();
         }
-        return ValueFromVariant(*direct.get());
+        return ValueFromVariant(*direct.Get());
     }
     if ((V_VT(&variant) & VT_ARRAY) != 0) {
         return Value(ArrayFromSafeArray(V_ARRAY(&variant),
@@ -289,21 +285,14 @@ void VariantFromValue(const Value& value, VARIANT* variant) {
             V_ERROR(variant) = value.ErrorCode();
             return;
         case ValueKind::Object: {
-            IUnknown* identity = ComIdentityOf(value.ObjectValue());
-            if (identity == nullptr) {
+            ComPtr<IUnknown> identity(ComIdentityOf(value.ObjectValue()));
+            ComPtr<IDispatch> dispatch = identity.As<IDispatch>(IID_IDispatch);
+            if (dispatch || !identity) {
                 V_VT(variant) = VT_DISPATCH;
-                V_DISPATCH(variant) = nullptr;
-                return;
-            }
-            IDispatch* dispatch = nullptr;
-            if (SUCCEEDED(
-                    identity->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) {
-                identity->Release();
-                V_VT(variant) = VT_DISPATCH;
-                V_DISPATCH(variant) = dispatch;
+                V_DISPATCH(variant) = dispatch.Detach();
             } else {
                 V_VT(variant) = VT_UNKNOWN;
-                V_UNKNOWN(variant) = identity;
+                V_UNKNOWN(variant) = identity.Detach();
             }
             return;
         }

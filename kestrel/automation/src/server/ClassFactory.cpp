@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "ComError.h"
-#include "Peers.h"
+#include "ComHandles.h"
+#include "IdentityMap.h"
 #include "ServerLifetime.h"
 #include "kestrel/entry/Singletons.h"
 
@@ -74,13 +75,11 @@ class SingletonsFactory final : public IClassFactory {
 }  // namespace
 
 HRESULT GetSingletonsFactory(REFIID iid, void** out) {
-    auto* factory = new (std::nothrow) SingletonsFactory();
-    if (factory == nullptr) {
+    ComPtr<SingletonsFactory> factory(new (std::nothrow) SingletonsFactory());
+    if (!factory) {
         return E_OUTOFMEMORY;
     }
-    HRESULT hr = factory->QueryInterface(iid, out);
-    factory->Release();
-    return hr;
+    return factory->QueryInterface(iid, out);
 }
 
 }  // namespace kestrel::automation

@@ -21,12 +21,30 @@ std::shared_ptr<Core> Required(std::shared_ptr<Core> core) {
     return core;
 }
 
+const void* VtableOf(const void* object) {
+    return *static_cast<const void* const*>(object);
+}
+
+// The vtable every identity of ours carries; set by the first object made.
+std::atomic<const void*> identityVtable{nullptr};
+
 }  // namespace
 
-ComObject::ComObject(std::shared_ptr<Object> core)
-    : core_(std::move(core)), class_(DescribeClass(core_->TypeName())) {
+ComObject::ComObject(std::shared_ptr<Object> core, const ClassDescription* described)
+    : core_(std::move(core)), class_(described) {
     core_->automation_peer = this;
+    if (identityVtable.load(std::memory_order_relaxed) == nullptr) {
+        identityVtable.store(VtableOf(Identity()), std::memory_order_relaxed);
+    }
     ObjectCreated();
+}
+
+ComObject* ComObject::FromIdentity(IUnknown* identity) noexcept {
+    const void* ours = identityVtable.load(std::memory_order_relaxed);
+    if (identity == nullptr || ours == nullptr || VtableOf(identity) != ours) {
+        return nullptr;
+    }
+    return static_cast<ComObject*>(static_cast<com::SqlElement*>(identity));
 }
 
 ComObject::~ComObject() {
@@ -43,27 +61,25 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
         *out = Identity();
     } else if (iid == IID_ISupportErrorInfo) {
         *out = static_cast<::ISupportErrorInfo*>(this);
-    } else if (iid == IID_ICoreObject) {
-        *out = static_cast<ICoreObject*>(this);
     } else if (class_ != nullptr) {
         for (std::size_t index = 0; index < class_->interfaces.size(); ++index) {
             if (class_->interfaces[index] != iid) {
                 continue;
             }
-            if (iid == IID_SqlElement) {
-                *out = static_cast<::SqlElement*>(this);
-            } else if (iid == IID_SqlCondition) {
-                *out = static_cast<::SqlCondition*>(this);
-            } else if (iid == IID_SqlField) {
-                *out = static_cast<::SqlField*>(this);
-            } else if (iid == IID_SqlRelation) {
-                *out = static_cast<::SqlRelation*>(this);
-            } else if (iid == IID_SqlJoinBuilder) {
-                *out = static_cast<::SqlJoinBuilder*>(this);
-            } else if (iid == IID__SQLStatic) {
-                *out = static_cast<::_SQLStatic*>(this);
-            } else if (iid == IID__Singletons) {
-                *out = static_cast<::_Singletons*>(this);
+            if (iid == com::IID_SqlElement) {
+                *out = static_cast<com::SqlElement*>(this);
+            } else if (iid == com::IID_SqlCondition) {
+                *out = static_cast<com::SqlCondition*>(this);
+            } else if (iid == com::IID_SqlField) {
+                *out = static_cast<com::SqlField*>(this);
+            } else if (iid == com::IID_SqlRelation) {
+                *out = static_cast<com::SqlRelation*>(this);
+            } else if (iid == com::IID_SqlJoinBuilder) {
+                *out = static_cast<com::SqlJoinBuilder*>(this);
+            } else if (iid == com::IID__SQLStatic) {
+                *out = static_cast<com::_SQLStatic*>(this);
+            } else if (iid == com::IID__Singletons) {
+                *out = static_cast<com::_Singletons*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -112,25 +128,26 @@ HRESULT ComObject::GetTypeInfo(UINT index, LCID /*locale*/, ITypeInfo** info) {
     return S_OK;
 }
 
-HRESULT ComObject::GetIDsOfNames(REFIID /*iid*/, LPOLESTR* names, UINT count, LCID /*locale*/,
+HRESULT ComObject::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID /*locale*/,
                                  DISPID* ids) {
     if (class_ == nullptr) {
-        return DISP_E_UNKNOWNNAME;
+        return iid != IID_NULL ? DISP_E_UNKNOWNINTERFACE : DISP_E_UNKNOWNNAME;
     }
-    return automation::GetIdsOfNames(*class_, names, count, ids);
+    return automation::GetIdsOfNames(*class_, iid, names, count, ids);
 }
 
-HRESULT ComObject::Invoke(DISPID id, REFIID /*iid*/, LCID /*locale*/, WORD flags,
-                          DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                          UINT* argumentError) {
+HRESULT ComObject::Invoke(DISPID id, REFIID iid, LCID /*locale*/, WORD flags, DISPPARAMS* params,
+                          VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
     if (class_ == nullptr) {
-        return DISP_E_MEMBERNOTFOUND;
+        return iid != IID_NULL ? DISP_E_UNKNOWNINTERFACE : DISP_E_MEMBERNOTFOUND;
     }
-    return InvokeMember(*class_, Identity(), id, flags, params, result, exception, argumentError);
+    return InvokeMember(*class_, *this, id, iid, flags, params, result, exception, argumentError);
 }
 
-HRESULT ComObject::InterfaceSupportsErrorInfo(REFIID /*iid*/) {
-    return S_OK;
+// Errors are described through the error info on every interface the object answers.
+HRESULT ComObject::InterfaceSupportsErrorInfo(REFIID iid) {
+    bool answered = iid == IID_IDispatch || (class_ != nullptr && class_->Implements(iid));
+    return answered ? S_OK : S_FALSE;
 }
 
 std::shared_ptr<kestrel::SqlElement> ComObject::CoreElement() const {

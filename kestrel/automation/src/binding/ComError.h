@@ -5,6 +5,7 @@
 #include <oleauto.h>
 
 #include <new>
+#include <utility>
 
 #include "kestrel/model/Errors.h"
 
@@ -38,10 +39,28 @@ HRESULT Guarded(Body&& body) noexcept {
     } catch (const KestrelError& error) {
         return ReportError(error);
     } catch (const std::bad_alloc&) {
+        // No description of ours: make sure no earlier one is taken for this failure's.
+        SetErrorInfo(0, nullptr);
         return E_OUTOFMEMORY;
     } catch (...) {
+        SetErrorInfo(0, nullptr);
         return E_UNEXPECTED;
     }
 }
+
+// The same for a method with an out-pointer: a null one is E_POINTER, and the result is null
+// unless the body sets it.
+template <class Out, class Body>
+HRESULT GuardedResult(Out* result, Body&& body) noexcept {
+    if (result == nullptr) {
+        return E_POINTER;
+    }
+    *result = nullptr;
+    return Guarded(std::forward<Body>(body));
+}
+
+// A Variant a client passed that is no value at all: a reference to nothing, or a reference to a
+// reference.
+KestrelError InvalidArgumentError();
 
 }  // namespace kestrel::automation

@@ -5,7 +5,7 @@
 #include <objbase.h>
 
 #include "ClassFactory.h"
-#include "Kestrel.h"
+#include "KestrelInterfaces.h"
 #include "Registration.h"
 #include "ServerLifetime.h"
 
@@ -27,7 +27,7 @@ STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, void** out) {
         return E_POINTER;
     }
     *out = nullptr;
-    if (classId != CLSID_Singletons) {
+    if (classId != KestrelCom::CLSID_Singletons) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
     return GetSingletonsFactory(iid, out);

@@ -6,9 +6,13 @@
 
 #include <vector>
 
+#include "NameIndex.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel::automation {
+
+class ComObject;
+struct MemberDescription;
 
 // How a parameter of an operation travels, as its type in the type library says.
 enum class ArgumentKind {
@@ -24,6 +28,7 @@ enum class ArgumentKind {
 enum class ResultKind { None, Text, Interface };
 
 struct ParameterDescription {
+    Text name;
     ArgumentKind kind = ArgumentKind::Variant;
     IID interfaceId = IID_NULL;
     bool optional = false;
@@ -32,15 +37,32 @@ struct ParameterDescription {
     LONG defaultValue = 0;
 };
 
+// The most parameters any operation declares; the dispatch keeps a call's arguments on the stack.
+inline constexpr std::size_t kMaxParameters = 4;
+
+// One late-bound call's arguments in declared order, after named ones have found their places:
+// null where the caller passed nothing. Trailing arguments of a variable argument list stay
+// where the caller put them (last argument first).
+struct CallArguments {
+    const VARIANT* declared[kMaxParameters] = {};
+    const VARIANT* varArgs = nullptr;
+    UINT varArgCount = 0;
+};
+
+// Runs one operation of the object with a late-bound call's arguments, converted to what the
+// operation's own signature takes, and stores its result (when `result` is not null). A failure
+// is reported as an HRESULT with the thread's error info set, as every COM method of ours does.
+using Operation = HRESULT (*)(ComObject& self, const MemberDescription& member,
+                              const CallArguments& arguments, VARIANT* result);
+
 // One operation of a class, found in one of the interfaces the class implements.
 struct MemberDescription {
     DISPID id = 0;
     Text name;
-    IID interfaceId = IID_NULL;
-    SHORT vtableOffset = 0;
     std::vector<ParameterDescription> parameters;  // without the return value
     bool varArgs = false;
     ResultKind result = ResultKind::None;
+    Operation operation = nullptr;
 };
 
 // A class of the Kestrel type library: its identity, its interfaces (default first) and the
@@ -50,8 +72,12 @@ struct ClassDescription {
     CLSID classId = CLSID_NULL;
     std::vector<IID> interfaces;
     std::vector<MemberDescription> members;
+    NameIndex names;
     ITypeInfo* typeInfo = nullptr;  // the coclass, which names the class for TypeName
     bool creatable = false;
+
+    const MemberDescription* Member(DISPID id) const;
+    bool Implements(REFIID iid) const;
 };
 
 // Kestrel's type library (resource 1 of this DLL), loaded once per process; not AddRef'ed.

@@ -44,16 +44,12 @@ VARIANT CallByName(IDispatch* collection, const wchar_t* name, WORD flags, VARIA
 
 }  // namespace
 
-ClientCollection::ClientCollection(IUnknown* unknown, IDispatch* collection)
-    : ForeignObject(unknown), collection_(collection) {}
-
-ClientCollection::~ClientCollection() {
-    collection_->Release();
-}
+ClientCollection::ClientCollection(IUnknown* unknown, ComPtr<IDispatch> collection)
+    : ForeignObject(unknown), collection_(std::move(collection)) {}
 
 std::int32_t ClientCollection::Count() const {
     VARIANT count =
-        CallByName(collection_, L"Count", DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, 0);
+        CallByName(collection_.Get(), L"Count", DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, 0);
     HRESULT hr = VariantChangeType(&count, &count, 0, VT_I4);
     if (FAILED(hr)) {
         VariantClear(&count);
@@ -68,7 +64,7 @@ Value ClientCollection::Item(std::int32_t oneBased) const {
     V_VT(&index) = VT_I4;
     V_I4(&index) = oneBased;
     VARIANT item =
-        CallByName(collection_, L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, &index, 1);
+        CallByName(collection_.Get(), L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, &index, 1);
     try {
         Value value = ValueFromVariant(item);
         VariantClear(&item);
@@ -83,7 +79,7 @@ void ClientCollection::Add(Value item) {
     VARIANT argument;
     VariantFromValue(item, &argument);
     try {
-        VARIANT result = CallByName(collection_, L"Add", DISPATCH_METHOD, &argument, 1);
+        VARIANT result = CallByName(collection_.Get(), L"Add", DISPATCH_METHOD, &argument, 1);
         VariantClear(&result);
     } catch (...) {
         VariantClear(&argument);

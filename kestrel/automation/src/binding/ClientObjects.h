@@ -6,7 +6,8 @@
 
 #include <memory>
 
-#include "Kestrel.h"
+#include "ComHandles.h"
+#include "KestrelInterfaces.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
@@ -21,9 +22,8 @@ namespace kestrel::automation {
 class ForeignObject : public virtual Object {
   public:
     explicit ForeignObject(IUnknown* unknown);
-    ~ForeignObject() override;
 
-    IUnknown* Unknown() const { return unknown_; }
+    IUnknown* Unknown() const { return unknown_.Get(); }
 
     // The name of the client's class from its type information; "Collection" for a collection.
     Text TypeName() const override;
@@ -36,40 +36,40 @@ class ForeignObject : public virtual Object {
     std::shared_ptr<ValueList> AsValueList() override;
 
   protected:
-    // The client's interface `iid`, AddRef'ed, or null.
-    IUnknown* Query(REFIID iid) const;
+    // The client's interface `iid`, or empty.
+    template <class Interface>
+    ComPtr<Interface> Query(REFIID iid) const {
+        return unknown_.As<Interface>(iid);
+    }
 
   private:
-    IUnknown* unknown_;
+    ComPtr<IUnknown> unknown_;
 };
 
 class ClientElement final : public ForeignObject, public kestrel::SqlElement {
   public:
-    ClientElement(IUnknown* unknown, ::SqlElement* element);
-    ~ClientElement() override;
+    ClientElement(IUnknown* unknown, ComPtr<com::SqlElement> element);
     Text ToSql() override;
 
   private:
-    ::SqlElement* element_;
+    ComPtr<com::SqlElement> element_;
 };
 
 class ClientCondition final : public ForeignObject, public kestrel::SqlCondition {
   public:
-    ClientCondition(IUnknown* unknown, ::SqlCondition* condition);
-    ~ClientCondition() override;
+    ClientCondition(IUnknown* unknown, ComPtr<com::SqlCondition> condition);
     std::shared_ptr<kestrel::SqlCondition> And(
         std::shared_ptr<kestrel::SqlCondition> other) override;
     std::shared_ptr<kestrel::SqlCondition> Or(
         std::shared_ptr<kestrel::SqlCondition> other) override;
 
   private:
-    ::SqlCondition* condition_;
+    ComPtr<com::SqlCondition> condition_;
 };
 
 class ClientRelation final : public ForeignObject, public kestrel::SqlRelation {
   public:
-    ClientRelation(IUnknown* unknown, ::SqlRelation* relation);
-    ~ClientRelation() override;
+    ClientRelation(IUnknown* unknown, ComPtr<com::SqlRelation> relation);
     std::shared_ptr<kestrel::SqlRelation> Where(
         std::shared_ptr<kestrel::SqlCondition> condition) override;
     std::shared_ptr<kestrel::SqlRelation> Select(ValueArray fields) override;
@@ -85,22 +85,21 @@ class ClientRelation final : public ForeignObject, public kestrel::SqlRelation {
         std::shared_ptr<kestrel::SqlRelation> other) override;
 
   private:
-    ::SqlRelation* relation_;
+    ComPtr<com::SqlRelation> relation_;
 };
 
 // A client's collection (the platform's _Collection) used as a ValueList: reads and additions
 // go to the client's object itself, so items it gains later show in later renderings.
 class ClientCollection final : public ForeignObject, public ValueList {
   public:
-    ClientCollection(IUnknown* unknown, IDispatch* collection);
-    ~ClientCollection() override;
+    ClientCollection(IUnknown* unknown, ComPtr<IDispatch> collection);
     Text TypeName() const override { return u"Collection"; }
     std::int32_t Count() const override;
     Value Item(std::int32_t oneBased) const override;
     void Add(Value item) override;
 
   private:
-    IDispatch* collection_;
+    ComPtr<IDispatch> collection_;
 };
 
 // The interface identifier of the platform's collection class.

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <memory>
 
-#include "Kestrel.h"
-#include "Peers.h"
+#include "IdentityMap.h"
+#include "KestrelInterfaces.h"
 #include "TypeDescriptions.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
@@ -20,28 +20,34 @@ namespace kestrel::automation {
 // interface a class of the library may answer; QueryInterface admits only those that the
 // object's class lists in the type library, and late binding sees the operations of all of
 // them. The core object points back to it (automation_peer) while it lives, so one core object
-// is always one COM object.
+// is always one COM object. Every method checks its out-pointer and lets no C++ exception out.
 // COM objects are only ever deleted by their own Release, never through an interface pointer,
 // so the interfaces' non-virtual destructors are harmless here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ComObject final : public ::SqlElement,
-                        public ::SqlCondition,
-                        public ::SqlField,
-                        public ::SqlRelation,
-                        public ::SqlJoinBuilder,
-                        public ::_SQLStatic,
-                        public ::_Singletons,
-                        public ::ISupportErrorInfo,
-                        public ICoreObject {
+class ComObject final : public com::SqlElement,
+                        public com::SqlCondition,
+                        public com::SqlField,
+                        public com::SqlRelation,
+                        public com::SqlJoinBuilder,
+                        public com::_SQLStatic,
+                        public com::_Singletons,
+                        public ::ISupportErrorInfo {
   public:
-    explicit ComObject(std::shared_ptr<Object> core);
+    ComObject(std::shared_ptr<Object> core, const ClassDescription* described);
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 
     // The IUnknown that is this object's identity (already AddRef'ed by the constructor's
     // caller's reference).
-    IUnknown* Identity() { return static_cast<::SqlElement*>(this); }
+    IUnknown* Identity() { return static_cast<com::SqlElement*>(this); }
+
+    // The COM object whose identity (its IUnknown) `identity` is, or null when it is not one of
+    // ours. Decided by the object's own vtable, which a client's object cannot have, whatever
+    // interfaces it claims to answer.
+    static ComObject* FromIdentity(IUnknown* identity) noexcept;
+
+    const std::shared_ptr<Object>& Core() const { return core_; }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -60,54 +66,52 @@ class ComObject final : public ::SqlElement,
     // ISupportErrorInfo
     HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
-    // ICoreObject
-    std::shared_ptr<Object> CoreObject() override { return core_; }
-
     // SqlElement
     HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override;
 
     // SqlCondition
-    HRESULT STDMETHODCALLTYPE And(::SqlCondition* other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE Or(::SqlCondition* other, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE And(com::SqlCondition* other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Or(com::SqlCondition* other, com::SqlCondition** result) override;
 
     // SqlField
-    HRESULT STDMETHODCALLTYPE As(BSTR alias, ::SqlField** result) override;
-    HRESULT STDMETHODCALLTYPE Eq(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE NotEq(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE Lt(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE Gt(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE Lte(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE Gte(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE Like(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE NotLike(VARIANT other, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE In(SAFEARRAY** list, ::SqlCondition** result) override;
-    HRESULT STDMETHODCALLTYPE NotIn(SAFEARRAY** list, ::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE As(BSTR alias, com::SqlField** result) override;
+    HRESULT STDMETHODCALLTYPE Eq(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE NotEq(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Lt(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Gt(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Lte(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Gte(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE Like(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE NotLike(VARIANT other, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE In(SAFEARRAY** list, com::SqlCondition** result) override;
+    HRESULT STDMETHODCALLTYPE NotIn(SAFEARRAY** list, com::SqlCondition** result) override;
 
     // SqlRelation
-    HRESULT STDMETHODCALLTYPE Where(::SqlCondition* condition, ::SqlRelation** result) override;
-    HRESULT STDMETHODCALLTYPE Select(SAFEARRAY** fields, ::SqlRelation** result) override;
-    HRESULT STDMETHODCALLTYPE Join(::SqlRelation* right, ::SqlJoinTypes* joinType,
-                                   ::SqlJoinBuilder** result) override;
+    HRESULT STDMETHODCALLTYPE Where(com::SqlCondition* condition,
+                                    com::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Select(SAFEARRAY** fields, com::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Join(com::SqlRelation* right, com::SqlJoinTypes* joinType,
+                                   com::SqlJoinBuilder** result) override;
     HRESULT STDMETHODCALLTYPE get_Alias(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE get_Name(BSTR* result) override;
-    HRESULT STDMETHODCALLTYPE Field(BSTR name, ::SqlField** result) override;
-    HRESULT STDMETHODCALLTYPE As(BSTR alias, ::SqlRelation** result) override;
-    HRESULT STDMETHODCALLTYPE Union(::SqlRelation* other, ::SqlRelation** result) override;
-    HRESULT STDMETHODCALLTYPE UnionAll(::SqlRelation* other, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Field(BSTR name, com::SqlField** result) override;
+    HRESULT STDMETHODCALLTYPE As(BSTR alias, com::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Union(com::SqlRelation* other, com::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE UnionAll(com::SqlRelation* other, com::SqlRelation** result) override;
 
     // SqlJoinBuilder
-    HRESULT STDMETHODCALLTYPE On(::SqlCondition* condition, ::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE On(com::SqlCondition* condition, com::SqlRelation** result) override;
 
     // _SQLStatic
-    HRESULT STDMETHODCALLTYPE Table(BSTR name, ::SqlRelation** result) override;
-    HRESULT STDMETHODCALLTYPE Stringify(::SqlElement* element, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE Table(BSTR name, com::SqlRelation** result) override;
+    HRESULT STDMETHODCALLTYPE Stringify(com::SqlElement* element, BSTR* result) override;
     HRESULT STDMETHODCALLTYPE Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct,
-                                   ::SqlField** result) override;
+                                   com::SqlField** result) override;
     HRESULT STDMETHODCALLTYPE Concat(VARIANT* arguments, VARIANT_BOOL distinct,
-                                     ::SqlField** result) override;
+                                     com::SqlField** result) override;
 
     // _Singletons
-    HRESULT STDMETHODCALLTYPE get_SQL(::_SQLStatic** result) override;
+    HRESULT STDMETHODCALLTYPE get_SQL(com::_SQLStatic** result) override;
 
   private:
     ~ComObject();
@@ -115,8 +119,8 @@ class ComObject final : public ::SqlElement,
     using Comparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
     using ListComparison =
         std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
-    HRESULT Compare(Comparison comparison, const VARIANT& other, ::SqlCondition** result);
-    HRESULT CompareList(ListComparison comparison, SAFEARRAY** list, ::SqlCondition** result);
+    HRESULT Compare(Comparison comparison, const VARIANT& other, com::SqlCondition** result);
+    HRESULT CompareList(ListComparison comparison, SAFEARRAY** list, com::SqlCondition** result);
 
     // The core object as the interface an operation needs.
     std::shared_ptr<kestrel::SqlElement> CoreElement() const;

@@ -14,66 +14,65 @@ using ListComparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField
 
 }  // namespace
 
-HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other, ::SqlCondition** result) {
-    *result = nullptr;
-    return Guarded([&] {
+HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other,
+                           com::SqlCondition** result) {
+    return GuardedResult(result, [&] {
         auto field = CoreField();
-        SetResult(((*field).*comparison)(ValueFromVariant(other)), IID_SqlCondition, result);
+        SetResult(((*field).*comparison)(ValueFromVariant(other)), com::IID_SqlCondition, result);
     });
 }
 
 HRESULT ComObject::CompareList(ListComparison comparison, SAFEARRAY** list,
-                               ::SqlCondition** result) {
-    *result = nullptr;
-    return Guarded([&] {
+                               com::SqlCondition** result) {
+    return GuardedResult(result, [&] {
         auto field = CoreField();
         ValueArray arguments = ArgumentsFromSafeArray(list == nullptr ? nullptr : *list);
-        SetResult(((*field).*comparison)(std::move(arguments)), IID_SqlCondition, result);
+        SetResult(((*field).*comparison)(std::move(arguments)), com::IID_SqlCondition, result);
     });
 }
 
-HRESULT ComObject::As(BSTR alias, ::SqlField** result) {
-    *result = nullptr;
-    return Guarded([&] { SetResult(CoreField()->As(FromBstr(alias)), IID_SqlField, result); });
+HRESULT ComObject::As(BSTR alias, com::SqlField** result) {
+    return GuardedResult(
+        result, [&] { SetResult(CoreField()->As(FromBstr(alias)), com::IID_SqlField, result); });
 }
 
-HRESULT ComObject::Eq(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::Eq(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::Eq, other, result);
 }
 
-HRESULT ComObject::NotEq(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::NotEq(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::NotEq, other, result);
 }
 
-HRESULT ComObject::Lt(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::Lt(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::Lt, other, result);
 }
 
-HRESULT ComObject::Gt(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::Gt(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::Gt, other, result);
 }
 
-HRESULT ComObject::Lte(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::Lte(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::Lte, other, result);
 }
 
-HRESULT ComObject::Gte(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::Gte(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::Gte, other, result);
 }
 
-HRESULT ComObject::Like(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::Like(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::Like, other, result);
 }
 
-HRESULT ComObject::NotLike(VARIANT other, ::SqlCondition** result) {
+HRESULT ComObject::NotLike(VARIANT other, com::SqlCondition** result) {
     return Compare(&kestrel::SqlField::NotLike, other, result);
 }
 
-HRESULT ComObject::In(SAFEARRAY** list, ::SqlCondition** result) {
+HRESULT ComObject::In(SAFEARRAY** list, com::SqlCondition** result) {
     return CompareList(&kestrel::SqlField::In, list, result);
 }
 
-HRESULT ComObject::NotIn(SAFEARRAY** list, ::SqlCondition** result) {
+HRESULT ComObject::NotIn(SAFEARRAY** list, com::SqlCondition** result) {
     return CompareList(&kestrel::SqlField::NotIn, list, result);
 }
 

@@ -1,0 +1,271 @@
+// The late-bound face of every operation: a call's VARIANT arguments converted to exactly what the
+// operation's early-bound method takes, found by interface and slot, so that both kinds of client
+// run the same method. Nothing here allocates unless an argument must change its type or the
+// operation takes a variable argument list.
+#include "Operations.h"
+
+#include <tuple>
+#include <utility>
+
+#include "ComError.h"
+#include "ComHandles.h"
+#include "ComObject.h"
+#include "VariantArguments.h"
+#include "kestrel/model/Errors.h"
+
+namespace kestrel::automation {
+namespace {
+
+// One argument, converted for a parameter of C++ type T; the primary template is for the
+// library's interfaces.
+template <class T>
+class Converted;
+
+template <class Interface>
+class Converted<Interface*> {
+  public:
+    void From(const CallArguments& arguments, const ParameterDescription& parameter,
+              std::size_t index) {
+        IUnknown* given = ObjectArgument(*arguments.declared[index]);
+        if (given != nullptr &&
+            FAILED(given->QueryInterface(parameter.interfaceId, held_.PutVoid()))) {
+            throw TypeMismatchError();
+        }
+    }
+    Interface* Get() const { return held_.Get(); }
+
+  private:
+    ComPtr<Interface> held_;
+};
+
+template <>
+class Converted<BSTR> {
+  public:
+    void From(const CallArguments& arguments, const ParameterDescription&, std::size_t index) {
+        const VARIANT& given = Direct(*arguments.declared[index]);
+        if (V_VT(&given) == VT_BSTR) {
+            text_ = V_BSTR(&given);
+        } else if (V_VT(&given) == (VT_BSTR | VT_BYREF)) {
+            text_ = *V_BSTRREF(&given);
+        } else {
+            text_ = V_BSTR(CoerceArgument(given, VT_BSTR, coerced_.Get()));
+        }
+    }
+    BSTR Get() const { return text_; }
+
+  private:
+    BSTR text_ = nullptr;
+    ScopedVariant coerced_;
+};
+
+template <>
+class Converted<VARIANT_BOOL> {
+  public:
+    void From(const CallArguments& arguments, const ParameterDescription& parameter,
+              std::size_t index) {
+        const VARIANT* given = arguments.declared[index];
+        if (given == nullptr) {
+            flag_ = parameter.defaultValue != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+            return;
+        }
+        ScopedVariant coerced;
+        flag_ = V_BOOL(CoerceArgument(Direct(*given), VT_BOOL, coerced.Get()));
+    }
+    VARIANT_BOOL Get() const { return flag_; }
+
+  private:
+    VARIANT_BOOL flag_ = VARIANT_FALSE;
+};
+
+template <>
+class Converted<com::SqlJoinTypes*> {
+  public:
+    void From(const CallArguments& arguments, const ParameterDescription& parameter,
+              std::size_t index) {
+        const VARIANT* given = arguments.declared[index];
+        if (given == nullptr) {
+            value_ = static_cast<com::SqlJoinTypes>(parameter.defaultValue);
+            return;
+        }
+        ScopedVariant coerced;
+        value_ = static_cast<com::SqlJoinTypes>(
+            V_I4(CoerceArgument(Direct(*given), VT_I4, coerced.Get())));
+    }
+    com::SqlJoinTypes* Get() { return &value_; }
+
+  private:
+    com::SqlJoinTypes value_ = com::InnerJoin;
+};
+
+// A Value parameter reads the argument where it is; the method looks through references.
+template <>
+class Converted<VARIANT> {
+  public:
+    void From(const CallArguments& arguments, const ParameterDescription&, std::size_t index) {
+        const VARIANT* given = arguments.declared[index];
+        value_ = given != nullptr ? *given : Omitted();
+    }
+    VARIANT Get() const { return value_; }
+
+  private:
+    VARIANT value_{};
+};
+
+template <>
+class Converted<VARIANT*> {
+  public:
+    void From(const CallArguments& arguments, const ParameterDescription&, std::size_t index) {
+        const VARIANT* given = arguments.declared[index];
+        value_ = given != nullptr ? *given : Omitted();
+    }
+    VARIANT* Get() { return &value_; }
+
+  private:
+    VARIANT value_{};
+};
+
+// The trailing arguments, each looked through, in call order, as one array from 0.
+template <>
+class Converted<SAFEARRAY**> {
+  public:
+    Converted() = default;
+    Converted(const Converted&) = delete;
+    Converted& operator=(const Converted&) = delete;
+    ~Converted() {
+        if (array_ != nullptr) {
+            SafeArrayDestroy(array_);
+        }
+    }
+    void From(const CallArguments& arguments, const ParameterDescription&, std::size_t) {
+        array_ = PackArguments(arguments.varArgs, arguments.varArgCount);
+    }
+    SAFEARRAY** Get() { return &array_; }
+
+  private:
+    SAFEARRAY* array_ = nullptr;
+};
+
+// Where an operation's result goes: into the caller's VARIANT, or released when the caller
+// asked for none.
+template <class Result>
+class ResultSlot;
+
+template <>
+class ResultSlot<BSTR*> {
+  public:
+    BSTR* Get() { return text_.Put(); }
+    void Deliver(VARIANT* result) {
+        if (result != nullptr) {
+            V_VT(result) = VT_BSTR;
+            V_BSTR(result) = text_.Detach();
+        }
+    }
+
+  private:
+    Bstr text_;
+};
+
+template <class Interface>
+class ResultSlot<Interface**> {
+  public:
+    Interface** Get() { return object_.Put(); }
+    void Deliver(VARIANT* result) {
+        if (result != nullptr) {
+            // Every interface of the library is dual, so the pointer is a dispatch pointer.
+            V_VT(result) = VT_DISPATCH;
+            V_DISPATCH(result) = static_cast<IDispatch*>(object_.Detach());
+        }
+    }
+
+  private:
+    ComPtr<Interface> object_;
+};
+
+template <auto Method>
+struct OperationOf;
+
+template <class... Parameters, HRESULT (STDMETHODCALLTYPE ComObject::*Method)(Parameters...)>
+struct OperationOf<Method> {
+    static constexpr std::size_t kArguments = sizeof...(Parameters) - 1;
+    using Signature = std::tuple<Parameters...>;
+    using Result = std::tuple_element_t<kArguments, Signature>;
+
+    static HRESULT Run(ComObject& self, const MemberDescription& member,
+                       const CallArguments& arguments, VARIANT* result) {
+        return Call(self, member, arguments, result, std::make_index_sequence<kArguments>{});
+    }
+
+    template <std::size_t... Index>
+    static HRESULT Call(ComObject& self, const MemberDescription& member,
+                        const CallArguments& arguments, VARIANT* result,
+                        std::index_sequence<Index...>) {
+        std::tuple<Converted<std::tuple_element_t<Index, Signature>>...> converted;
+        HRESULT hr = Guarded([&] {
+            (std::get<Index>(converted).From(arguments, member.parameters[Index], Index), ...);
+        });
+        if (FAILED(hr)) {
+            return hr;
+        }
+        ResultSlot<Result> slot;
+        hr = (self.*Method)(std::get<Index>(converted).Get()..., slot.Get());
+        if (SUCCEEDED(hr)) {
+            slot.Deliver(result);
+        }
+        return hr;
+    }
+};
+
+template <auto Method>
+constexpr Operation kOperation = &OperationOf<Method>::Run;
+
+// Overloaded names, told apart by the interface they belong to.
+constexpr auto kFieldAs =
+    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, com::SqlField**)>(&ComObject::As);
+constexpr auto kRelationAs =
+    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, com::SqlRelation**)>(&ComObject::As);
+
+struct InterfaceOperations {
+    const IID* interfaceId;
+    std::size_t count;
+    Operation slots[11];
+};
+
+// Each interface's operations in slot order, as the interface definitions declare them.
+const InterfaceOperations kInterfaces[] = {
+    {&com::IID_SqlElement, 1, {kOperation<&ComObject::ToSql>}},
+    {&com::IID_SqlCondition, 2, {kOperation<&ComObject::And>, kOperation<&ComObject::Or>}},
+    {&com::IID_SqlField,
+     11,
+     {kOperation<kFieldAs>, kOperation<&ComObject::Eq>, kOperation<&ComObject::NotEq>,
+      kOperation<&ComObject::Lt>, kOperation<&ComObject::Gt>, kOperation<&ComObject::Lte>,
+      kOperation<&ComObject::Gte>, kOperation<&ComObject::Like>, kOperation<&ComObject::NotLike>,
+      kOperation<&ComObject::In>, kOperation<&ComObject::NotIn>}},
+    {&com::IID_SqlRelation,
+     9,
+     {kOperation<&ComObject::Where>, kOperation<&ComObject::Select>, kOperation<&ComObject::Join>,
+      kOperation<&ComObject::get_Alias>, kOperation<&ComObject::get_Name>,
+      kOperation<&ComObject::Field>, kOperation<kRelationAs>, kOperation<&ComObject::Union>,
+      kOperation<&ComObject::UnionAll>}},
+    {&com::IID_SqlJoinBuilder, 1, {kOperation<&ComObject::On>}},
+    {&com::IID__SQLStatic,
+     4,
+     {kOperation<&ComObject::Table>, kOperation<&ComObject::Stringify>,
+      kOperation<&ComObject::Func>, kOperation<&ComObject::Concat>}},
+    {&com::IID__Singletons, 1, {kOperation<&ComObject::get_SQL>}},
+};
+
+}  // namespace
+
+Operation FindOperation(REFIID iid, int slot) {
+    for (const auto& described : kInterfaces) {
+        if (*described.interfaceId == iid) {
+            if (slot < 0 || static_cast<std::size_t>(slot) >= described.count) {
+                return nullptr;
+            }
+            return described.slots[slot];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace kestrel::automation

@@ -1,0 +1,950 @@
+// Kestrel through IDispatch as a careless or hostile client calls it: every kind of odd Variant in
+// every parameter of every operation, wrong argument counts, named arguments, property puts,
+// null pointers where the platform allows none, objects that claim every interface. Each call
+// must give a proper HRESULT (an exception with its EXCEPINFO filled in), never crash the host.
+// Groups that could crash run in a child process of this program, so that a crash is reported
+// as one failure of that group. Also: reference counts balance, and memory stays flat.
+//
+// Usage: HostileClient              runs everything, the groups in children
+//        HostileClient <group>      runs one group in this process
+#include <windows.h>
+
+#include <objbase.h>
+#include <oleauto.h>
+#include <psapi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ComHandles.h"
+#include "Expect.h"
+#include "KestrelInterfaces.h"
+
+using namespace KestrelCom;
+
+using kestrel::automation::Bstr;
+using kestrel::automation::ComPtr;
+using kestrel::automation::ScopedVariant;
+
+namespace {
+
+Tally tally;
+
+// ----- Values -------------------------------------------------------------------------------
+
+VARIANT Make(VARTYPE type) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = type;
+    return v;
+}
+
+VARIANT Long(LONG value) {
+    VARIANT v = Make(VT_I4);
+    V_I4(&v) = value;
+    return v;
+}
+
+VARIANT Text(const wchar_t* text) {
+    VARIANT v = Make(VT_BSTR);
+    V_BSTR(&v) = SysAllocString(text);
+    return v;
+}
+
+VARIANT TextOf(const std::wstring& text) {
+    VARIANT v = Make(VT_BSTR);
+    V_BSTR(&v) = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return v;
+}
+
+VARIANT ObjectValue(IUnknown* object, VARTYPE type = VT_DISPATCH) {
+    VARIANT v = Make(type);
+    V_UNKNOWN(&v) = object;
+    if (object != nullptr) {
+        object->AddRef();
+    }
+    return v;
+}
+
+VARIANT Array(VARTYPE elementType, std::vector<SAFEARRAYBOUND> bounds) {
+    VARIANT v = Make(static_cast<VARTYPE>(VT_ARRAY | elementType));
+    V_ARRAY(&v) = SafeArrayCreate(elementType, static_cast<UINT>(bounds.size()), bounds.data());
+    return v;
+}
+
+// ----- A client's objects -----------------------------------------------------------------
+
+// Deleted only by its own Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// Answers IUnknown only.
+class UnknownOnly final : public IUnknown {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) {
+            return E_POINTER;
+        }
+        *out = iid == IID_IUnknown ? this : nullptr;
+        if (*out == nullptr) {
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        ULONG remaining = --references_;
+        if (remaining == 0) {
+            delete this;
+        }
+        return remaining;
+    }
+
+  private:
+    ~UnknownOnly() = default;
+    ULONG references_ = 1;
+};
+#pragma GCC diagnostic pop
+
+// Answers every interface anyone asks for, the library's private ones included, with one vtable
+// whose every operation after IUnknown's fails with E_NOTIMPL. (The x64 calling convention
+// lets one function stand for operations of any signature; these tests run on x64 only.)
+struct Impostor {
+    static HRESULT STDMETHODCALLTYPE QueryInterface(Impostor* self, REFIID, void** out) {
+        if (out == nullptr) {
+            return E_POINTER;
+        }
+        *out = self;
+        ++self->references;
+        return S_OK;
+    }
+    static ULONG STDMETHODCALLTYPE AddRef(Impostor* self) { return ++self->references; }
+    static ULONG STDMETHODCALLTYPE Release(Impostor* self) {
+        ULONG remaining = --self->references;
+        if (remaining == 0) {
+            delete self;
+        }
+        return remaining;
+    }
+    static HRESULT STDMETHODCALLTYPE NotImplemented() { return E_NOTIMPL; }
+
+    static void* const* Vtable() {
+        static void* table[64] = {};
+        if (table[0] == nullptr) {
+            for (auto& slot : table) {
+                slot = reinterpret_cast<void*>(&NotImplemented);
+            }
+            table[0] = reinterpret_cast<void*>(&QueryInterface);
+            table[1] = reinterpret_cast<void*>(&AddRef);
+            table[2] = reinterpret_cast<void*>(&Release);
+        }
+        return table;
+    }
+
+    static IUnknown* Make() { return reinterpret_cast<IUnknown*>(new Impostor()); }
+
+    void* const* vtable = Vtable();
+    ULONG references = 1;
+};
+
+// ----- Calls --------------------------------------------------------------------------------
+
+struct Outcome {
+    HRESULT hr = E_FAIL;
+    EXCEPINFO exception{};
+    UINT argumentError = 0;
+    ScopedVariant result;
+    Outcome() = default;
+    Outcome(const Outcome&) = delete;
+    Outcome& operator=(const Outcome&) = delete;
+    ~Outcome() {
+        SysFreeString(exception.bstrSource);
+        SysFreeString(exception.bstrDescription);
+        SysFreeString(exception.bstrHelpFile);
+    }
+};
+
+DISPID IdOf(IDispatch* object, const wchar_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    auto* names = const_cast<LPOLESTR>(name);
+    object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
+    return id;
+}
+
+// Arguments in call order; named ones after the positional ones, with their identifiers.
+void Invoke(IDispatch* object, DISPID id, std::vector<VARIANT> arguments, Outcome& outcome,
+            WORD flags = DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+            std::vector<DISPID> namedIds = {}) {
+    // rgvarg holds named arguments first (in namedIds order), then positional ones last first.
+    std::size_t positional = arguments.size() - namedIds.size();
+    std::vector<VARIANT> stored;
+    for (std::size_t i = positional; i < arguments.size(); ++i) {
+        stored.push_back(arguments[i]);
+    }
+    for (std::size_t i = positional; i-- > 0;) {
+        stored.push_back(arguments[i]);
+    }
+    DISPPARAMS params{stored.data(), namedIds.data(), static_cast<UINT>(stored.size()),
+                      static_cast<UINT>(namedIds.size())};
+    outcome.hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                                outcome.result.Put(), &outcome.exception, &outcome.argumentError);
+    for (auto& argument : arguments) {
+        VariantClear(&argument);
+    }
+}
+
+// A result a client can act on: success, or one of the failures IDispatch defines, and an
+// exception always with its number and description.
+bool Proper(const Outcome& outcome) {
+    switch (outcome.hr) {
+        case S_OK:
+        case DISP_E_TYPEMISMATCH:
+        case DISP_E_PARAMNOTOPTIONAL:
+        case DISP_E_BADPARAMCOUNT:
+        case DISP_E_PARAMNOTFOUND:
+        case DISP_E_MEMBERNOTFOUND:
+        case DISP_E_UNKNOWNNAME:
+        case DISP_E_UNKNOWNINTERFACE:
+        case E_INVALIDARG:
+        case E_POINTER:
+            return true;
+        case DISP_E_EXCEPTION:
+            return FAILED(outcome.exception.scode) &&
+                   outcome.exception.bstrDescription != nullptr &&
+                   SysStringLen(outcome.exception.bstrDescription) > 0;
+        default:
+            return false;
+    }
+}
+
+std::string Hex(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+// The objects every group calls, made through the application object as a script makes them.
+struct Objects {
+    ComPtr<IDispatch> application;
+    ComPtr<IDispatch> sql;
+    ComPtr<IDispatch> table;
+    ComPtr<IDispatch> field;
+    ComPtr<IDispatch> condition;
+    ComPtr<IDispatch> builder;
+
+    static ComPtr<IDispatch> Take(Outcome& outcome) {
+        if (V_VT(outcome.result.Get()) != VT_DISPATCH) {
+            return {};
+        }
+        VARIANT taken = outcome.result.Detach();
+        return ComPtr<IDispatch>(V_DISPATCH(&taken));
+    }
+
+    ComPtr<IDispatch> Call(IDispatch* object, const wchar_t* name, std::vector<VARIANT> arguments) {
+        Outcome outcome;
+        Invoke(object, IdOf(object, name), std::move(arguments), outcome);
+        return Take(outcome);
+    }
+
+    bool Make() {
+        if (FAILED(CoCreateInstance(CLSID_Singletons, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                    application.PutVoid()))) {
+            return false;
+        }
+        sql = Call(application.Get(), L"SQL", {});
+        table = Call(sql.Get(), L"Table", {Text(L"Orders")});
+        field = Call(table.Get(), L"Field", {Text(L"Id")});
+        condition = Call(field.Get(), L"Eq", {Long(5)});
+        ComPtr<IDispatch> other = Call(sql.Get(), L"Table", {Text(L"Customers")});
+        builder = Call(table.Get(), L"Join", {ObjectValue(other.Get())});
+        return sql && table && field && condition && builder;
+    }
+
+    std::vector<std::pair<const char*, IDispatch*>> All() const {
+        return {{"Singletons", application.Get()},
+                {"SQLStatic", sql.Get()},
+                {"SqlTable", table.Get()},
+                {"SqlFieldImpl", field.Get()},
+                {"SqlBinaryCondition", condition.Get()},
+                {"SqlJoinBuilderImpl", builder.Get()}};
+    }
+};
+
+std::wstring SqlOf(IDispatch* object, HRESULT* hr = nullptr) {
+    Outcome outcome;
+    Invoke(object, 0x60030000, {}, outcome);
+    if (hr != nullptr) {
+        *hr = outcome.hr;
+    }
+    if (outcome.hr != S_OK || V_VT(outcome.result.Get()) != VT_BSTR) {
+        return L"<" +
+               std::wstring(outcome.exception.bstrDescription != nullptr
+                                ? outcome.exception.bstrDescription
+                                : L"failed") +
+               L">";
+    }
+    return V_BSTR(outcome.result.Get());
+}
+
+// ----- Odd values ---------------------------------------------------------------------------
+
+struct OddValue {
+    const char* what;
+    std::function<VARIANT()> make;
+};
+
+std::vector<OddValue> OddValues() {
+    static VARIANT target = Long(7);
+    static VARIANT referenceToReference;
+    static VARIANT selfReference;
+    V_VT(&referenceToReference) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&referenceToReference) = &selfReference;
+    V_VT(&selfReference) = VT_BYREF | VT_VARIANT;
+    V_VARIANTREF(&selfReference) = &selfReference;
+    std::vector<OddValue> values = {
+        {"Empty", [] { return Make(VT_EMPTY); }},
+        {"Null", [] { return Make(VT_NULL); }},
+        {"Integer -32768",
+         [] {
+             VARIANT v = Make(VT_I2);
+             V_I2(&v) = -32768;
+             return v;
+         }},
+        {"Long minimum", [] { return Long(std::numeric_limits<LONG>::min()); }},
+        {"Single NaN",
+         [] {
+             VARIANT v = Make(VT_R4);
+             V_R4(&v) = std::numeric_limits<float>::quiet_NaN();
+             return v;
+         }},
+        {"Double infinity",
+         [] {
+             VARIANT v = Make(VT_R8);
+             V_R8(&v) = -std::numeric_limits<double>::infinity();
+             return v;
+         }},
+        {"Double NaN",
+         [] {
+             VARIANT v = Make(VT_R8);
+             V_R8(&v) = std::numeric_limits<double>::quiet_NaN();
+             return v;
+         }},
+        {"Currency maximum",
+         [] {
+             VARIANT v = Make(VT_CY);
+             V_CY(&v).int64 = std::numeric_limits<LONGLONG>::max();
+             return v;
+         }},
+        {"Decimal maximum",
+         [] {
+             VARIANT v = Make(VT_DECIMAL);
+             V_DECIMAL(&v).Hi32 = 0xFFFFFFFF;
+             V_DECIMAL(&v).Lo64 = 0xFFFFFFFFFFFFFFFFull;
+             V_DECIMAL(&v).scale = 28;
+             V_DECIMAL(&v).sign = DECIMAL_NEG;
+             return v;
+         }},
+        {"Date far beyond range",
+         [] {
+             VARIANT v = Make(VT_DATE);
+             V_DATE(&v) = 1e300;
+             return v;
+         }},
+        {"Date NaN",
+         [] {
+             VARIANT v = Make(VT_DATE);
+             V_DATE(&v) = std::numeric_limits<double>::quiet_NaN();
+             return v;
+         }},
+        {"Date before year 100",
+         [] {
+             VARIANT v = Make(VT_DATE);
+             V_DATE(&v) = -700000.5;
+             return v;
+         }},
+        {"null BSTR", [] { return Make(VT_BSTR); }},
+        {"BSTR with embedded NULs", [] { return TextOf(std::wstring(L"a\0b\0", 4)); }},
+        {"BSTR of a megabyte", [] { return TextOf(std::wstring(1 << 20, L'x')); }},
+        {"BSTR with an unpaired surrogate",
+         [] { return TextOf(std::wstring(1, wchar_t(0xD800))); }},
+        {"odd VARIANT_BOOL",
+         [] {
+             VARIANT v = Make(VT_BOOL);
+             V_BOOL(&v) = 0x1234;
+             return v;
+         }},
+        {"Error value",
+         [] {
+             VARIANT v = Make(VT_ERROR);
+             V_ERROR(&v) = E_FAIL;
+             return v;
+         }},
+        {"omitted marker",
+         [] {
+             VARIANT v = Make(VT_ERROR);
+             V_ERROR(&v) = DISP_E_PARAMNOTFOUND;
+             return v;
+         }},
+        {"I1",
+         [] {
+             VARIANT v = Make(VT_I1);
+             V_I1(&v) = -128;
+             return v;
+         }},
+        {"UI8 maximum",
+         [] {
+             VARIANT v = Make(VT_UI8);
+             V_UI8(&v) = std::numeric_limits<ULONGLONG>::max();
+             return v;
+         }},
+        {"I8 minimum",
+         [] {
+             VARIANT v = Make(VT_I8);
+             V_I8(&v) = std::numeric_limits<LONGLONG>::min();
+             return v;
+         }},
+        {"UINT",
+         [] {
+             VARIANT v = Make(VT_UINT);
+             V_UINT(&v) = 4000000000u;
+             return v;
+         }},
+        {"Nothing", [] { return ObjectValue(nullptr); }},
+        {"IUnknown-only object",
+         [] {
+             IUnknown* object = new UnknownOnly();
+             VARIANT v = ObjectValue(object, VT_UNKNOWN);
+             object->Release();
+             return v;
+         }},
+        {"object answering every interface",
+         [] {
+             IUnknown* object = Impostor::Make();
+             VARIANT v = ObjectValue(object);
+             object->Release();
+             return v;
+         }},
+        {"null array", [] { return Make(VT_ARRAY | VT_VARIANT); }},
+        {"empty array",
+         [] {
+             return Array(VT_VARIANT, {{0, 0}});
+         }},
+        {"array from -5",
+         [] {
+             VARIANT v = Array(VT_VARIANT, {{3, -5}});
+             return v;
+         }},
+        {"array of 3 dimensions",
+         [] {
+             return Array(VT_I4, {{2, 1}, {3, -1}, {2, 0}});
+         }},
+        {"array of 60 dimensions",
+         [] {
+             return Array(VT_VARIANT, std::vector<SAFEARRAYBOUND>(60, SAFEARRAYBOUND{1, 0}));
+         }},
+        {"array of arrays",
+         [] {
+             VARIANT outer = Array(VT_VARIANT, {{2, 0}});
+             for (LONG i = 0; i < 2; ++i) {
+                 VARIANT inner = Array(VT_BSTR, {{1, 0}});
+                 SafeArrayPutElement(V_ARRAY(&outer), &i, &inner);
+                 VariantClear(&inner);
+             }
+             return outer;
+         }},
+        {"reference to a Long",
+         [] {
+             VARIANT v = Make(VT_BYREF | VT_I4);
+             V_I4REF(&v) = &V_I4(&target);
+             return v;
+         }},
+        {"reference to a Long, null", [] { return Make(VT_BYREF | VT_I4); }},
+        {"reference to a Variant, null", [] { return Make(VT_BYREF | VT_VARIANT); }},
+        {"reference to a BSTR, null", [] { return Make(VT_BYREF | VT_BSTR); }},
+        {"reference to an object, null", [] { return Make(VT_BYREF | VT_DISPATCH); }},
+        {"reference to an array, null", [] { return Make(VT_BYREF | VT_ARRAY | VT_VARIANT); }},
+        {"reference to a reference",
+         [] {
+             VARIANT v = Make(VT_BYREF | VT_VARIANT);
+             V_VARIANTREF(&v) = &referenceToReference;
+             return v;
+         }},
+        {"reference to itself", [] { return selfReference; }},
+        {"record without record info", [] { return Make(VT_RECORD); }},
+        {"type 0xFFF", [] { return Make(0xFFF); }},
+    };
+    for (VARTYPE element :
+         {VT_I2,       VT_I4,    VT_R4,   VT_R8,      VT_CY,      VT_DATE,    VT_BSTR,
+          VT_DISPATCH, VT_ERROR, VT_BOOL, VT_VARIANT, VT_UNKNOWN, VT_DECIMAL, VT_I1,
+          VT_UI1,      VT_UI2,   VT_UI4,  VT_I8,      VT_UI8,     VT_INT,     VT_UINT}) {
+        values.push_back({"array of one element type", [element] {
+                              return Array(element, {{2, 7}});
+                          }});
+    }
+    return values;
+}
+
+// ----- Groups -------------------------------------------------------------------------------
+
+// Every odd value in every parameter of every operation of every object; and the result of a
+// call that succeeded must render, or fail properly.
+void EveryValueEverywhere(Objects& objects) {
+    const std::vector<OddValue> values = OddValues();
+    int calls = 0;
+    int improper = 0;
+    for (auto [className, object] : objects.All()) {
+        ComPtr<ITypeInfo> info;
+        object->GetTypeInfo(0, 0, info.Put());
+        // The coclass's interfaces and their functions, as a client discovers them.
+        TYPEATTR* attributes = nullptr;
+        info->GetTypeAttr(&attributes);
+        for (UINT i = 0; i < attributes->cImplTypes; ++i) {
+            HREFTYPE reference;
+            ComPtr<ITypeInfo> implemented;
+            info->GetRefTypeOfImplType(i, &reference);
+            info->GetRefTypeInfo(reference, implemented.Put());
+            TYPEATTR* interfaceAttributes = nullptr;
+            implemented->GetTypeAttr(&interfaceAttributes);
+            for (UINT f = 0; f < interfaceAttributes->cFuncs; ++f) {
+                FUNCDESC* function = nullptr;
+                implemented->GetFuncDesc(f, &function);
+                // Dispatch views list the IDispatch operations too; only ours matter.
+                if (function->memid >= 0x60000000 && function->memid < 0x60030000) {
+                    implemented->ReleaseFuncDesc(function);
+                    continue;
+                }
+                int parameters = function->cParams;
+                for (int slot = 0; slot < parameters; ++slot) {
+                    for (const auto& value : values) {
+                        std::vector<VARIANT> arguments;
+                        for (int p = 0; p < parameters; ++p) {
+                            arguments.push_back(p == slot ? value.make() : Text(L"x"));
+                        }
+                        Outcome outcome;
+                        Invoke(object, function->memid, std::move(arguments), outcome);
+                        ++calls;
+                        bool proper = Proper(outcome);
+                        if (proper && V_VT(outcome.result.Get()) == VT_DISPATCH &&
+                            V_DISPATCH(outcome.result.Get()) != nullptr) {
+                            Outcome rendered;
+                            Invoke(V_DISPATCH(outcome.result.Get()), 0x60030000, {}, rendered);
+                            proper = rendered.hr == DISP_E_MEMBERNOTFOUND || Proper(rendered);
+                        }
+                        if (!proper) {
+                            ++improper;
+                            tally.Expect(false, std::string(className) + " member " +
+                                                    Hex(function->memid) + " parameter " +
+                                                    std::to_string(slot) + " with " + value.what +
+                                                    ": " + Hex(outcome.hr));
+                        }
+                    }
+                }
+                implemented->ReleaseFuncDesc(function);
+            }
+            implemented->ReleaseTypeAttr(interfaceAttributes);
+        }
+        info->ReleaseTypeAttr(attributes);
+    }
+    tally.Expect(calls > 1000,
+                 "the odd values reached every parameter (" + std::to_string(calls) + " calls)");
+    tally.Equal(improper, 0, "every odd value got a proper answer");
+}
+
+// Null references in arguments: the operation refuses the argument, naming it.
+void NullReferences(Objects& objects) {
+    struct Case {
+        const char* what;
+        IDispatch* object;
+        const wchar_t* member;
+        VARTYPE type;
+    };
+    const Case cases[] = {
+        {"Long by reference to Eq", objects.field.Get(), L"Eq", VT_BYREF | VT_I4},
+        {"Variant by reference to Eq", objects.field.Get(), L"Eq", VT_BYREF | VT_VARIANT},
+        {"Variant by reference to Table", objects.sql.Get(), L"Table", VT_BYREF | VT_VARIANT},
+        {"BSTR by reference to Field", objects.table.Get(), L"Field", VT_BYREF | VT_BSTR},
+        {"object by reference to Where", objects.table.Get(), L"Where", VT_BYREF | VT_DISPATCH},
+        {"Variant by reference to In", objects.field.Get(), L"In", VT_BYREF | VT_VARIANT},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome;
+        Invoke(c.object, IdOf(c.object, c.member), {Make(c.type)}, outcome);
+        tally.Expect(outcome.hr == DISP_E_TYPEMISMATCH && outcome.argumentError == 0,
+                     std::string("null ") + c.what +
+                         " is a type mismatch of argument 0: " + Hex(outcome.hr));
+    }
+    // Early-bound, a Variant whose reference is null is an invalid argument.
+    ComPtr<SqlField> field = objects.field.As<SqlField>(IID_SqlField);
+    ComPtr<SqlCondition> condition;
+    tally.Equal(field->Eq(Make(VT_BYREF | VT_I4), condition.Put()), E_INVALIDARG,
+                "early-bound Eq with a null reference");
+}
+
+// A null out-pointer anywhere is E_POINTER, never a write through it.
+void NullOutPointers(Objects& objects) {
+    ComPtr<SqlRelation> relation = objects.table.As<SqlRelation>(IID_SqlRelation);
+    ComPtr<SqlField> field = objects.field.As<SqlField>(IID_SqlField);
+    ComPtr<SqlElement> element = objects.field.As<SqlElement>(IID_SqlElement);
+    ComPtr<_SQLStatic> sql = objects.sql.As<_SQLStatic>(IID__SQLStatic);
+    Bstr name(L"Id");
+    tally.Equal(relation->Field(name.Get(), nullptr), E_POINTER, "Field with a null result");
+    tally.Equal(relation->get_Name(nullptr), E_POINTER, "Name with a null result");
+    tally.Equal(field->Eq(Long(1), nullptr), E_POINTER, "Eq with a null result");
+    tally.Equal(field->In(nullptr, nullptr), E_POINTER, "In with a null result");
+    tally.Equal(element->ToSql(nullptr), E_POINTER, "ToSql with a null result");
+    tally.Equal(sql->Table(name.Get(), nullptr), E_POINTER, "Table with a null result");
+    tally.Equal(objects.table->QueryInterface(IID_IUnknown, nullptr), E_POINTER,
+                "QueryInterface with a null out-pointer");
+    tally.Equal(objects.table->GetTypeInfoCount(nullptr), E_POINTER,
+                "GetTypeInfoCount with a null out-pointer");
+    tally.Equal(objects.table->GetTypeInfo(0, 0, nullptr), E_POINTER,
+                "GetTypeInfo with a null out-pointer");
+    ComPtr<ITypeInfo> info;
+    tally.Equal(objects.table->GetTypeInfo(1, 0, info.Put()), DISP_E_BADINDEX,
+                "GetTypeInfo of a bad index");
+
+    // IDispatch's own optional pointers may all be null.
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    tally.Equal(objects.condition->Invoke(0x60030000, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr,
+                                          nullptr, nullptr),
+                S_OK, "Invoke without result, exception or argument error");
+    tally.Equal(objects.condition->Invoke(0x60030000, IID_NULL, 0, DISPATCH_METHOD, nullptr,
+                                          nullptr, nullptr, nullptr),
+                S_OK, "Invoke without parameters");
+    DISPPARAMS missing{nullptr, nullptr, 2, 0};
+    tally.Equal(objects.condition->Invoke(0x60030000, IID_NULL, 0, DISPATCH_METHOD, &missing,
+                                          nullptr, nullptr, nullptr),
+                E_INVALIDARG, "Invoke with a count of arguments but no arguments");
+
+    // GetIDsOfNames with null arrays.
+    auto* toSql = const_cast<LPOLESTR>(L"ToSql");
+    DISPID id = 0;
+    tally.Equal(objects.condition->GetIDsOfNames(IID_NULL, &toSql, 1, 0, nullptr), E_POINTER,
+                "GetIDsOfNames with null identifiers");
+    tally.Equal(objects.condition->GetIDsOfNames(IID_NULL, nullptr, 1, 0, &id), E_INVALIDARG,
+                "GetIDsOfNames with null names");
+    LPOLESTR nullName = nullptr;
+    tally.Equal(objects.condition->GetIDsOfNames(IID_NULL, &nullName, 1, 0, &id),
+                DISP_E_UNKNOWNNAME, "GetIDsOfNames of a null name");
+}
+
+// What the dispatch answers for calls that cannot be made.
+void RefusedCalls(Objects& objects) {
+    struct Case {
+        const char* what;
+        IDispatch* object;
+        DISPID id;
+        WORD flags;
+        int arguments;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"unknown dispatch identifier", objects.table.Get(), 0x12345, DISPATCH_METHOD, 0,
+         DISP_E_MEMBERNOTFOUND},
+        {"property put on a method", objects.table.Get(), 0x60030005, DISPATCH_PROPERTYPUT, 1,
+         DISP_E_MEMBERNOTFOUND},
+        {"property putref on a property", objects.table.Get(), 0x68030001, DISPATCH_PROPERTYPUTREF,
+         1, DISP_E_MEMBERNOTFOUND},
+        {"no flags", objects.table.Get(), 0x68030001, 0, 0, DISP_E_MEMBERNOTFOUND},
+        {"too many arguments", objects.table.Get(), 0, DISPATCH_METHOD, 2, DISP_E_BADPARAMCOUNT},
+        {"too few arguments", objects.table.Get(), 0, DISPATCH_METHOD, 0, DISP_E_PARAMNOTOPTIONAL},
+        {"no arguments to a property read", objects.table.Get(), 0x68030000, DISPATCH_PROPERTYGET,
+         0, S_OK},
+    };
+    for (const auto& c : cases) {
+        std::vector<VARIANT> arguments;
+        for (int i = 0; i < c.arguments; ++i) {
+            arguments.push_back(Text(L"a"));
+        }
+        Outcome outcome;
+        Invoke(c.object, c.id, std::move(arguments), outcome, c.flags);
+        tally.Expect(outcome.hr == c.expected, std::string(c.what) + ": " + Hex(outcome.hr));
+    }
+
+    // The reserved interface identifier must be IID_NULL.
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    tally.Equal(objects.condition->Invoke(0x60030000, IID_IDispatch, 0, DISPATCH_METHOD, &none,
+                                          nullptr, nullptr, nullptr),
+                DISP_E_UNKNOWNINTERFACE, "Invoke with an interface identifier");
+    auto* toSql = const_cast<LPOLESTR>(L"ToSql");
+    DISPID id = 0;
+    tally.Equal(objects.condition->GetIDsOfNames(IID_IDispatch, &toSql, 1, 0, &id),
+                DISP_E_UNKNOWNINTERFACE, "GetIDsOfNames with an interface identifier");
+
+    // Error info is described for the interfaces the object answers, and only those.
+    ComPtr<ISupportErrorInfo> errors = objects.table.As<ISupportErrorInfo>(IID_ISupportErrorInfo);
+    tally.Equal(errors->InterfaceSupportsErrorInfo(IID_SqlRelation), S_OK,
+                "error info on an interface of the class");
+    tally.Equal(errors->InterfaceSupportsErrorInfo(IID_SqlField), S_FALSE,
+                "no error info on an interface the class lacks");
+    tally.Equal(errors->InterfaceSupportsErrorInfo(IID_IStream), S_FALSE,
+                "no error info on a foreign interface");
+}
+
+// A client's object that answers every interface, the library's private ones included, is
+// still the client's: the library calls it through the public interfaces only.
+void Impostors(Objects& objects) {
+    ComPtr<IUnknown> impostor(Impostor::Make());
+    Outcome query;
+    Invoke(objects.table.Get(), IdOf(objects.table.Get(), L"Where"), {ObjectValue(impostor.Get())},
+           query);
+    tally.Equal(query.hr, S_OK, "an impostor is accepted as a condition");
+    if (V_VT(query.result.Get()) == VT_DISPATCH) {
+        HRESULT hr = S_OK;
+        SqlOf(V_DISPATCH(query.result.Get()), &hr);
+        tally.Equal(hr, DISP_E_EXCEPTION, "its failing ToSql fails the rendering");
+    }
+    Outcome stringified;
+    Invoke(objects.sql.Get(), IdOf(objects.sql.Get(), L"Stringify"), {ObjectValue(impostor.Get())},
+           stringified);
+    tally.Expect(stringified.hr == DISP_E_EXCEPTION && stringified.exception.scode == E_NOTIMPL,
+                 "Stringify of an impostor passes its failure on: " + Hex(stringified.hr));
+    Outcome united;
+    Invoke(objects.table.Get(), IdOf(objects.table.Get(), L"Union"), {ObjectValue(impostor.Get())},
+           united);
+    tally.Expect(Proper(united), "Union with an impostor: " + Hex(united.hr));
+}
+
+// Named arguments, as the platform's own type-library dispatch takes them.
+void NamedArguments(Objects& objects) {
+    IDispatch* sql = objects.sql.Get();
+    const wchar_t* names[] = {L"Func", L"Name", L"Arguments", L"Distinct"};
+    DISPID ids[4] = {};
+    HRESULT hr = sql->GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(names), 4, 0, ids);
+    tally.Expect(hr == S_OK && ids[0] == 0x60030002 && ids[1] == 0 && ids[2] == 1 && ids[3] == 2,
+                 "parameter names map to their places");
+    const wchar_t* folded[] = {L"FUNC", L"distinct"};
+    hr = sql->GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(folded), 2, 0, ids);
+    tally.Expect(hr == S_OK && ids[1] == 2, "parameter names in any case");
+    const wchar_t* unknown[] = {L"Func", L"Name", L"Nope"};
+    hr = sql->GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(unknown), 3, 0, ids);
+    tally.Expect(hr == DISP_E_UNKNOWNNAME && ids[1] == 0 && ids[2] == DISPID_UNKNOWN,
+                 "an unknown parameter name");
+    const wchar_t* varArgs[] = {L"In", L"list"};
+    hr = objects.field->GetIDsOfNames(IID_NULL, const_cast<LPOLESTR*>(varArgs), 2, 0, ids);
+    tally.Equal(hr, DISP_E_UNKNOWNNAME, "a variable argument list cannot be named");
+
+    auto count = [&] {
+        VARIANT list = Array(VT_VARIANT, {{1, 0}});
+        LONG first = 0;
+        VARIANT id = ObjectValue(objects.field.Get());
+        SafeArrayPutElement(V_ARRAY(&list), &first, &id);
+        VariantClear(&id);
+        return list;
+    };
+    VARIANT yes = Make(VT_BOOL);
+    V_BOOL(&yes) = VARIANT_TRUE;
+    struct Case {
+        const char* what;
+        std::vector<VARIANT> arguments;
+        std::vector<DISPID> named;
+        const wchar_t* expected;
+    };
+    Case cases[] = {
+        {"all named, in another order",
+         {yes, count(), Text(L"COUNT")},
+         {2, 1, 0},
+         L"COUNT(DISTINCT Orders.Id)"},
+        {"positional first, then named",
+         {Text(L"COUNT"), yes, count()},
+         {2, 1},
+         L"COUNT(DISTINCT Orders.Id)"},
+        {"a default for the one not given", {count(), Text(L"MAX")}, {1, 0}, L"MAX(Orders.Id)"},
+    };
+    DISPID func = IdOf(sql, L"Func");
+    for (auto& c : cases) {
+        Outcome outcome;
+        Invoke(sql, func, std::move(c.arguments), outcome, DISPATCH_METHOD, c.named);
+        std::wstring text =
+            outcome.hr == S_OK && V_VT(outcome.result.Get()) == VT_DISPATCH
+                ? SqlOf(V_DISPATCH(outcome.result.Get()))
+                : L"<" + std::wstring(Hex(outcome.hr).begin(), Hex(outcome.hr).end()) + L">";
+        tally.Expect(text == c.expected,
+                     std::string("named arguments, ") + c.what + ": " + Narrow(text));
+    }
+
+    struct Refused {
+        const char* what;
+        std::vector<VARIANT> arguments;
+        std::vector<DISPID> named;
+        HRESULT expected;
+        UINT argumentError;
+    };
+    Refused refusals[] = {
+        {"given twice", {Text(L"COUNT"), count(), Text(L"MAX")}, {0}, DISP_E_PARAMNOTFOUND, 0},
+        {"named twice", {Text(L"A"), Text(L"B")}, {0, 0}, DISP_E_PARAMNOTFOUND, 1},
+        {"no such place", {Text(L"COUNT"), count(), yes}, {7}, DISP_E_PARAMNOTFOUND, 0},
+        {"the one required left out", {yes}, {2}, DISP_E_PARAMNOTOPTIONAL, 0},
+    };
+    for (auto& r : refusals) {
+        Outcome outcome;
+        Invoke(sql, func, std::move(r.arguments), outcome, DISPATCH_METHOD, r.named);
+        bool pointsAtArgument =
+            r.expected != DISP_E_PARAMNOTFOUND || outcome.argumentError == r.argumentError;
+        tally.Expect(outcome.hr == r.expected && pointsAtArgument,
+                     std::string("named arguments refused, ") + r.what + ": " + Hex(outcome.hr));
+    }
+
+    // An optional enumeration by name.
+    ComPtr<IDispatch> customers = objects.Call(sql, L"Table", {Text(L"Customers")});
+    Outcome joined;
+    Invoke(objects.table.Get(), IdOf(objects.table.Get(), L"Join"),
+           {Long(1), ObjectValue(customers.Get())}, joined, DISPATCH_METHOD, {1, 0});
+    ComPtr<IDispatch> builder = Objects::Take(joined);
+    std::wstring text = L"<no join>";
+    if (builder) {
+        ComPtr<IDispatch> on =
+            objects.Call(builder.Get(), L"On", {ObjectValue(objects.condition.Get())});
+        text = on ? SqlOf(on.Get()) : L"<no On>";
+    }
+    tally.Equal(text, std::wstring(L"(Orders LEFT JOIN Customers ON Orders.Id = 5)"),
+                "Join with RightRel and JoinType named: " + Narrow(text));
+}
+
+using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+
+CanUnloadNow DllCanUnloadNowOfKestrel() {
+    return reinterpret_cast<CanUnloadNow>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"Kestrel.dll"), "DllCanUnloadNow")));
+}
+
+// 10^5 objects built and dropped by a late-bound client: afterwards none is alive.
+void ReferencesBalance() {
+    CanUnloadNow canUnload = nullptr;
+    {
+        Objects objects;
+        if (!tally.Expect(objects.Make(), "objects made")) {
+            return;
+        }
+        canUnload = DllCanUnloadNowOfKestrel();
+        DISPID fieldId = IdOf(objects.table.Get(), L"Field");
+        DISPID eq = IdOf(objects.field.Get(), L"Eq");
+        DISPID where = IdOf(objects.table.Get(), L"Where");
+        // Three new objects a round: a field, a condition and a query.
+        constexpr int kRounds = 100000 / 3 + 1;
+        for (int i = 0; i < kRounds; ++i) {
+            Outcome field;
+            Invoke(objects.table.Get(), fieldId, {Text(L"Id")}, field);
+            Outcome condition;
+            Invoke(V_DISPATCH(field.result.Get()), eq, {Long(i)}, condition);
+            Outcome query;
+            Invoke(objects.table.Get(), where, {*condition.result.Get()}, query);
+            condition.result.Detach();  // Invoke cleared the argument, which held this result
+            Outcome rendered;
+            Invoke(V_DISPATCH(query.result.Get()), 0x60030000, {}, rendered);
+        }
+        tally.Equal(canUnload(), S_FALSE, "objects held: the DLL stays");
+    }
+    tally.Equal(canUnload(), S_OK, "10^5 objects built and dropped: none is alive");
+}
+
+// The process's commit charge: its private memory. (PagefileUsage, not PrivateUsage, which
+// Windows reports alike and Wine leaves at zero.)
+SIZE_T PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.PagefileUsage;
+}
+
+// 10^6 late-bound calls, each making and dropping objects: memory stays flat.
+void MemoryStaysFlat() {
+    Objects objects;
+    if (!tally.Expect(objects.Make(), "objects made")) {
+        return;
+    }
+    DISPID fieldId = IdOf(objects.table.Get(), L"Field");
+    ScopedVariant column;
+    *column = Text(L"Id");
+    auto calls = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            DISPPARAMS params{column.Get(), nullptr, 1, 0};
+            ScopedVariant result;
+            objects.table->Invoke(fieldId, IID_NULL, 0, DISPATCH_METHOD, &params, result.Get(),
+                                  nullptr, nullptr);
+        }
+    };
+    calls(100000);
+    SIZE_T before = PrivateBytes();
+    calls(1000000);
+    SIZE_T after = PrivateBytes();
+    // A leak of even 8 bytes a call would be 8 MB.
+    constexpr SIZE_T kSlack = 2 << 20;
+    tally.Expect(before > 0, "the process's private memory can be read");
+    tally.Expect(after < before + kSlack, "10^6 calls leave memory flat: grew by " +
+                                              std::to_string((after - before) / 1024) + " KiB");
+}
+
+struct Group {
+    const char* name;
+    std::function<void()> run;
+};
+
+std::vector<Group> Groups() {
+    auto withObjects = [](void (*body)(Objects&)) {
+        return [body] {
+            Objects objects;
+            if (tally.Expect(objects.Make(), "objects made")) {
+                body(objects);
+            }
+        };
+    };
+    return {
+        {"values", withObjects(&EveryValueEverywhere)},
+        {"null-references", withObjects(&NullReferences)},
+        {"null-pointers", withObjects(&NullOutPointers)},
+        {"refused", withObjects(&RefusedCalls)},
+        {"impostors", withObjects(&Impostors)},
+        {"named", withObjects(&NamedArguments)},
+        {"balance", &ReferencesBalance},
+        {"memory", &MemoryStaysFlat},
+    };
+}
+
+// Runs one group in a child process; a crash there is one failure here.
+void RunInChild(const wchar_t* self, const char* group) {
+    std::wstring command = L"\"" + std::wstring(self) + L"\" ";
+    command.append(group, group + std::strlen(group));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!tally.Expect(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                     nullptr, &startup, &process) != FALSE,
+                      std::string("start the group ") + group)) {
+        return;
+    }
+    WaitForSingleObject(process.hThread, 0);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    tally.Expect(code == 0, std::string("group ") + group + " ends cleanly (exit code " +
+                                Hex(static_cast<HRESULT>(code)) + ")");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc > 1) {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        for (const auto& group : Groups()) {
+            std::string name = group.name;
+            if (std::wstring(name.begin(), name.end()) == argv[1]) {
+                group.run();
+            }
+        }
+        CoUninitialize();
+        return tally.Finish();
+    }
+    for (const auto& group : Groups()) {
+        RunInChild(argv[0], group.name);
+    }
+    return tally.Finish();
+}
