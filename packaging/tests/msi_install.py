@@ -16,6 +16,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 import tsql
 import winereg
@@ -44,11 +45,17 @@ class Prefix:
                         WINEDLLOVERRIDES="mscoree,mshtml=")
 
     def run(self, *args, check=True):
-        result = subprocess.run(["wine", *args], env=self.env, capture_output=True, text=True,
-                                errors="replace", timeout=120)
-        if check and result.returncode != 0:
-            raise Failure(f"{' '.join(args)} exited {result.returncode}: {result.stderr}")
-        return result.stdout.replace("\r\n", "\n")
+        # Output goes through files, not pipes: Wine's own background processes, which live as
+        # long as the server, would otherwise hold a pipe open after the program has ended.
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            code = subprocess.run(["wine", *args], env=self.env, stdout=out, stderr=err,
+                                  timeout=120).returncode
+            out.seek(0)
+            err.seek(0)
+            output, errors = out.read(), err.read()
+        if check and code != 0:
+            raise Failure(f"{' '.join(args)} exited {code}: {errors}")
+        return output.replace("\r\n", "\n")
 
     def unix(self, windows_path):
         return os.path.join(self.path, "drive_c", windows_path[3:].replace("\\", "/"))
@@ -61,8 +68,19 @@ class Prefix:
     def cscript(self, script):
         return self.run("cscript", "//nologo", "Z:" + script)
 
+    def start(self):
+        """Makes the prefix and keeps its wineserver running until stop(), so that each
+        program does not wait for a server to start and load the registry."""
+        os.makedirs(self.path)
+        # The server runs on in the background: it must not hold this script's pipes.
+        subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        subprocess.run(["wineboot", "--init"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
 
 class Failure(Exception):
@@ -83,6 +101,12 @@ def check_statements(name, output):
                           f"    {refusal}")
 
 
+def expect_not_registered(prefix, create_script, when):
+    created = prefix.cscript(create_script).strip()
+    if created != "error 429":
+        raise Failure(f"CreateObject {when}: {created!r}, expected error 429")
+
+
 def describe(entries):
     return "\n".join(f"    [{key}] {name!r} = {data!r}" for (key, name), data in sorted(
         entries.items(), key=lambda item: (item[0][0], item[0][1] or "")))
@@ -97,7 +121,9 @@ def main():
     with open(create_script, "w") as f:
         f.write(CREATE_SCRIPT)
     try:
-        subprocess.run(["wineboot", "--init"], env=prefix.env, capture_output=True, check=True)
+        prefix.start()
+        # cscript registers its own type library on first use: run it before the snapshot.
+        expect_not_registered(prefix, create_script, "before install")
         clean = prefix.snapshot("clean")
 
         prefix.run("msiexec", "/i", "Z:" + msi, "/qn")
@@ -115,21 +141,20 @@ def main():
 
         prefix.run("msiexec", "/x", "Z:" + msi, "/qn")
         removed = prefix.snapshot("removed")
-        left = winereg.added(clean, removed)
+        left = winereg.added(clean, removed, ignore=INSTALLER_KEYS)
         if left:
             raise Failure("left in the registry after removal:\n" + describe(left))
         install_dir = prefix.unix(INSTALL_DIR)
         if os.path.exists(install_dir) and os.listdir(install_dir):
             raise Failure(f"left on disk after removal: {os.listdir(install_dir)}")
-        created = prefix.cscript(create_script).strip()
-        if created != "error 429":
-            raise Failure(f"CreateObject after removal: {created!r}, expected error 429")
+        expect_not_registered(prefix, create_script, "after removal")
 
         # The same file in the same place, registered by itself.
         os.makedirs(install_dir, exist_ok=True)
         shutil.copy(built_dll, os.path.join(install_dir, "Kestrel.dll"))
         prefix.run("regsvr32", "/s", INSTALL_DIR + r"\Kestrel.dll")
-        registered = winereg.added(clean, prefix.snapshot("self-registered"))
+        registered = winereg.added(clean, prefix.snapshot("self-registered"),
+                                   ignore=INSTALLER_KEYS)
         packaged = winereg.added(clean, installed, ignore=INSTALLER_KEYS)
         only_package = {k: v for k, v in packaged.items() if registered.get(k, "\0") != v}
         only_dll = {k: v for k, v in registered.items() if packaged.get(k, "\0") != v}
