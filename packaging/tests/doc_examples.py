@@ -9,7 +9,8 @@ source. ```text blocks show what is not SQL (error messages, fragments that stan
     doc_examples.py script WINE_RUN FILE.md...     runs the vb and js examples under cscript
                                                    (Kestrel.dll registered in that prefix)
     doc_examples.py cpp PREFIX FILE.md...          builds and runs the cpp examples against the
-                                                   C++ package installed in PREFIX
+                                                   C++ package installed in PREFIX, with the
+                                                   flags in KESTREL_CXXFLAGS
 """
 
 import os
@@ -132,8 +133,10 @@ def run_cpp(prefix, paths):
                 program = os.path.join(work, "example")
                 with open(source, "w") as f:
                     f.write(example.code)
+                # The flags of the build that made the library (a sanitizer build's, say).
+                flags = os.environ.get("KESTREL_CXXFLAGS", "").split()
                 build = subprocess.run(
-                    ["g++", "-std=c++20", "-I", os.path.join(prefix, "include"), source,
+                    ["g++", "-std=c++20", *flags, "-I", os.path.join(prefix, "include"), source,
                      os.path.join(prefix, "lib", "libkestrel_core.a"), "-o", program],
                     capture_output=True, text=True)
                 if build.returncode != 0:

@@ -3,10 +3,14 @@
 # separate consumer project that finds it with find_package(Kestrel 2.0 CONFIG REQUIRED).
 # A request for the next major version must be refused. The manual's C++ examples are built
 # against the same installed package.
-# Usage: find-package.sh BUILD_DIR WORK_DIR
+# The consumer is compiled with the build's own flags (CXX_FLAGS, LINKER_FLAGS), so that a
+# sanitizer build links its instrumented library.
+# Usage: find-package.sh BUILD_DIR WORK_DIR [CXX_FLAGS [LINKER_FLAGS]]
 set -eu
 build=$1
 work=$2
+cxx_flags=${3:-}
+linker_flags=${4:-}
 consumer=$(cd "$(dirname "$0")/consumer" && pwd)
 rm -rf "$work"
 mkdir -p "$work"
@@ -17,7 +21,8 @@ for file in include/kestrel/KestrelCore.h lib/libkestrel_core.a \
     [ -f "$work/prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 
-cmake -S "$consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >"$work/configure.log"
+cmake -S "$consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" \
+    -DCMAKE_CXX_FLAGS="$cxx_flags" -DCMAKE_EXE_LINKER_FLAGS="$linker_flags" >"$work/configure.log"
 cmake --build "$work/consumer" >"$work/build.log"
 output=$("$work/consumer/consumer")
 expected="SELECT * FROM Orders o WHERE o.Id = 5"
@@ -32,5 +37,6 @@ fi
 
 # The manual's C++ examples, built against the installed package.
 root=$(cd "$(dirname "$0")/../.." && pwd)
-/usr/bin/python3 "$(dirname "$0")/doc_examples.py" cpp "$work/prefix" "$root/docs/kestrel.md"
+KESTREL_CXXFLAGS="$cxx_flags $linker_flags" \
+    /usr/bin/python3 "$(dirname "$0")/doc_examples.py" cpp "$work/prefix" "$root/docs/kestrel.md"
 echo "find_package(Kestrel): installed, found, built and run: $output"
