@@ -14,8 +14,8 @@ packages=(
     valgrind gnuplot-nox
     # fuzzing: clang with the libFuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
-    # Windows Installer packages built and read on Linux
-    wixl msitools
+    # Windows Installer packages built and read on Linux, and the release archive
+    wixl msitools zip
     # the 32-bit DLL executed under a CPU emulator (run with /usr/bin/python3)
     python3-unicorn python3-pefile
 )

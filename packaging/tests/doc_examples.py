@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Checks the examples of the manual against the library itself.
+
+In the Markdown files, a ```vb, ```js or ```cpp block is an example; the ```sql or ```text block
+right after it (blank lines between are fine) is exactly what it prints. Every ```sql block,
+wherever it stands, must be valid T-SQL: a statement, or a condition, select-list item or table
+source. ```text blocks show what is not SQL (error messages, fragments that stand nowhere alone).
+
+    doc_examples.py script WINE_RUN FILE.md...     runs the vb and js examples under cscript
+                                                   (Kestrel.dll registered in that prefix)
+    doc_examples.py cpp PREFIX FILE.md...          builds and runs the cpp examples against the
+                                                   C++ package installed in PREFIX, with the
+                                                   flags in KESTREL_CXXFLAGS
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+import tsql
+
+FENCE = re.compile(r"^```(\w*)\n(.*?)^```\n", re.M | re.S)
+MARK = "#@example"
+
+
+class Example:
+    def __init__(self, path, line, language, code, expected):
+        self.path, self.line, self.language = path, line, language
+        self.code, self.expected = code, expected
+
+    def where(self):
+        return f"{self.path}:{self.line}"
+
+
+def blocks(path):
+    text = open(path, encoding="utf-8").read()
+    found = []
+    for m in FENCE.finditer(text):
+        line = text.count("\n", 0, m.start()) + 1
+        found.append((line, m.start(), m.end(), m.group(1), m.group(2)))
+    return text, found
+
+
+def examples(path):
+    text, found = blocks(path)
+    result = []
+    for i, (line, _, end, language, code) in enumerate(found):
+        if language not in ("vb", "js", "cpp"):
+            continue
+        expected = ""
+        if i + 1 < len(found):
+            _, next_start, _, next_language, next_code = found[i + 1]
+            if next_language in ("sql", "text") and not text[end:next_start].strip():
+                expected = next_code
+        result.append(Example(path, line, language, code, expected))
+    return result
+
+
+def check_sql_blocks(paths):
+    failures = []
+    for path in paths:
+        _, found = blocks(path)
+        for line, _, _, language, code in found:
+            if language != "sql":
+                continue
+            for statement in code.splitlines():
+                if not statement.strip():
+                    continue
+                try:
+                    tsql.check_fragment(statement)
+                except tsql.Refused as refusal:
+                    failures.append(f"{path}:{line}: not valid T-SQL: {statement}\n    {refusal}")
+    return failures
+
+
+def compare(example, printed):
+    printed = printed.replace("\r\n", "\n")
+    if printed != example.expected:
+        return [f"{example.where()}: the {example.language} example prints\n"
+                + indent(printed) + "\n  but the manual says\n" + indent(example.expected)]
+    return []
+
+
+def indent(text):
+    return "\n".join("    | " + line for line in text.rstrip("\n").split("\n")) or "    |"
+
+
+def run_scripts(wine_run, paths):
+    """All vb examples of a file run in one script, in order, as a reader would run them; the
+    same for js. Marker lines split the output."""
+    failures = []
+    for path in paths:
+        for language, echo, suffix in (("vb", 'WScript.Echo "{}"', ".vbs"),
+                                       ("js", 'WScript.Echo("{}");', ".js")):
+            chosen = [e for e in examples(path) if e.language == language]
+            if not chosen:
+                continue
+            lines = []
+            for n, example in enumerate(chosen):
+                lines += [echo.format(f"{MARK} {n}"), example.code]
+            lines.append(echo.format(f"{MARK} end"))
+            with tempfile.NamedTemporaryFile("w", suffix=suffix, delete=False) as script:
+                script.write("\r\n".join(lines))
+            try:
+                run = subprocess.run([wine_run, "cscript", "//nologo", "Z:" + script.name],
+                                     capture_output=True, text=True, errors="replace",
+                                     timeout=120)
+            finally:
+                os.unlink(script.name)
+            parts = re.split(rf"^{MARK} (\d+|end)\r?\n", run.stdout, flags=re.M)
+            printed = dict(zip(parts[1::2], parts[2::2]))
+            for n, example in enumerate(chosen):
+                if str(n) not in printed or (str(n + 1) not in printed and n + 1 < len(chosen)):
+                    failures.append(f"{example.where()}: the {language} example stopped the "
+                                    f"script: {run.stdout[-300:]}{run.stderr}")
+                    break
+                failures += compare(example, printed[str(n)])
+            else:
+                if "end" not in printed:
+                    failures.append(f"{path}: the {language} examples did not run to the end: "
+                                    f"{run.stderr}")
+    return failures
+
+
+def run_cpp(prefix, paths):
+    failures = []
+    for path in paths:
+        for example in (e for e in examples(path) if e.language == "cpp"):
+            with tempfile.TemporaryDirectory() as work:
+                source = os.path.join(work, "example.cpp")
+                program = os.path.join(work, "example")
+                with open(source, "w") as f:
+                    f.write(example.code)
+                # The flags of the build that made the library (a sanitizer build's, say).
+                flags = os.environ.get("KESTREL_CXXFLAGS", "").split()
+                build = subprocess.run(
+                    ["g++", "-std=c++20", *flags, "-I", os.path.join(prefix, "include"), source,
+                     os.path.join(prefix, "lib", "libkestrel_core.a"), "-o", program],
+                    capture_output=True, text=True)
+                if build.returncode != 0:
+                    failures.append(f"{example.where()}: does not build:\n{build.stderr}")
+                    continue
+                run = subprocess.run([program], capture_output=True, text=True)
+                failures += compare(example, run.stdout)
+    return failures
+
+
+def main():
+    mode, target, paths = sys.argv[1], sys.argv[2], sys.argv[3:]
+    if mode == "script":
+        failures = check_sql_blocks(paths) + run_scripts(target, paths)
+    elif mode == "cpp":
+        failures = run_cpp(target, paths)
+    else:
+        sys.exit(__doc__)
+    for failure in failures:
+        print(failure)
+    counted = sum(1 for p in paths for e in examples(p)
+                  if (e.language == "cpp") == (mode == "cpp"))
+    print(f"{counted} examples checked, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
