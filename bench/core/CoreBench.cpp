@@ -9,9 +9,10 @@ namespace {
 using kestrel::SqlElement;
 using kestrel::Text;
 
-void PerNode(benchmark::State& state, double nodes, const char* name = "ns_per_node") {
+// Seconds per node (or per character), shown with its SI prefix: 120n is 120 ns.
+void PerNode(benchmark::State& state, double nodes, const char* name = "per_node") {
     state.counters[name] = benchmark::Counter(
-        nodes * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void TypicalWhole(benchmark::State& state) {
@@ -57,7 +58,7 @@ void Render(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(tree->ToSql());
     }
-    PerNode(state, chars, "ns_per_char");
+    PerNode(state, chars, "per_char");
 }
 
 using kestrel::bench::AndChain;

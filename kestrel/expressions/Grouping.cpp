@@ -6,19 +6,12 @@
 
 namespace kestrel {
 
-Grouping::Grouping(std::shared_ptr<SqlElement> element) : element_(std::move(element)) {}
-
-Grouping::~Grouping() {
-    ReleaseOwnParts(*this);
-}
-
-Text Grouping::ToSql() {
-    return SqlWriter::Render(*this);
-}
+Grouping::Grouping(std::shared_ptr<SqlElement> element)
+    : Node(NodeRole::Condition), element_(std::move(element)) {}
 
 void Grouping::WriteSql(SqlWriter& writer) {
     writer.Append(u"(");
-    writer.Element(element_);
+    writer.Part(element_.get());
     writer.Append(u")");
 }
 
@@ -31,7 +24,7 @@ std::shared_ptr<SqlCondition> Grouping::Or(std::shared_ptr<SqlCondition> other) 
 }
 
 void Grouping::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(element_));
+    parts.Add(std::move(element_));
 }
 
 }  // namespace kestrel

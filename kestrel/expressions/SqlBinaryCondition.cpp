@@ -9,20 +9,15 @@ namespace kestrel {
 
 SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                                        std::shared_ptr<SqlElement> right)
-    : left_(std::move(left)), operator_(std::move(op)), right_(std::move(right)) {}
-
-SqlBinaryCondition::~SqlBinaryCondition() {
-    ReleaseOwnParts(*this);
-}
-
-Text SqlBinaryCondition::ToSql() {
-    return SqlWriter::Render(*this);
-}
+    : Node(NodeRole::Condition),
+      left_(std::move(left)),
+      right_(std::move(right)),
+      spacedOperator_(Joined({u" ", op, u" "})) {}
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
-    writer.Element(left_);
-    writer.Append(Joined({u" ", operator_, u" "}));
-    writer.Element(right_);
+    writer.Part(left_.get());
+    writer.Append(spacedOperator_);
+    writer.Part(right_.get());
 }
 
 std::shared_ptr<SqlCondition> SqlBinaryCondition::And(std::shared_ptr<SqlCondition> other) {
@@ -34,8 +29,8 @@ std::shared_ptr<SqlCondition> SqlBinaryCondition::Or(std::shared_ptr<SqlConditio
 }
 
 void SqlBinaryCondition::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(left_));
-    parts.push_back(std::move(right_));
+    parts.Add(std::move(left_));
+    parts.Add(std::move(right_));
 }
 
 }  // namespace kestrel

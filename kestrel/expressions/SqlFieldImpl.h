@@ -12,10 +12,8 @@ namespace kestrel {
 class SqlFieldImpl final : public ComparableField {
   public:
     SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias);
-    ~SqlFieldImpl() override;
 
     Text TypeName() const override { return u"SqlFieldImpl"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
 
     std::shared_ptr<SqlField> As(Text alias) override;

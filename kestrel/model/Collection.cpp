@@ -38,14 +38,14 @@ void Collection::Remove(std::int32_t oneBased) {
 }
 
 void Collection::DetachParts(ObjectParts& parts) {
-    for (const Value& item : items_) {
-        CollectObjects(item, parts);
+    for (Value& item : items_) {
+        CollectObjects(std::move(item), parts);
     }
     items_.clear();
 }
 
 std::shared_ptr<Collection> NewCollection() {
-    return std::make_shared<Collection>();
+    return MakeObject<Collection>();
 }
 
 }  // namespace kestrel

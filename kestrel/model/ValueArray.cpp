@@ -9,12 +9,14 @@ ValueArray::ValueArray(std::initializer_list<Value> elements)
 
 ValueArray::ValueArray(std::vector<Value> elements, Text elementTypeName, std::int32_t lowerBound)
     : elementTypeName_(std::move(elementTypeName)),
+      variant_(elementTypeName_ == u"Variant"),
       bounds_{ArrayBound{lowerBound, static_cast<std::uint32_t>(elements.size())}},
       elements_(std::move(elements)) {}
 
 ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds,
                        std::vector<Value> elements)
     : elementTypeName_(std::move(elementTypeName)),
+      variant_(elementTypeName_ == u"Variant"),
       bounds_(std::move(bounds)),
       elements_(std::move(elements)) {
     if (bounds_.empty()) {

@@ -31,12 +31,16 @@ class ValueArray {
     ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, std::vector<Value> elements);
 
     const Text& ElementTypeName() const { return elementTypeName_; }
-    bool IsVariantArray() const { return elementTypeName_ == u"Variant"; }
+    // An array of Variant, the kind that argument lists take; decided once, when it is made.
+    bool IsVariantArray() const { return variant_; }
     const std::vector<ArrayBound>& Bounds() const { return bounds_; }
-    const std::vector<Value>& Elements() const { return elements_; }
+    const std::vector<Value>& Elements() const& { return elements_; }
+    // The elements themselves, taken from an array that is about to go.
+    std::vector<Value> Elements() && { return std::move(elements_); }
 
   private:
     Text elementTypeName_ = u"Variant";
+    bool variant_ = true;
     std::vector<ArrayBound> bounds_;
     std::vector<Value> elements_;
 };

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "kestrel/model/SqlElement.h"
 #include "kestrel/relations/RelationForwarding.h"
 
 namespace kestrel {
 
 // A table by name: the leaf of every relation tree.
-class SqlTable final : public SqlElement, public RelationForwarding {
+class SqlTable final : public RelationForwarding {
   public:
     explicit SqlTable(Text name) : name_(std::move(name)) {}
 
     Text TypeName() const override { return u"SqlTable"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
 
     Text Alias() override { return alias_; }
