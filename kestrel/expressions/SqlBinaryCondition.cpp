@@ -1,7 +1,6 @@
 #include "kestrel/expressions/SqlBinaryCondition.h"
 
 #include "kestrel/expressions/ConditionCombining.h"
-#include "kestrel/model/Joined.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -12,7 +11,9 @@ SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op
     : Node(NodeRole::Condition),
       left_(std::move(left)),
       right_(std::move(right)),
-      spacedOperator_(Joined({u" ", op, u" "})) {}
+      spacedOperator_(op.size() + 2, u' ') {
+    spacedOperator_.replace(1, op.size(), op);
+}
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
     writer.Part(left_.get());

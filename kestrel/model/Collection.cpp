@@ -38,8 +38,10 @@ void Collection::Remove(std::int32_t oneBased) {
 }
 
 void Collection::DetachParts(ObjectParts& parts) {
+    // An array item goes with the items: its objects, made by the library, each release their
+    // own parts in a loop.
     for (Value& item : items_) {
-        CollectObjects(std::move(item), parts);
+        parts.Add(item.TakeObject());
     }
     items_.clear();
 }

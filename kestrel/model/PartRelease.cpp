@@ -12,12 +12,4 @@ void ReleaseParts(ObjectParts& parts) noexcept {
     }
 }
 
-void CollectObjects(Value value, ObjectParts& parts) {
-    if (value.IsObject()) {
-        std::shared_ptr<Object> object = value.ObjectOrNull();
-        value = Value();
-        parts.Add(std::move(object));
-    }
-}
-
 }  // namespace kestrel

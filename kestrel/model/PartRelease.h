@@ -50,10 +50,6 @@ class ObjectParts {
 // its own parts over first, so a chain of any length is destroyed without nested destructors.
 void ReleaseParts(ObjectParts& parts) noexcept;
 
-// Hands over the object a value refers to. An array goes as it is: its objects, each made to
-// release its own parts in a loop, nest no deeper than the array.
-void CollectObjects(Value value, ObjectParts& parts);
-
 // Hands the object's parts over, destroys it, then releases the parts in a loop.
 template <class T>
 void DestroyHandingOverParts(T* object) noexcept {

@@ -120,6 +120,15 @@ void Value::Clear() noexcept {
     integer_ = 0;
 }
 
+std::shared_ptr<Object> Value::TakeObject() noexcept {
+    if (kind_ != ValueKind::Object) {
+        return nullptr;
+    }
+    std::shared_ptr<Object> object = std::move(object_);
+    Clear();
+    return object;
+}
+
 bool Value::HoldsInteger() const {
     switch (kind_) {
         case ValueKind::Boolean:

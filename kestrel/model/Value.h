@@ -111,6 +111,9 @@ class Value {
     std::shared_ptr<Object> ObjectOrNull() const { return IsObject() ? object_ : nullptr; }
     // The object without a new reference, or nullptr when the value is no object.
     Object* ObjectPointer() const { return IsObject() ? object_.get() : nullptr; }
+    // Moves the object reference out of an object value, which is left Empty; nullptr for any
+    // other value, which is left as it is.
+    std::shared_ptr<Object> TakeObject() noexcept;
 
   private:
     explicit Value(ValueKind kind) : kind_(kind), integer_(0) {}

@@ -41,10 +41,9 @@ void WriteCondition(SqlWriter& writer, const Value& item) {
 SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
                            std::shared_ptr<SqlCondition> condition)
     : relation_(std::move(relation)),
-      fields_(std::move(fields)),
-      conditions_(MakeObject<Collection>()) {
+      fields_(std::move(fields)) {
     if (condition) {
-        conditions_->Add(Value(std::move(condition)));
+        conditions_.Add(Value(std::move(condition)));
     }
 }
 
@@ -57,9 +56,9 @@ void SqlQueryImpl::WriteSql(SqlWriter& writer) {
     writer.List(fields_.get(), u", ", WriteFieldOrRawText);
     writer.Append(u" FROM ");
     writer.Part(relation_.get());
-    if (conditions_->Count() > 0) {
+    if (conditions_.Count() > 0) {
         writer.Append(u" WHERE ");
-        writer.List(conditions_.get(), u" AND ", WriteCondition);
+        writer.List(&conditions_, u" AND ", WriteCondition);
     }
     if (aliased) {
         writer.Continue(*this, 0);
@@ -73,7 +72,7 @@ void SqlQueryImpl::ContinueSql(SqlWriter& writer, std::uint32_t) {
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::Where(std::shared_ptr<SqlCondition> condition) {
-    conditions_->Add(Value(std::move(condition)));
+    conditions_.Add(Value(std::move(condition)));
     return Self();
 }
 
@@ -89,7 +88,7 @@ std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {
 void SqlQueryImpl::DetachParts(ObjectParts& parts) {
     parts.Add(std::move(relation_));
     parts.Add(std::move(fields_));
-    parts.Add(std::move(conditions_));
+    conditions_.DetachParts(parts);
 }
 
 }  // namespace kestrel

@@ -32,7 +32,7 @@ class SqlQueryImpl final : public RelationForwarding {
   private:
     std::shared_ptr<SqlRelation> relation_;
     std::shared_ptr<ValueList> fields_;
-    std::shared_ptr<Collection> conditions_;
+    Collection conditions_;  // never handed out
     Text alias_;
 };
 

@@ -18,6 +18,7 @@ class Node : public SqlElement {
   public:
     Text ToSql() final;
     Node* LibraryNode() noexcept final { return this; }
+    std::shared_ptr<SqlElement> AsElement() override { return SharedFromThis<SqlElement>(this); }
     NodeRole Role() const noexcept { return role_; }
 
     // Schedules this element's text on the writer, piece by piece in the order of the text: the

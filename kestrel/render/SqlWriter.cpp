@@ -13,14 +13,12 @@ namespace {
 
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
-constexpr std::size_t kFirstWork = 32;
 
 }  // namespace
 
 Text SqlWriter::Render(Node& root) {
     SqlWriter writer;
     writer.out_.reserve(kFirstCapacity);
-    writer.pending_.reserve(kFirstWork);
     writer.ExpandNode(root);
     writer.Drain();
     return std::move(writer.out_);
@@ -92,7 +90,7 @@ void SqlWriter::Continue(Node& node, std::uint32_t step) {
 
 void SqlWriter::Settle(std::size_t mark) {
     if (pending_.size() - mark > 1) {
-        std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(mark), pending_.end());
+        std::reverse(pending_.begin() + mark, pending_.end());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
+#include "kestrel/render/SmallStack.h"
 
 namespace kestrel {
 
@@ -91,9 +92,9 @@ class SqlWriter {
     void Settle(std::size_t mark);
 
     Text out_;
-    std::vector<Work> pending_;  // what remains, the next piece last
-    std::size_t mark_ = 0;       // where the step now running began to schedule
-    std::vector<ListCursor> lists_;
+    SmallStack<Work, 48> pending_;  // what remains, the next piece last
+    std::size_t mark_ = 0;          // where the step now running began to schedule
+    SmallStack<ListCursor, 4> lists_;
     std::vector<std::shared_ptr<Object>> held_;
 };
 
