@@ -11,23 +11,19 @@ SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Tex
     : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
 
 void SqlFieldImpl::WriteSql(SqlWriter& writer) {
-    Text qualifier;
+    Text& out = writer.Output();
+    const std::size_t start = out.size();
     try {
         if (!relation_) {
             throw ObjectNotSetError();
         }
-        qualifier = relation_->Alias();
-        if (qualifier.empty()) {
-            qualifier = relation_->Name();
-        }
+        relation_->AppendQualifier(out);
     } catch (const KestrelError& error) {
         // The one place that rewrites an error: say which field could not be written.
         throw InvalidCallError(Joined(
             {u"Error generating SQL near field name '", name_, u"': ", error.Description()}));
     }
-    Text& out = writer.Output();
-    if (!qualifier.empty()) {
-        out += qualifier;
+    if (out.size() > start) {
         out += u'.';
     }
     out += name_;

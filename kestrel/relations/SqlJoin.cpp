@@ -38,6 +38,10 @@ void SqlJoin::ContinueSql(SqlWriter& writer, std::uint32_t) {
     out += u')';
 }
 
+void SqlJoin::AppendQualifier(Text& out) {
+    out += alias_;
+}
+
 std::shared_ptr<SqlRelation> SqlJoin::As(Text alias) {
     alias_ = std::move(alias);
     return Self();

@@ -80,6 +80,13 @@ Text SqlQueryImpl::Name() {
     throw InvalidCallError(Joined({u"Name is not implemented for ", TypeName()}));
 }
 
+void SqlQueryImpl::AppendQualifier(Text& out) {
+    if (alias_.empty()) {
+        Name();
+    }
+    out += alias_;
+}
+
 std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {
     alias_ = std::move(alias);
     return Self();

@@ -26,6 +26,7 @@ class SqlQueryImpl final : public RelationForwarding {
     // Always raises: a query has no name to qualify its fields with.
     Text Name() override;
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
     void DetachParts(ObjectParts& parts) override;
 

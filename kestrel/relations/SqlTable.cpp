@@ -13,6 +13,10 @@ void SqlTable::WriteSql(SqlWriter& writer) {
     }
 }
 
+void SqlTable::AppendQualifier(Text& out) {
+    out += alias_.empty() ? name_ : alias_;
+}
+
 std::shared_ptr<SqlRelation> SqlTable::As(Text alias) {
     alias_ = std::move(alias);
     return Self();

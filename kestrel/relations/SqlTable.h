@@ -16,6 +16,7 @@ class SqlTable final : public RelationForwarding {
     Text Name() override { return name_; }
     // Changes this table in place and returns it.
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
   private:
     Text name_;

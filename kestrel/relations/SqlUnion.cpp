@@ -33,6 +33,13 @@ Text SqlUnion::Name() {
         u"Use an aliased UNION instead.");
 }
 
+void SqlUnion::AppendQualifier(Text& out) {
+    if (alias_.empty()) {
+        Name();
+    }
+    out += alias_;
+}
+
 std::shared_ptr<SqlRelation> SqlUnion::As(Text alias) {
     alias_ = std::move(alias);
     return Self();

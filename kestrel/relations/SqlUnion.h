@@ -19,6 +19,7 @@ class SqlUnion final : public RelationForwarding {
     // Always raises, aliased or not.
     Text Name() override;
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
     void DetachParts(ObjectParts& parts) override;
 

@@ -13,6 +13,9 @@ namespace {
 
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
+// How many parts may be written by nested calls before the writer schedules them instead: a
+// shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
+constexpr int kDirectDepth = 24;
 
 }  // namespace
 
@@ -20,6 +23,7 @@ Text SqlWriter::Render(Node& root) {
     SqlWriter writer;
     writer.out_.reserve(kFirstCapacity);
     writer.ExpandNode(root);
+    writer.Settle(0);
     writer.Drain();
     return std::move(writer.out_);
 }
@@ -46,6 +50,12 @@ void SqlWriter::Append(std::u16string_view text) {
 }
 
 void SqlWriter::Part(Object* part) {
+    if (pending_.size() == mark_ && depth_ < kDirectDepth) {
+        ++depth_;
+        Expand(part);
+        --depth_;
+        return;
+    }
     Work work;
     work.object = part;
     work.size = 0;
@@ -98,27 +108,26 @@ void SqlWriter::Drain() {
     while (!pending_.empty()) {
         const Work work = pending_.back();
         pending_.pop_back();
-        mark_ = pending_.size();
+        const std::size_t mark = pending_.size();
+        mark_ = mark;
         switch (work.kind) {
             case WorkKind::Fixed:
                 out_.append(work.text, work.size);
-                break;
+                continue;
+            case WorkKind::End:
+                work.node->writing_ = false;
+                continue;
             case WorkKind::Part:
                 Expand(work.object);
                 break;
-            case WorkKind::Continue: {
-                const std::size_t mark = mark_;
+            case WorkKind::Continue:
                 work.node->ContinueSql(*this, work.size);
-                Settle(mark);
                 break;
-            }
             case WorkKind::List:
                 Advance(work.size);
                 break;
-            case WorkKind::End:
-                work.node->writing_ = false;
-                break;
         }
+        Settle(mark);
     }
 }
 
@@ -144,22 +153,24 @@ void SqlWriter::ExpandNode(Node& node) {
             Joined({u"The element contains itself: a ", node.TypeName(),
                     u" is part of its own SQL text, which would never end"}));
     }
+    const std::size_t mark = pending_.size();
     node.writing_ = true;
+    try {
+        node.WriteSql(*this);
+    } catch (...) {
+        node.writing_ = false;
+        throw;
+    }
+    if (pending_.size() == mark) {
+        // Nothing left for later: the element's text is complete.
+        node.writing_ = false;
+        return;
+    }
     Work end;
     end.node = &node;
     end.size = 0;
     end.kind = WorkKind::End;
     Schedule(end);
-    const std::size_t mark = pending_.size();
-    mark_ = mark;
-    node.WriteSql(*this);
-    if (pending_.size() == mark) {
-        // Nothing left for later: the element's text is complete.
-        pending_.pop_back();
-        node.writing_ = false;
-        return;
-    }
-    Settle(mark);
 }
 
 void SqlWriter::Advance(std::uint32_t index) {
@@ -185,12 +196,11 @@ void SqlWriter::Advance(std::uint32_t index) {
     if (out_.size() > cursor.start) {
         out_.append(cursor.separator);
     }
-    const std::size_t mark = pending_.size();
-    mark_ = mark;
     const std::vector<Value>* stored = cursor.stored;
     if (stored != nullptr && static_cast<std::size_t>(position) <= stored->size()) {
         writeItem(*this, (*stored)[static_cast<std::size_t>(position) - 1]);
     } else {
+        const std::size_t mark = pending_.size();
         const Value item = cursor.list->Item(position);
         writeItem(*this, item);
         if (pending_.size() != mark && item.IsObject()) {
@@ -203,7 +213,6 @@ void SqlWriter::Advance(std::uint32_t index) {
     rest.size = index;
     rest.kind = WorkKind::List;
     Schedule(rest);
-    Settle(mark);
 }
 
 }  // namespace kestrel

@@ -88,12 +88,14 @@ class SqlWriter {
     void Expand(Object* part);
     void ExpandNode(Node& node);
     void Advance(std::uint32_t index);
-    // Puts what the current step scheduled since `mark` in the order the stack pops it.
+    // Puts what a step scheduled since `mark`, in the order of the text, in the order the stack
+    // pops it.
     void Settle(std::size_t mark);
 
     Text out_;
     SmallStack<Work, 48> pending_;  // what remains, the next piece last
-    std::size_t mark_ = 0;          // where the step now running began to schedule
+    std::size_t mark_ = 0;          // where the step now running began to schedule, in order
+    int depth_ = 0;                 // parts being written by nested calls
     SmallStack<ListCursor, 4> lists_;
     std::vector<std::shared_ptr<Object>> held_;
 };
