@@ -27,6 +27,12 @@ std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, Text o
     return MakeObject<SqlBinaryCondition>(std::move(left), std::move(op), std::move(right));
 }
 
+// left op, and a plain value written as a literal.
+std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, Text op,
+                                               Value literal) {
+    return MakeObject<SqlBinaryCondition>(std::move(left), std::move(op), std::move(literal));
+}
+
 // The object as an element: the library's own without a cast, a client's by its interface test.
 std::shared_ptr<SqlElement> ElementOf(const std::shared_ptr<Object>& object) {
     if (!object) {
@@ -99,13 +105,13 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(const std::shared_ptr<Sql
     if (other.IsNull()) {
         throw InvalidCallError(Joined({u"Unexpected Null value in ", op, u" comparison."}));
     }
-    return Condition(left, std::move(op), MakeObject<SqlLiteral>(other));
+    return LiteralCondition(left, std::move(op), other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(
     const std::shared_ptr<SqlElement>& left, Text op, Text nullOp, const Value& other) {
     if (other.IsNull()) {
-        return Condition(left, std::move(nullOp), MakeObject<SqlLiteral>(other));
+        return LiteralCondition(left, std::move(nullOp), other);
     }
     return Compare(left, std::move(op), other);
 }
@@ -122,7 +128,7 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<Sql
             c = u'%';
         }
     }
-    return Condition(left, std::move(op), MakeObject<SqlLiteral>(std::move(pattern)));
+    return LiteralCondition(left, std::move(op), Value(std::move(pattern)));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<SqlElement>& left,
@@ -131,8 +137,8 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<
                                                           bool emptyMatches) {
     if (items->Count() == 0) {
         // Nothing to compare with: a constant condition that does not mention the left side.
-        return Condition(MakeObject<SqlLiteral>(std::int16_t{1}), u"=",
-                         MakeObject<SqlLiteral>(static_cast<std::int16_t>(emptyMatches ? 1 : 0)));
+        return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), u"=",
+                                Value(static_cast<std::int16_t>(emptyMatches ? 1 : 0)));
     }
     const std::shared_ptr<Object> first = items->Item(1).ObjectOrNull();
     if (first && IsRelation(*first)) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/Value.h"
 #include "kestrel/render/Node.h"
 
 namespace kestrel {
@@ -12,17 +14,24 @@ class SqlBinaryCondition final : public Node, public SqlCondition {
   public:
     SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                        std::shared_ptr<SqlElement> right);
+    // The right-hand side a plain value, written as its literal: what a comparison with a value
+    // makes, without a literal object of its own.
+    SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op, Value literal);
 
     Text TypeName() const override { return u"SqlBinaryCondition"; }
     void WriteSql(SqlWriter& writer) override;
+    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
     std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) override;
     std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) override;
     void DetachParts(ObjectParts& parts) override;
 
   private:
+    void SetOperator(const Text& op);
+
     std::shared_ptr<SqlElement> left_;
-    std::shared_ptr<SqlElement> right_;
-    Text spacedOperator_;  // " op "
+    Value right_;  // an element (as an object), or the value of a literal
+    std::u16string_view spacedOperator_;  // " op ", in the program's texts or in ownOperator_
+    std::unique_ptr<const Text> ownOperator_;
 };
 
 }  // namespace kestrel

@@ -42,7 +42,9 @@ class SqlWriter {
     // A text that stays as it is while the rendering lasts: a literal of the program, or a member
     // of an element that never changes once the element is made.
     void Append(std::u16string_view text);
-    // The text so far, for an element that writes its own text before it schedules anything.
+    // Whether a text written now goes straight into the buffer: nothing is waiting before it.
+    bool WritingNow() const { return pending_.size() == mark_; }
+    // The text so far, for an element that writes its own text while WritingNow holds.
     Text& Output() { return out_; }
     // A part to render in its turn. A missing part raises ObjectNotSetError, a part that is no
     // element TypeMismatchError, both when its turn comes.
