@@ -28,14 +28,15 @@ std::shared_ptr<SqlElement> OperandElement(const std::shared_ptr<SqlCondition>& 
 std::shared_ptr<SqlCondition> CombineAnd(std::shared_ptr<SqlCondition> self,
                                          std::shared_ptr<SqlCondition> other) {
     std::shared_ptr<SqlElement> right = OperandElement(other);
-    return MakeObject<SqlBinaryCondition>(OperandElement(self), u"AND", std::move(right));
+    return MakeObject<SqlBinaryCondition>(OperandElement(self), SpacedOperator{u" AND "},
+                                          std::move(right));
 }
 
 std::shared_ptr<SqlCondition> CombineOr(std::shared_ptr<SqlCondition> self,
                                         std::shared_ptr<SqlCondition> other) {
     std::shared_ptr<SqlElement> right = OperandElement(other);
-    return MakeObject<Grouping>(
-        MakeObject<SqlBinaryCondition>(OperandElement(self), u"OR", std::move(right)));
+    return MakeObject<Grouping>(MakeObject<SqlBinaryCondition>(
+        OperandElement(self), SpacedOperator{u" OR "}, std::move(right)));
 }
 
 }  // namespace kestrel

@@ -22,15 +22,15 @@ InvalidCallError UnexpectedArgument(const Value& other) {
         Joined({u"Unexpected condition argument of type '", kestrel::TypeName(other), u"'"}));
 }
 
-std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, Text op,
+std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, SpacedOperator op,
                                         std::shared_ptr<SqlElement> right) {
-    return MakeObject<SqlBinaryCondition>(std::move(left), std::move(op), std::move(right));
+    return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(right));
 }
 
 // left op, and a plain value written as a literal.
-std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, Text op,
+std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
                                                Value literal) {
-    return MakeObject<SqlBinaryCondition>(std::move(left), std::move(op), std::move(literal));
+    return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(literal));
 }
 
 // The object as an element: the library's own without a cast, a client's by its interface test.
@@ -54,70 +54,73 @@ bool IsRelation(Object& object) {
 }  // namespace
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Eq(Value other) {
-    return EqualityOrNull(left_, u"=", u"IS", other);
+    return EqualityOrNull(left_, SpacedOperator{u" = "}, SpacedOperator{u" IS "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::NotEq(Value other) {
-    return EqualityOrNull(left_, u"!=", u"IS NOT", other);
+    return EqualityOrNull(left_, SpacedOperator{u" != "}, SpacedOperator{u" IS NOT "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lt(Value other) {
-    return Compare(left_, u"<", other);
+    return Compare(left_, SpacedOperator{u" < "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gt(Value other) {
-    return Compare(left_, u">", other);
+    return Compare(left_, SpacedOperator{u" > "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lte(Value other) {
-    return Compare(left_, u"<=", other);
+    return Compare(left_, SpacedOperator{u" <= "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gte(Value other) {
-    return Compare(left_, u">=", other);
+    return Compare(left_, SpacedOperator{u" >= "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsLike(Value other) {
-    return Pattern(left_, u"LIKE", other);
+    return Pattern(left_, SpacedOperator{u" LIKE "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotLike(Value other) {
-    return Pattern(left_, u"NOT LIKE", other);
+    return Pattern(left_, SpacedOperator{u" NOT LIKE "}, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsIn(ValueArray list) {
-    return Membership(left_, u"IN", Utils::ToArgumentList(Value(std::move(list))), false);
+    return Membership(left_, SpacedOperator{u" IN "}, Utils::ToArgumentList(Value(std::move(list))),
+                      false);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotIn(ValueArray list) {
-    return Membership(left_, u"NOT IN", Utils::ToArgumentList(Value(std::move(list))), true);
+    return Membership(left_, SpacedOperator{u" NOT IN "},
+                      Utils::ToArgumentList(Value(std::move(list))), true);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(const std::shared_ptr<SqlElement>& left,
-                                                       Text op, const Value& other) {
+                                                       SpacedOperator op, const Value& other) {
     if (other.IsObject()) {
         std::shared_ptr<SqlElement> element = ElementOf(other.ObjectValue());
         if (!element) {
             throw UnexpectedArgument(other);
         }
-        return Condition(left, std::move(op), std::move(element));
+        return Condition(left, op, std::move(element));
     }
     if (other.IsNull()) {
-        throw InvalidCallError(Joined({u"Unexpected Null value in ", op, u" comparison."}));
+        throw InvalidCallError(Joined({u"Unexpected Null value in ", op.Bare(), u" comparison."}));
     }
-    return LiteralCondition(left, std::move(op), other);
+    return LiteralCondition(left, op, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(
-    const std::shared_ptr<SqlElement>& left, Text op, Text nullOp, const Value& other) {
+    const std::shared_ptr<SqlElement>& left, SpacedOperator op, SpacedOperator nullOp,
+    const Value& other) {
     if (other.IsNull()) {
-        return LiteralCondition(left, std::move(nullOp), other);
+        return LiteralCondition(left, nullOp, other);
     }
-    return Compare(left, std::move(op), other);
+    return Compare(left, op, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<SqlElement>& left,
-                                                       Text op, const Value& other) {
+                                                       SpacedOperator op, const Value& other) {
     if (other.IsObject()) {
         throw UnexpectedArgument(other);
     }
@@ -128,16 +131,16 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<Sql
             c = u'%';
         }
     }
-    return LiteralCondition(left, std::move(op), Value(std::move(pattern)));
+    return LiteralCondition(left, op, Value(std::move(pattern)));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<SqlElement>& left,
-                                                          Text op,
+                                                          SpacedOperator op,
                                                           std::shared_ptr<ValueList> items,
                                                           bool emptyMatches) {
     if (items->Count() == 0) {
         // Nothing to compare with: a constant condition that does not mention the left side.
-        return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), u"=",
+        return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), SpacedOperator{u" = "},
                                 Value(static_cast<std::int16_t>(emptyMatches ? 1 : 0)));
     }
     const std::shared_ptr<Object> first = items->Item(1).ObjectOrNull();
@@ -146,9 +149,9 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<
         if (!subquery) {
             throw TypeMismatchError();
         }
-        return Condition(left, std::move(op), std::move(subquery));
+        return Condition(left, op, std::move(subquery));
     }
-    return Condition(left, std::move(op),
+    return Condition(left, op,
                      MakeObject<Grouping>(MakeObject<SqlElementList>(std::move(items), u", ")));
 }
 

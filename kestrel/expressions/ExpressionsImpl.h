@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
@@ -34,17 +35,19 @@ class ExpressionsImpl final : public virtual Object {
     std::shared_ptr<SqlCondition> IsNotIn(ValueArray list);
 
     // left op other: an element as it is, a plain value as a literal.
-    static std::shared_ptr<SqlCondition> Compare(const std::shared_ptr<SqlElement>& left, Text op,
-                                                 const Value& other);
+    static std::shared_ptr<SqlCondition> Compare(const std::shared_ptr<SqlElement>& left,
+                                                 SpacedOperator op, const Value& other);
     // As Compare, but Null compares with `nullOp`.
     static std::shared_ptr<SqlCondition> EqualityOrNull(const std::shared_ptr<SqlElement>& left,
-                                                        Text op, Text nullOp, const Value& other);
+                                                        SpacedOperator op, SpacedOperator nullOp,
+                                                        const Value& other);
     // left op 'pattern', the client's wildcard "*" written as "%".
-    static std::shared_ptr<SqlCondition> Pattern(const std::shared_ptr<SqlElement>& left, Text op,
-                                                 const Value& other);
+    static std::shared_ptr<SqlCondition> Pattern(const std::shared_ptr<SqlElement>& left,
+                                                 SpacedOperator op, const Value& other);
     // left op (items), or left op subquery, or a constant condition for no items.
     static std::shared_ptr<SqlCondition> Membership(const std::shared_ptr<SqlElement>& left,
-                                                    Text op, std::shared_ptr<ValueList> items,
+                                                    SpacedOperator op,
+                                                    std::shared_ptr<ValueList> items,
                                                     bool emptyMatches);
 
   private:

@@ -1,7 +1,5 @@
 #include "kestrel/expressions/SqlBinaryCondition.h"
 
-#include <array>
-
 #include "kestrel/expressions/ConditionCombining.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/PartRelease.h"
@@ -9,40 +7,28 @@
 
 namespace kestrel {
 
-namespace {
-
-// The operators the library itself writes, spaced, so that a condition points at one of them.
-constexpr std::array<std::u16string_view, 14> kSpacedOperators{
-    u" = ",    u" != ",     u" < ",  u" > ",      u" <= ", u" >= ",     u" LIKE ",
-    u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
-
-}  // namespace
-
 SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                                        std::shared_ptr<SqlElement> right)
     : Node(NodeRole::Condition), left_(std::move(left)), right_(std::move(right)) {
-    SetOperator(op);
-}
-
-SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op, Value literal)
-    : Node(NodeRole::Condition),
-      left_(std::move(left)),
-      right_((SqlLiteral::Checked(literal), std::move(literal))) {
-    SetOperator(op);
-}
-
-void SqlBinaryCondition::SetOperator(const Text& op) {
-    for (std::u16string_view spaced : kSpacedOperators) {
-        if (spaced.substr(1, spaced.size() - 2) == op) {
-            spacedOperator_ = spaced;
-            return;
-        }
-    }
     Text spaced(op.size() + 2, u' ');
     spaced.replace(1, op.size(), op);
     ownOperator_ = std::make_unique<const Text>(std::move(spaced));
     spacedOperator_ = *ownOperator_;
 }
+
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
+                                       std::shared_ptr<SqlElement> right)
+    : Node(NodeRole::Condition),
+      left_(std::move(left)),
+      right_(std::move(right)),
+      spacedOperator_(op.spaced) {}
+
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
+                                       Value literal)
+    : Node(NodeRole::Condition),
+      left_(std::move(left)),
+      right_((SqlLiteral::Checked(literal), std::move(literal))),
+      spacedOperator_(op.spaced) {}
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
     writer.Part(left_.get());
