@@ -7,7 +7,7 @@
 
 namespace kestrel {
 
-SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias)
+SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias)
     : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
 
 void SqlFieldImpl::WriteSql(SqlWriter& writer) {
@@ -34,7 +34,8 @@ void SqlFieldImpl::WriteSql(SqlWriter& writer) {
 }
 
 std::shared_ptr<SqlField> SqlFieldImpl::As(Text alias) {
-    return MakeObject<SqlFieldImpl>(relation_, name_, std::move(alias));
+    return MakeObject<SqlFieldImpl>(std::shared_ptr<SqlRelation>(relation_), Text(name_),
+                                    std::move(alias));
 }
 
 void SqlFieldImpl::DetachParts(ObjectParts& parts) {

@@ -11,7 +11,7 @@ namespace kestrel {
 // renders, so an alias given to the relation later shows.
 class SqlFieldImpl final : public ComparableField {
   public:
-    SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias);
+    SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias);
 
     Text TypeName() const override { return u"SqlFieldImpl"; }
     void WriteSql(SqlWriter& writer) override;

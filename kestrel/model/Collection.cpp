@@ -16,7 +16,10 @@ void CheckPosition(std::int32_t oneBased, std::size_t count) {
 }  // namespace
 
 Collection::~Collection() {
-    ReleaseOwnParts(*this);
+    // A collection that MakeObject made has handed its items over already.
+    if (!items_.empty()) {
+        ReleaseOwnParts(*this);
+    }
 }
 
 std::int32_t Collection::Count() const {
