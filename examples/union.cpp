@@ -11,11 +11,11 @@ int main() {
     };
 
     auto archive = SQL->Table(u"Archive")->Select({u"Id"});
-    auto current = SQL->Table(u"Current")->Select({u"Id"});
-    print(archive->Union(current));
-    print(archive->UnionAll(current));
+    auto recent = SQL->Table(u"Recent")->Select({u"Id"});
+    print(archive->Union(recent));
+    print(archive->UnionAll(recent));
 
-    auto u = archive->Union(current)->As(u"u");
+    auto u = archive->Union(recent)->As(u"u");
     print(u->Where(u->Field(u"Id")->Gt(3)));
     print(u->Select({u->Field(u"Id")}));
     return 0;
