@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <new>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -16,16 +16,21 @@ namespace kestrel {
 // its object lives on elsewhere. The first few wait without any allocation.
 class ObjectParts {
   public:
-    ObjectParts() = default;
+    ObjectParts() {}
     ObjectParts(const ObjectParts&) = delete;
     ObjectParts& operator=(const ObjectParts&) = delete;
+    ~ObjectParts() {
+        while (few_ > 0) {
+            near_[--few_].part.~shared_ptr();
+        }
+    }
 
     void Add(std::shared_ptr<Object> part) {
         if (part.use_count() != 1) {
             return;
         }
-        if (few_ < near_.size()) {
-            near_[few_++] = std::move(part);
+        if (few_ < kNear) {
+            new (&near_[few_++].part) std::shared_ptr<Object>(std::move(part));
         } else {
             more_.push_back(std::move(part));
         }
@@ -37,11 +42,21 @@ class ObjectParts {
             more_.pop_back();
             return part;
         }
-        return std::move(near_[--few_]);
+        Slot& slot = near_[--few_];
+        std::shared_ptr<Object> part = std::move(slot.part);
+        slot.part.~shared_ptr();
+        return part;
     }
 
   private:
-    std::array<std::shared_ptr<Object>, 4> near_;
+    static constexpr std::size_t kNear = 4;
+    // Left unconstructed until used, so that an object with nothing to hand over pays nothing.
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        std::shared_ptr<Object> part;
+    };
+    Slot near_[kNear];
     std::size_t few_ = 0;
     std::vector<std::shared_ptr<Object>> more_;
 };
