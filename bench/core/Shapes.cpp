@@ -10,8 +10,8 @@ std::shared_ptr<SqlElement> TypicalStatement() {
     auto c = SQL->Table(u"Customers")->As(u"c");
     auto joined = o->Join(c, LeftJoin)->On(o->Field(u"CustomerId")->Eq(c->Field(u"Id")));
     auto query = joined->Select({o->Field(u"Id"), c->Field(u"Name")});
-    query = query->Where(c->Field(u"Country")->Eq(u"NL")->And(
-        o->Field(u"Status")->In({u"open", u"held"})));
+    query = query->Where(
+        c->Field(u"Country")->Eq(u"NL")->And(o->Field(u"Status")->In({u"open", u"held"})));
     return query->AsElement();
 }
 

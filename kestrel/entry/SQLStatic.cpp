@@ -43,8 +43,8 @@ Text SQLStatic::Stringify(std::shared_ptr<SqlElement> element) {
 }
 
 std::shared_ptr<SqlField> SQLStatic::Func(Text name, const Value& arguments, bool distinct) {
-    return MakeObject<SqlNamedFunction>(std::move(name), NormaliseArguments(arguments),
-                                              Text(), distinct, false);
+    return MakeObject<SqlNamedFunction>(std::move(name), NormaliseArguments(arguments), Text(),
+                                        distinct, false);
 }
 
 std::shared_ptr<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {

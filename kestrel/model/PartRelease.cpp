@@ -1,6 +1,5 @@
 #include "kestrel/model/PartRelease.h"
 
-
 namespace kestrel {
 
 void ReleaseParts(ObjectParts& parts) noexcept {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <new>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 

@@ -49,7 +49,8 @@ class Value {
 
     // Plain C++ values convert implicitly so that calls read like the client's own code.
     template <class B>
-    requires std::same_as<B, bool> Value(B flag) : kind_(ValueKind::Boolean), integer_(flag ? 1 : 0) {}
+    requires std::same_as<B, bool> Value(B flag)
+        : kind_(ValueKind::Boolean), integer_(flag ? 1 : 0) {}
     Value(std::int16_t integer) : kind_(ValueKind::Integer), integer_(integer) {}
     Value(int number) : kind_(ValueKind::Long), integer_(number) {}
     Value(float number) : kind_(ValueKind::Single), floating_(number) {}

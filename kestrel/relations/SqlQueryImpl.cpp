@@ -40,8 +40,7 @@ void WriteCondition(SqlWriter& writer, const Value& item) {
 
 SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
                            std::shared_ptr<SqlCondition> condition)
-    : relation_(std::move(relation)),
-      fields_(std::move(fields)) {
+    : relation_(std::move(relation)), fields_(std::move(fields)) {
     if (condition) {
         conditions_.Add(Value(std::move(condition)));
     }
@@ -82,7 +81,7 @@ Text SqlQueryImpl::Name() {
 
 void SqlQueryImpl::AppendQualifier(Text& out) {
     if (alias_.empty()) {
-        Name();
+        Name();  // raises: without an alias there is nothing to qualify the fields with
     }
     out += alias_;
 }

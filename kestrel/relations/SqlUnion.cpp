@@ -35,7 +35,7 @@ Text SqlUnion::Name() {
 
 void SqlUnion::AppendQualifier(Text& out) {
     if (alias_.empty()) {
-        Name();
+        Name();  // raises: without an alias there is nothing to qualify the fields with
     }
     out += alias_;
 }

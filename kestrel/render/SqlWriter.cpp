@@ -149,9 +149,8 @@ void SqlWriter::Expand(Object* part) {
 void SqlWriter::ExpandNode(Node& node) {
     if (node.writing_) {
         // Its text would never end; without this the buffer would grow until memory runs out.
-        throw InvalidCallError(
-            Joined({u"The element contains itself: a ", node.TypeName(),
-                    u" is part of its own SQL text, which would never end"}));
+        throw InvalidCallError(Joined({u"The element contains itself: a ", node.TypeName(),
+                                       u" is part of its own SQL text, which would never end"}));
     }
     const std::size_t mark = pending_.size();
     node.writing_ = true;

@@ -79,7 +79,10 @@ TEST(LiteralTest, ObjectsAreRefusedWhenTheLiteralIsMade) {
 // No SQL text stands for these: "inf" would even read as a column name.
 TEST(LiteralTest, NumbersThatAreNotFiniteOverflowWhenWritten) {
     const double infinity = std::numeric_limits<double>::infinity();
-    const Value values[] = {std::nan(""), -std::nan(""), infinity, -infinity,
+    const Value values[] = {std::nan(""),
+                            -std::nan(""),
+                            infinity,
+                            -infinity,
                             std::numeric_limits<float>::quiet_NaN(),
                             std::numeric_limits<float>::infinity()};
     for (const Value& v : values) {
