@@ -38,7 +38,7 @@ instructions() {  # count_binary from to args...
         local file="$results/callgrind.out"
         nice valgrind --tool=callgrind --callgrind-out-file="$file" "$program" "$@" "$n" \
             >/dev/null 2>&1
-        totals+=("$(grep -E '^(summary|totals):' "$file" | head -1 | awk '{print $2}')")
+        totals+=("$(awk '/^(summary|totals):/ { print $2; exit }' "$file")")
         rm -f "$file"
     done
     echo $(((totals[1] - totals[0]) / (to - from)))
@@ -48,10 +48,10 @@ counts() {  # count_binary name -> lines "name figure value"
     local program=$1 name=$2
     echo "$name typical $(instructions "$program" 10 110 typical)"
     echo "$name render $(instructions "$program" 10 110 render)"
-    echo "$name and $(instructions "$program" 1000 11000 and)"
-    echo "$name fresh-and $(instructions "$program" 1000 11000 fresh-and)"
-    echo "$name nested $(instructions "$program" 1000 11000 nested)"
-    echo "$name in $(instructions "$program" 1000 11000 in)"
+    for shape in and fresh-and nested in; do
+        echo "$name $shape $(instructions "$program" 1000 11000 "$shape")"
+        echo "$name $shape-large $(instructions "$program" 100000 200000 "$shape")"
+    done
     for shape in and fresh-and nested in; do
         echo "$name memory-$shape $(nice "$program" memory "$shape" 1000000)"
     done
@@ -67,7 +67,7 @@ counts "$bin/kestrel_core_count" after >"$results/counts.txt"
 nice valgrind --tool=callgrind --callgrind-out-file="$results/typical.callgrind" \
     "$bin/kestrel_core_count" typical 1000 >/dev/null 2>&1
 callgrind_annotate --inclusive=no "$results/typical.callgrind" 2>/dev/null |
-    grep -E '^ *[0-9,]+ +\(' | grep -v 'PROGRAM TOTALS' | head -16 >"$results/profile.txt"
+    awk '/^ *[0-9,]+ +\(/ && !/PROGRAM TOTALS/ && ++n <= 16' >"$results/profile.txt"
 
 if [ -n "$baseline" ]; then
     echo "=== the core of $baseline, same drivers ===" >&2

@@ -39,9 +39,10 @@ benchmarks = {b["name"]: b for b in core["benchmarks"] if b.get("run_type", "ite
 
 
 def nanoseconds(name):
+    """Processor time of one iteration: on a shared machine, waiting is not the library's cost."""
     b = benchmarks[name]
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-    return b["real_time"] * scale
+    return b["cpu_time"] * scale
 
 
 def series(prefix, counter):
@@ -92,10 +93,14 @@ goals = [
     ("… at the render peak", "≤ 1.5× held",
      f"{fresh['peak'] / fresh['held']:.2f}×", met(fresh["peak"] <= 1.5 * fresh["held"])),
 ]
+count_keys = {"AndChain": "and", "FreshAndChain": "fresh-and", "NestedDerivedTables": "nested",
+              "InList": "in"}
 for shape, label in shapes.items():
     ratio = spread(per_node[shape])
+    key = count_keys[shape]
+    instruction_ratio = max(after[key], after[key + "-large"]) / min(after[key], after[key + "-large"])
     goals.append((f"Per node: {label}, 10³ to 10⁶ nodes", "flat (within 2×)",
-                  f"{ratio:.2f}×", met(ratio <= 2)))
+                  f"time {ratio:.2f}×, instructions {instruction_ratio:.2f}×", met(ratio <= 2)))
 
 
 def table(header, rows):
@@ -141,10 +146,14 @@ if before:
 count_rows = []
 for key, label in [("typical", "typical statement, built, rendered and freed"),
                    ("render", "ToSql of the built typical statement"),
-                   ("and", "one more link of a shared-comparison AND chain"),
-                   ("fresh-and", "one more link of a new-comparison AND chain"),
-                   ("nested", "one more nested derived table"),
-                   ("in", "one more IN value")]:
+                   ("and", "one more link of a shared-comparison AND chain, at 10³"),
+                   ("and-large", "… at 10⁵"),
+                   ("fresh-and", "one more link of a new-comparison AND chain, at 10³"),
+                   ("fresh-and-large", "… at 10⁵"),
+                   ("nested", "one more nested derived table, at 10³"),
+                   ("nested-large", "… at 10⁵"),
+                   ("in", "one more IN value, at 10³"),
+                   ("in-large", "… at 10⁵")]:
     row = [label, f"{after[key]:,}"]
     if before:
         row = [label, f"{before[key]:,}", f"{after[key]:,}", f"{before[key] / after[key]:.1f}×"]
@@ -209,13 +218,15 @@ valgrind's callgrind, resident memory from the process's own accounting.
   Knex with client mssql and `toString`, Kysely with its SQL Server dialect and `compile`
   (`bench/peers/typical.mjs`; versions pinned in `bench/peers/package.json` and its lock file).
   Knex wrote: «{sql}».
-- **Times** come from Google Benchmark (`bench/core/CoreBench.cpp`) and, for the peers, from the
-  best of five timed rounds after a warm-up. This machine is shared and noisy: compare the
-  figures of one run with each other, not across runs.
+- **Times** are processor time (waiting for a processor on this shared machine is not the
+  library's cost): Google Benchmark's for the core (`bench/core/CoreBench.cpp`), and for the
+  peers the best of five rounds of `process.cpuUsage` after a warm-up. Compare the figures of one
+  run with each other, not across runs.
 - **Instructions** are the stable figure: `bench/core/CoreCount.cpp` runs the same work under
-  callgrind at two counts (10 and 110 statements, or 1,000 and 11,000 nodes); the difference
-  divided by the difference of the counts is the cost of one more statement or node, free of
-  start-up costs.
+  callgrind at two counts (10 and 110 statements; 1,000 and 11,000 nodes, or 100,000 and
+  200,000 for the large trees); the difference divided by the difference of the counts is the
+  cost of one more statement or node, free of start-up costs. Instructions do not see the
+  machine's caches and page faults; times do.
 - **Memory** is the resident size of the process before and after building a tree of 10⁶ nodes
   (held), and its peak while the tree renders, the text included (render peak), each divided by
   the number of links, nodes or values.

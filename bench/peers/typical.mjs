@@ -40,21 +40,27 @@ function kyselyTypical() {
     .compile().sql;
 }
 
-// Best of several rounds, each long enough to be measured, after a warm-up.
+// Processor time per call (the machine is shared: waiting for a processor is not the
+// library's cost), best of several rounds, each long enough to be measured, after a warm-up.
+function cpuNanoseconds() {
+  const { user, system } = process.cpuUsage();
+  return (user + system) * 1000;
+}
+
 function nanosecondsPerCall(build, minimumMs) {
   let sink = 0;
   for (let i = 0; i < 20000; ++i) sink += build().length;
   let best = Infinity;
   for (let round = 0; round < 5; ++round) {
     let calls = 0;
-    const start = process.hrtime.bigint();
-    let elapsed = 0n;
+    const start = cpuNanoseconds();
+    let elapsed = 0;
     do {
       for (let i = 0; i < 1000; ++i) sink += build().length;
       calls += 1000;
-      elapsed = process.hrtime.bigint() - start;
-    } while (elapsed < BigInt(minimumMs) * 1000000n);
-    best = Math.min(best, Number(elapsed) / calls);
+      elapsed = cpuNanoseconds() - start;
+    } while (elapsed < minimumMs * 1e6);
+    best = Math.min(best, elapsed / calls);
   }
   if (sink === 0) throw new Error('nothing was built');
   return best;
