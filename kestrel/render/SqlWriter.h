@@ -20,13 +20,15 @@ class SqlWriter;
 // How one item of a list becomes text: its caller's rule, given the writer and the item.
 using ItemWriter = void (*)(SqlWriter& writer, const Value& item);
 
-// One rendering in progress. Every element appends to one buffer, and an element's parts are
-// scheduled as small work items instead of being rendered by nested calls, so the depth of a tree
-// costs a little heap, not machine stack, and the total cost follows the length of the text.
+// One rendering in progress. Every element appends to one buffer. An element's WriteSql gives
+// its pieces in the order they appear in the text: a piece that nothing waits before is written
+// at once (a part by a nested call, up to a bounded depth); any other is scheduled as a small
+// work item and written once WriteSql returns. So a shallow tree renders without bookkeeping, the
+// depth of a deep one costs a little heap, not machine stack, and the total cost follows the
+// length of the text. Errors propagate unchanged and the partial text is dropped.
 //
-// An element's WriteSql schedules its pieces in the order they appear in the text; the writer
-// renders them in that order once WriteSql returns. Texts written before anything is scheduled
-// go straight into the buffer. Errors propagate unchanged and the partial text is dropped.
+// An element met again while its own text is still being written contains itself: that raises
+// InvalidCallError instead of writing without end.
 //
 // The tree stays alive while it renders: its root holds every part. A part that only a client's
 // list handed out is held by the writer until the rendering ends.
