@@ -12,7 +12,15 @@ Grouping::Grouping(std::shared_ptr<SqlElement> element)
 void Grouping::WriteSql(SqlWriter& writer) {
     writer.Append(u"(");
     writer.Part(element_.get());
-    writer.Append(u")");
+    if (writer.WritingNow()) {
+        ContinueSql(writer, 0);
+    } else {
+        writer.Finish(*this, 0);
+    }
+}
+
+void Grouping::ContinueSql(SqlWriter& writer, std::uint32_t) {
+    writer.Output() += u')';
 }
 
 std::shared_ptr<SqlCondition> Grouping::And(std::shared_ptr<SqlCondition> other) {

@@ -14,6 +14,7 @@ class Grouping final : public Node, public SqlCondition {
 
     Text TypeName() const override { return u"Grouping"; }
     void WriteSql(SqlWriter& writer) override;
+    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
     std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) override;
     std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) override;
     void DetachParts(ObjectParts& parts) override;

@@ -32,18 +32,21 @@ SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedO
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
     writer.Part(left_.get());
-    writer.Append(spacedOperator_);
-    if (right_.IsObject()) {
-        writer.Part(right_.ObjectPointer());
-    } else if (writer.WritingNow()) {
-        SqlLiteral::AppendLiteral(writer.Output(), right_);
+    if (writer.WritingNow()) {
+        ContinueSql(writer, 0);
     } else {
-        writer.Continue(*this, 0);
+        writer.Finish(*this, 0);
     }
 }
 
+// The operator and the right-hand side, once the left-hand side is written.
 void SqlBinaryCondition::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    SqlLiteral::AppendLiteral(writer.Output(), right_);
+    writer.Output() += spacedOperator_;
+    if (right_.IsObject()) {
+        writer.Part(right_.ObjectPointer());
+    } else {
+        SqlLiteral::AppendLiteral(writer.Output(), right_);
+    }
 }
 
 std::shared_ptr<SqlCondition> SqlBinaryCondition::And(std::shared_ptr<SqlCondition> other) {

@@ -27,7 +27,7 @@ void SqlJoin::WriteSql(SqlWriter& writer) {
     writer.Part(condition_.get());
     writer.Append(u")");
     if (aliased) {
-        writer.Continue(*this, 0);
+        writer.Finish(*this, 0);
     }
 }
 

@@ -60,7 +60,7 @@ void SqlQueryImpl::WriteSql(SqlWriter& writer) {
         writer.List(&conditions_, u" AND ", WriteCondition);
     }
     if (aliased) {
-        writer.Continue(*this, 0);
+        writer.Finish(*this, 0);
     }
 }
 

@@ -17,7 +17,7 @@ void SqlUnion::WriteSql(SqlWriter& writer) {
     writer.Part(right_.get());
     writer.Append(u"))");
     if (!alias_.empty()) {
-        writer.Continue(*this, 0);
+        writer.Finish(*this, 0);
     }
 }
 

@@ -24,8 +24,9 @@ class Node : public SqlElement {
     // Schedules this element's text on the writer, piece by piece in the order of the text: the
     // writer renders the pieces once this returns.
     virtual void WriteSql(SqlWriter& writer) = 0;
-    // Goes on with the text at `step`, which WriteSql scheduled after a part, for a piece that is
-    // read only when its turn comes (an alias that may change in place).
+    // Writes the rest of the text from `step`, which WriteSql handed to the writer's Finish when
+    // a part before it had to wait: the rest is read when its turn comes (an alias that may
+    // change in place is read then too).
     virtual void ContinueSql(SqlWriter& writer, std::uint32_t step);
 
   protected:

@@ -31,7 +31,7 @@ Text SqlWriter::Render(Node& root) {
 SqlWriter::~SqlWriter() {
     // After an error: the elements still being written are no longer.
     for (const Work& work : pending_) {
-        if (work.kind == WorkKind::End) {
+        if (work.kind == WorkKind::End || work.kind == WorkKind::Finish) {
             work.node->writing_ = false;
         }
     }
@@ -90,11 +90,11 @@ void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemW
     Schedule(work);
 }
 
-void SqlWriter::Continue(Node& node, std::uint32_t step) {
+void SqlWriter::Finish(Node& node, std::uint32_t step) {
     Work work;
     work.node = &node;
     work.size = step;
-    work.kind = WorkKind::Continue;
+    work.kind = WorkKind::Finish;
     Schedule(work);
 }
 
@@ -120,8 +120,14 @@ void SqlWriter::Drain() {
             case WorkKind::Part:
                 Expand(work.object);
                 break;
-            case WorkKind::Continue:
-                work.node->ContinueSql(*this, work.size);
+            case WorkKind::Finish:
+                try {
+                    work.node->ContinueSql(*this, work.size);
+                } catch (...) {
+                    work.node->writing_ = false;
+                    throw;
+                }
+                EndAfter(*work.node, mark);
                 break;
             case WorkKind::List:
                 Advance(work.size);
@@ -160,6 +166,14 @@ void SqlWriter::ExpandNode(Node& node) {
         node.writing_ = false;
         throw;
     }
+    if (pending_.size() > mark && pending_.back().kind == WorkKind::Finish &&
+        pending_.back().node == &node) {
+        return;  // its last step ends it
+    }
+    EndAfter(node, mark);
+}
+
+void SqlWriter::EndAfter(Node& node, std::size_t mark) {
     if (pending_.size() == mark) {
         // Nothing left for later: the element's text is complete.
         node.writing_ = false;

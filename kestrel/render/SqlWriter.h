@@ -58,11 +58,12 @@ class SqlWriter {
     // preceded by `separator` when the list's text so far is not empty. A missing list raises
     // ObjectNotSetError in its turn.
     void List(const ValueList* list, std::u16string_view separator, ItemWriter writeItem);
-    // Calls node.ContinueSql(step) in its turn.
-    void Continue(Node& node, std::uint32_t step);
+    // Calls node.ContinueSql(step) in its turn, as the last piece of the node's text: the node's
+    // text ends with that step and what it writes or schedules.
+    void Finish(Node& node, std::uint32_t step);
 
   private:
-    enum class WorkKind : std::uint8_t { Fixed, Part, Continue, List, End };
+    enum class WorkKind : std::uint8_t { Fixed, Part, Finish, List, End };
     // One piece of pending work: 16 bytes, nothing to allocate or release.
     struct Work {
         union {
@@ -91,6 +92,8 @@ class SqlWriter {
     void Drain();
     void Expand(Object* part);
     void ExpandNode(Node& node);
+    // After the node's last step: its text is complete unless that step scheduled more.
+    void EndAfter(Node& node, std::size_t mark);
     void Advance(std::uint32_t index);
     // Puts what a step scheduled since `mark`, in the order of the text, in the order the stack
     // pops it.
