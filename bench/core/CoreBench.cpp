@@ -59,6 +59,7 @@ void Render(benchmark::State& state) {
         benchmark::DoNotOptimize(tree->ToSql());
     }
     PerNode(state, chars, "per_char");
+    state.counters["characters"] = chars;
 }
 
 using kestrel::bench::AndChain;

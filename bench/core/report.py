@@ -45,12 +45,14 @@ def nanoseconds(name):
     return b["cpu_time"] * scale
 
 
-def series(prefix, counter):
-    """(size, nanoseconds per node or character) for every size of one shape."""
+def series(prefix, counter, size_counter=None):
+    """(size, nanoseconds per node or character) for every size of one shape; the size is the
+    benchmark's argument, or the value of `size_counter` when given."""
     points = []
     for name, b in benchmarks.items():
         if name.startswith(prefix + "/") and counter in b:
-            points.append((int(name.split("/")[1]), b[counter] * 1e9))
+            size = int(b[size_counter]) if size_counter else int(name.split("/")[1])
+            points.append((size, b[counter] * 1e9))
     return sorted(points)
 
 
@@ -71,7 +73,7 @@ shapes = {
     "InList": "IN list",
 }
 per_node = {shape: series(shape, "per_node") for shape in shapes}
-per_char = series("RenderAndChain", "per_char")
+per_char = series("RenderAndChain", "per_char", "characters")
 fresh = after["memory-fresh-and"]
 shared = after["memory-and"]
 
