@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kestrel/model/Object.h"
-#include "kestrel/model/Value.h"
 
 namespace kestrel {
 
