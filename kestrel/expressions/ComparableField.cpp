@@ -6,46 +6,44 @@
 namespace kestrel {
 
 std::shared_ptr<SqlCondition> ComparableField::Eq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Self(), SpacedOperator{u" = "}, SpacedOperator{u" IS "},
-                                           other);
+    return ExpressionsImpl::EqualityOrNull(Self(), Operator::Equal, Operator::Is, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotEq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Self(), SpacedOperator{u" != "},
-                                           SpacedOperator{u" IS NOT "}, other);
+    return ExpressionsImpl::EqualityOrNull(Self(), Operator::NotEqual, Operator::IsNot, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Lt(Value other) {
-    return ExpressionsImpl::Compare(Self(), SpacedOperator{u" < "}, other);
+    return ExpressionsImpl::Compare(Self(), Operator::Less, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Gt(Value other) {
-    return ExpressionsImpl::Compare(Self(), SpacedOperator{u" > "}, other);
+    return ExpressionsImpl::Compare(Self(), Operator::Greater, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Lte(Value other) {
-    return ExpressionsImpl::Compare(Self(), SpacedOperator{u" <= "}, other);
+    return ExpressionsImpl::Compare(Self(), Operator::LessOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Gte(Value other) {
-    return ExpressionsImpl::Compare(Self(), SpacedOperator{u" >= "}, other);
+    return ExpressionsImpl::Compare(Self(), Operator::GreaterOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Like(Value other) {
-    return ExpressionsImpl::Pattern(Self(), SpacedOperator{u" LIKE "}, other);
+    return ExpressionsImpl::Pattern(Self(), Operator::Like, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotLike(Value other) {
-    return ExpressionsImpl::Pattern(Self(), SpacedOperator{u" NOT LIKE "}, other);
+    return ExpressionsImpl::Pattern(Self(), Operator::NotLike, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::In(ValueArray list) {
-    return ExpressionsImpl::Membership(Self(), SpacedOperator{u" IN "},
-                                       Utils::ArgumentListOf(std::move(list)), false);
+    return ExpressionsImpl::Membership(Self(), Operator::In, Utils::ArgumentListOf(std::move(list)),
+                                       false);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotIn(ValueArray list) {
-    return ExpressionsImpl::Membership(Self(), SpacedOperator{u" NOT IN "},
+    return ExpressionsImpl::Membership(Self(), Operator::NotIn,
                                        Utils::ArgumentListOf(std::move(list)), true);
 }
 

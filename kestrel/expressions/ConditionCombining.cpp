@@ -28,15 +28,14 @@ std::shared_ptr<SqlElement> OperandElement(const std::shared_ptr<SqlCondition>& 
 std::shared_ptr<SqlCondition> CombineAnd(std::shared_ptr<SqlCondition> self,
                                          std::shared_ptr<SqlCondition> other) {
     std::shared_ptr<SqlElement> right = OperandElement(other);
-    return MakeObject<SqlBinaryCondition>(OperandElement(self), SpacedOperator{u" AND "},
-                                          std::move(right));
+    return MakeObject<SqlBinaryCondition>(OperandElement(self), Operator::And, std::move(right));
 }
 
 std::shared_ptr<SqlCondition> CombineOr(std::shared_ptr<SqlCondition> self,
                                         std::shared_ptr<SqlCondition> other) {
     std::shared_ptr<SqlElement> right = OperandElement(other);
-    return MakeObject<Grouping>(MakeObject<SqlBinaryCondition>(
-        OperandElement(self), SpacedOperator{u" OR "}, std::move(right)));
+    return MakeObject<Grouping>(
+        MakeObject<SqlBinaryCondition>(OperandElement(self), Operator::Or, std::move(right)));
 }
 
 }  // namespace kestrel

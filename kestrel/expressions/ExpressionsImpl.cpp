@@ -22,13 +22,13 @@ InvalidCallError UnexpectedArgument(const Value& other) {
         Joined({u"Unexpected condition argument of type '", kestrel::TypeName(other), u"'"}));
 }
 
-std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, SpacedOperator op,
+std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, Operator op,
                                         std::shared_ptr<SqlElement> right) {
     return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(right));
 }
 
 // left op, and a plain value written as a literal.
-std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
+std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, Operator op,
                                                Value literal) {
     return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(literal));
 }
@@ -54,49 +54,47 @@ bool IsRelation(Object& object) {
 }  // namespace
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Eq(Value other) {
-    return EqualityOrNull(left_, SpacedOperator{u" = "}, SpacedOperator{u" IS "}, other);
+    return EqualityOrNull(left_, Operator::Equal, Operator::Is, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::NotEq(Value other) {
-    return EqualityOrNull(left_, SpacedOperator{u" != "}, SpacedOperator{u" IS NOT "}, other);
+    return EqualityOrNull(left_, Operator::NotEqual, Operator::IsNot, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lt(Value other) {
-    return Compare(left_, SpacedOperator{u" < "}, other);
+    return Compare(left_, Operator::Less, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gt(Value other) {
-    return Compare(left_, SpacedOperator{u" > "}, other);
+    return Compare(left_, Operator::Greater, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lte(Value other) {
-    return Compare(left_, SpacedOperator{u" <= "}, other);
+    return Compare(left_, Operator::LessOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gte(Value other) {
-    return Compare(left_, SpacedOperator{u" >= "}, other);
+    return Compare(left_, Operator::GreaterOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsLike(Value other) {
-    return Pattern(left_, SpacedOperator{u" LIKE "}, other);
+    return Pattern(left_, Operator::Like, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotLike(Value other) {
-    return Pattern(left_, SpacedOperator{u" NOT LIKE "}, other);
+    return Pattern(left_, Operator::NotLike, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsIn(ValueArray list) {
-    return Membership(left_, SpacedOperator{u" IN "}, Utils::ToArgumentList(Value(std::move(list))),
-                      false);
+    return Membership(left_, Operator::In, Utils::ToArgumentList(Value(std::move(list))), false);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotIn(ValueArray list) {
-    return Membership(left_, SpacedOperator{u" NOT IN "},
-                      Utils::ToArgumentList(Value(std::move(list))), true);
+    return Membership(left_, Operator::NotIn, Utils::ToArgumentList(Value(std::move(list))), true);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(const std::shared_ptr<SqlElement>& left,
-                                                       SpacedOperator op, const Value& other) {
+                                                       Operator op, const Value& other) {
     if (other.IsObject()) {
         std::shared_ptr<SqlElement> element = ElementOf(other.ObjectValue());
         if (!element) {
@@ -105,14 +103,14 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(const std::shared_ptr<Sql
         return Condition(left, op, std::move(element));
     }
     if (other.IsNull()) {
-        throw InvalidCallError(Joined({u"Unexpected Null value in ", op.Bare(), u" comparison."}));
+        throw InvalidCallError(
+            Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
     }
     return LiteralCondition(left, op, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(
-    const std::shared_ptr<SqlElement>& left, SpacedOperator op, SpacedOperator nullOp,
-    const Value& other) {
+    const std::shared_ptr<SqlElement>& left, Operator op, Operator nullOp, const Value& other) {
     if (other.IsNull()) {
         return LiteralCondition(left, nullOp, other);
     }
@@ -120,7 +118,7 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<SqlElement>& left,
-                                                       SpacedOperator op, const Value& other) {
+                                                       Operator op, const Value& other) {
     if (other.IsObject()) {
         throw UnexpectedArgument(other);
     }
@@ -135,12 +133,12 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<Sql
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<SqlElement>& left,
-                                                          SpacedOperator op,
+                                                          Operator op,
                                                           std::shared_ptr<ValueList> items,
                                                           bool emptyMatches) {
     if (items->Count() == 0) {
         // Nothing to compare with: a constant condition that does not mention the left side.
-        return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), SpacedOperator{u" = "},
+        return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), Operator::Equal,
                                 Value(static_cast<std::int16_t>(emptyMatches ? 1 : 0)));
     }
     const std::shared_ptr<Object> first = items->Item(1).ObjectOrNull();

@@ -36,18 +36,17 @@ class ExpressionsImpl final : public virtual Object {
 
     // left op other: an element as it is, a plain value as a literal.
     static std::shared_ptr<SqlCondition> Compare(const std::shared_ptr<SqlElement>& left,
-                                                 SpacedOperator op, const Value& other);
+                                                 Operator op, const Value& other);
     // As Compare, but Null compares with `nullOp`.
     static std::shared_ptr<SqlCondition> EqualityOrNull(const std::shared_ptr<SqlElement>& left,
-                                                        SpacedOperator op, SpacedOperator nullOp,
+                                                        Operator op, Operator nullOp,
                                                         const Value& other);
     // left op 'pattern', the client's wildcard "*" written as "%".
     static std::shared_ptr<SqlCondition> Pattern(const std::shared_ptr<SqlElement>& left,
-                                                 SpacedOperator op, const Value& other);
+                                                 Operator op, const Value& other);
     // left op (items), or left op subquery, or a constant condition for no items.
     static std::shared_ptr<SqlCondition> Membership(const std::shared_ptr<SqlElement>& left,
-                                                    SpacedOperator op,
-                                                    std::shared_ptr<ValueList> items,
+                                                    Operator op, std::shared_ptr<ValueList> items,
                                                     bool emptyMatches);
 
   private:

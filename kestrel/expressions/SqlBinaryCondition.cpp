@@ -7,28 +7,39 @@
 
 namespace kestrel {
 
+const Text& SpacedText(Operator op) {
+    static const Text texts[] = {u" = ",  u" != ",     u" < ",        u" > ",  u" <= ",
+                                 u" >= ", u" LIKE ",   u" NOT LIKE ", u" IN ", u" NOT IN ",
+                                 u" IS ", u" IS NOT ", u" AND ",      u" OR "};
+    return texts[static_cast<std::size_t>(op)];
+}
+
+std::u16string_view BareText(Operator op) {
+    const std::u16string_view spaced = SpacedText(op);
+    return spaced.substr(1, spaced.size() - 2);
+}
+
 SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                                        std::shared_ptr<SqlElement> right)
     : Node(NodeRole::Condition), left_(std::move(left)), right_(std::move(right)) {
     Text spaced(op.size() + 2, u' ');
     spaced.replace(1, op.size(), op);
     ownOperator_ = std::make_unique<const Text>(std::move(spaced));
-    spacedOperator_ = *ownOperator_;
+    spacedOperator_ = ownOperator_.get();
 }
 
-SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op,
                                        std::shared_ptr<SqlElement> right)
     : Node(NodeRole::Condition),
       left_(std::move(left)),
       right_(std::move(right)),
-      spacedOperator_(op.spaced) {}
+      spacedOperator_(&SpacedText(op)) {}
 
-SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
-                                       Value literal)
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op, Value literal)
     : Node(NodeRole::Condition),
       left_(std::move(left)),
       right_((SqlLiteral::Checked(literal), std::move(literal))),
-      spacedOperator_(op.spaced) {}
+      spacedOperator_(&SpacedText(op)) {}
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
     writer.Part(left_.get());
@@ -41,7 +52,7 @@ void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
 
 // The operator and the right-hand side, once the left-hand side is written.
 void SqlBinaryCondition::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    writer.Output() += spacedOperator_;
+    writer.Output() += *spacedOperator_;
     if (right_.IsObject()) {
         writer.Part(right_.ObjectPointer());
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -9,23 +10,39 @@
 
 namespace kestrel {
 
-// An operator as the library writes it, with a space on each side (" = "): a text of the program,
-// which a condition points at instead of keeping a copy.
-struct SpacedOperator {
-    std::u16string_view spaced;
-    std::u16string_view Bare() const { return spaced.substr(1, spaced.size() - 2); }
+// The operators the library writes itself. A condition points at the operator's one spaced text
+// (" = ") instead of keeping a copy.
+enum class Operator : std::uint8_t {
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessOrEqual,
+    GreaterOrEqual,
+    Like,
+    NotLike,
+    In,
+    NotIn,
+    Is,
+    IsNot,
+    And,
+    Or
 };
+// " = " for Operator::Equal.
+const Text& SpacedText(Operator op);
+// "=" for Operator::Equal.
+std::u16string_view BareText(Operator op);
 
 // left operator right, with one space on each side of the operator and no parentheses.
 class SqlBinaryCondition final : public Node, public SqlCondition {
   public:
     SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                        std::shared_ptr<SqlElement> right);
-    SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedOperator op,
+    SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op,
                        std::shared_ptr<SqlElement> right);
     // The right-hand side a plain value, written as its literal: what a comparison with a value
     // makes, without a literal object of its own.
-    SqlBinaryCondition(std::shared_ptr<SqlElement> left, SpacedOperator op, Value literal);
+    SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op, Value literal);
 
     Text TypeName() const override { return u"SqlBinaryCondition"; }
     void WriteSql(SqlWriter& writer) override;
@@ -36,8 +53,8 @@ class SqlBinaryCondition final : public Node, public SqlCondition {
 
   private:
     std::shared_ptr<SqlElement> left_;
-    Value right_;                         // an element (as an object), or the value of a literal
-    std::u16string_view spacedOperator_;  // " op ", in the program's texts or in ownOperator_
+    Value right_;                 // an element (as an object), or the value of a literal
+    const Text* spacedOperator_;  // " op ": the library's text of it, or ownOperator_
     std::unique_ptr<const Text> ownOperator_;
 };
 
