@@ -129,7 +129,7 @@ for shape, label in shapes.items():
 char_rows = [(f"{size:,}", f"{ns:.2f}") for size, ns in per_char]
 
 memory_rows = []
-for key, label in [("memory-fresh-and", "AND chain, a new comparison a link (four nodes)"),
+for key, label in [("memory-fresh-and", "AND chain, a new comparison a link (field, comparison, AND)"),
                    ("memory-and", "AND chain over one shared comparison (one node)"),
                    ("memory-nested", "nested derived tables"),
                    ("memory-in", "IN list, per value")]:
