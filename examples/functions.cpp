@@ -7,14 +7,14 @@ int main() {
     using namespace kestrel;
     const auto SQL = Singletons().SQL();
     auto print = [&](const std::shared_ptr<Object>& object) {
-        std::cout << ToUtf8(SQL->Stringify(object->AsElement())) << '\n';
+        std::cout << ToUtf8(SqlOf(object)) << '\n';
     };
 
     auto o = SQL->Table(u"Orders")->As(u"o");
     auto c = SQL->Table(u"Customers")->As(u"c");
 
-    auto count = SQL->Func(u"COUNT", ValueArray{o->Field(u"Id")}, true)->As(u"n");
-    print(o->Select({o->Field(u"CustomerId"), count}));
+    auto count = SQL->Func(u"COUNT", ValueArray{o->Field(u"CustomerId")}, true)->As(u"n");
+    print(o->Select({count}));
 
     auto fullName =
         SQL->Concat(ValueArray{c->Field(u"First"), u" ", c->Field(u"Last")})->As(u"FullName");

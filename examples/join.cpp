@@ -7,7 +7,7 @@ int main() {
     using namespace kestrel;
     const auto SQL = Singletons().SQL();
     auto print = [&](const std::shared_ptr<SqlRelation>& relation) {
-        std::cout << ToUtf8(SQL->Stringify(relation->AsElement())) << '\n';
+        std::cout << ToUtf8(SqlOf(relation)) << '\n';
     };
 
     auto o = SQL->Table(u"Orders")->As(u"o");

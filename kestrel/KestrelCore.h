@@ -3,6 +3,7 @@
 // Everything a C++ client of the library needs: the global SQL object, the interfaces and the
 // value types.
 #include "kestrel/entry/SQLStatic.h"
+#include "kestrel/entry/SqlOf.h"
 #include "kestrel/entry/Singletons.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"

@@ -6,7 +6,7 @@
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
-#include "kestrel/model/TypeName.h"
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
@@ -16,18 +16,18 @@ namespace {
 // A client's own collection is kept as it is; an array of Variant is copied; any other array is
 // refused; anything else is the one argument.
 std::shared_ptr<ValueList> NormaliseArguments(const Value& arguments) {
-    if (const std::shared_ptr<Object> object = arguments.ObjectOrNull()) {
+    if (Object* object = arguments.ObjectPointer()) {
         if (std::shared_ptr<ValueList> list = object->AsValueList()) {
             return list;
         }
     }
-    if (TypeName(arguments) == u"Variant()") {
+    if (arguments.IsArray() && arguments.ArrayValue().IsVariantArray()) {
         return Utils::ArrayToList(arguments.ArrayValue());
     }
     if (arguments.IsArray()) {
         throw InvalidCallError(u"Arguments must be a Collection or an array of Variant");
     }
-    auto single = NewCollection();
+    auto single = MakeObject<Collection>();
     single->Add(arguments);
     return single;
 }
@@ -43,19 +43,19 @@ Text SQLStatic::Stringify(std::shared_ptr<SqlElement> element) {
 }
 
 std::shared_ptr<SqlField> SQLStatic::Func(Text name, const Value& arguments, bool distinct) {
-    return std::make_shared<SqlNamedFunction>(std::move(name), NormaliseArguments(arguments),
-                                              Text(), distinct, false);
+    return MakeObject<SqlNamedFunction>(std::move(name), NormaliseArguments(arguments), Text(),
+                                        distinct, false);
 }
 
 std::shared_ptr<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {
     const std::shared_ptr<ValueList> items = NormaliseArguments(arguments);
-    auto operands = NewCollection();
+    auto operands = MakeObject<Collection>();
     const std::int32_t count = items->Count();
     for (std::int32_t i = 1; i <= count; ++i) {
         ValueArray convertArguments{SqlUtils::NewKeyword(u"nvarchar(max)"), items->Item(i)};
         operands->Add(SqlStaticInstance()->Func(u"CONVERT", Value(std::move(convertArguments))));
     }
-    return std::make_shared<SqlNamedFunction>(u"+", std::move(operands), Text(), distinct, true);
+    return MakeObject<SqlNamedFunction>(u"+", std::move(operands), Text(), distinct, true);
 }
 
 }  // namespace kestrel

@@ -1,52 +1,50 @@
 #include "kestrel/expressions/ComparableField.h"
 
-#include "kestrel/entry/SqlUtils.h"
 #include "kestrel/expressions/ExpressionsImpl.h"
+#include "kestrel/util/Utils.h"
 
 namespace kestrel {
 
-std::shared_ptr<ExpressionsImpl> ComparableField::Builder() {
-    return SqlUtils::NewExpressions(SharedFromThis<SqlElement>(this));
-}
-
 std::shared_ptr<SqlCondition> ComparableField::Eq(Value other) {
-    return Builder()->Eq(std::move(other));
+    return ExpressionsImpl::EqualityOrNull(Self(), Operator::Equal, Operator::Is, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotEq(Value other) {
-    return Builder()->NotEq(std::move(other));
+    return ExpressionsImpl::EqualityOrNull(Self(), Operator::NotEqual, Operator::IsNot, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Lt(Value other) {
-    return Builder()->Lt(std::move(other));
+    return ExpressionsImpl::Compare(Self(), Operator::Less, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Gt(Value other) {
-    return Builder()->Gt(std::move(other));
+    return ExpressionsImpl::Compare(Self(), Operator::Greater, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Lte(Value other) {
-    return Builder()->Lte(std::move(other));
+    return ExpressionsImpl::Compare(Self(), Operator::LessOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Gte(Value other) {
-    return Builder()->Gte(std::move(other));
+    return ExpressionsImpl::Compare(Self(), Operator::GreaterOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Like(Value other) {
-    return Builder()->IsLike(std::move(other));
+    return ExpressionsImpl::Pattern(Self(), Operator::Like, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotLike(Value other) {
-    return Builder()->IsNotLike(std::move(other));
+    return ExpressionsImpl::Pattern(Self(), Operator::NotLike, other);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::In(ValueArray list) {
-    return Builder()->IsIn(ValueArray{Value(std::move(list))});
+    return ExpressionsImpl::Membership(Self(), Operator::In, Utils::ArgumentListOf(std::move(list)),
+                                       false);
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotIn(ValueArray list) {
-    return Builder()->IsNotIn(ValueArray{Value(std::move(list))});
+    return ExpressionsImpl::Membership(Self(), Operator::NotIn,
+                                       Utils::ArgumentListOf(std::move(list)), true);
 }
 
 }  // namespace kestrel

@@ -1,9 +1,9 @@
 #include "kestrel/expressions/ConditionCombining.h"
 
-#include "kestrel/entry/SqlUtils.h"
 #include "kestrel/expressions/Grouping.h"
+#include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/model/Errors.h"
-#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/PartRelease.h"
 
 namespace kestrel {
 
@@ -12,6 +12,9 @@ namespace {
 std::shared_ptr<SqlElement> OperandElement(const std::shared_ptr<SqlCondition>& condition) {
     if (!condition) {
         return nullptr;
+    }
+    if (Node* node = condition->LibraryNode()) {
+        return std::shared_ptr<SqlElement>(condition, node);
     }
     std::shared_ptr<SqlElement> element = condition->AsElement();
     if (!element) {
@@ -25,15 +28,14 @@ std::shared_ptr<SqlElement> OperandElement(const std::shared_ptr<SqlCondition>& 
 std::shared_ptr<SqlCondition> CombineAnd(std::shared_ptr<SqlCondition> self,
                                          std::shared_ptr<SqlCondition> other) {
     std::shared_ptr<SqlElement> right = OperandElement(other);
-    return SqlUtils::NewBinaryCondition(OperandElement(self), u"AND", std::move(right));
+    return MakeObject<SqlBinaryCondition>(OperandElement(self), Operator::And, std::move(right));
 }
 
 std::shared_ptr<SqlCondition> CombineOr(std::shared_ptr<SqlCondition> self,
                                         std::shared_ptr<SqlCondition> other) {
     std::shared_ptr<SqlElement> right = OperandElement(other);
-    std::shared_ptr<SqlCondition> either =
-        SqlUtils::NewBinaryCondition(OperandElement(self), u"OR", std::move(right));
-    return SqlUtils::NewGrouping(either->AsElement());
+    return MakeObject<Grouping>(
+        MakeObject<SqlBinaryCondition>(OperandElement(self), Operator::Or, std::move(right)));
 }
 
 }  // namespace kestrel

@@ -1,16 +1,17 @@
 #include "kestrel/expressions/ExpressionsImpl.h"
 
-#include "kestrel/entry/SqlUtils.h"
 #include "kestrel/expressions/Grouping.h"
+#include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/expressions/SqlElementList.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/Joined.h"
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/ToText.h"
 #include "kestrel/model/TypeName.h"
+#include "kestrel/render/Node.h"
 #include "kestrel/util/Utils.h"
-
-#include "kestrel/model/Joined.h"
 
 namespace kestrel {
 
@@ -21,72 +22,103 @@ InvalidCallError UnexpectedArgument(const Value& other) {
         Joined({u"Unexpected condition argument of type '", kestrel::TypeName(other), u"'"}));
 }
 
+std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, Operator op,
+                                        std::shared_ptr<SqlElement> right) {
+    return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(right));
+}
+
+// left op, and a plain value written as a literal.
+std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, Operator op,
+                                               Value literal) {
+    return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(literal));
+}
+
+// The object as an element: the library's own without a cast, a client's by its interface test.
+std::shared_ptr<SqlElement> ElementOf(const std::shared_ptr<Object>& object) {
+    if (!object) {
+        return nullptr;
+    }
+    if (Node* node = object->LibraryNode()) {
+        return std::shared_ptr<SqlElement>(object, node);
+    }
+    return object->AsElement();
+}
+
+bool IsRelation(Object& object) {
+    if (Node* node = object.LibraryNode()) {
+        return node->Role() == NodeRole::Relation;
+    }
+    return object.AsRelation() != nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Eq(Value other) {
-    return EqualityOrNull(u"=", u"IS", other);
+    return EqualityOrNull(left_, Operator::Equal, Operator::Is, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::NotEq(Value other) {
-    return EqualityOrNull(u"!=", u"IS NOT", other);
+    return EqualityOrNull(left_, Operator::NotEqual, Operator::IsNot, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lt(Value other) {
-    return Compare(u"<", other);
+    return Compare(left_, Operator::Less, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gt(Value other) {
-    return Compare(u">", other);
+    return Compare(left_, Operator::Greater, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lte(Value other) {
-    return Compare(u"<=", other);
+    return Compare(left_, Operator::LessOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gte(Value other) {
-    return Compare(u">=", other);
+    return Compare(left_, Operator::GreaterOrEqual, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsLike(Value other) {
-    return Pattern(u"LIKE", other);
+    return Pattern(left_, Operator::Like, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotLike(Value other) {
-    return Pattern(u"NOT LIKE", other);
+    return Pattern(left_, Operator::NotLike, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsIn(ValueArray list) {
-    return Membership(u"IN", list, false);
+    return Membership(left_, Operator::In, Utils::ToArgumentList(Value(std::move(list))), false);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotIn(ValueArray list) {
-    return Membership(u"NOT IN", list, true);
+    return Membership(left_, Operator::NotIn, Utils::ToArgumentList(Value(std::move(list))), true);
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(Text op, const Value& other) {
+std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(const std::shared_ptr<SqlElement>& left,
+                                                       Operator op, const Value& other) {
     if (other.IsObject()) {
-        const std::shared_ptr<Object>& object = other.ObjectValue();
-        std::shared_ptr<SqlElement> element = object ? object->AsElement() : nullptr;
+        std::shared_ptr<SqlElement> element = ElementOf(other.ObjectValue());
         if (!element) {
             throw UnexpectedArgument(other);
         }
-        return SqlUtils::NewBinaryCondition(left_, std::move(op), std::move(element));
+        return Condition(left, op, std::move(element));
     }
     if (other.IsNull()) {
-        throw InvalidCallError(Joined({u"Unexpected Null value in ", op, u" comparison."}));
+        throw InvalidCallError(
+            Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
     }
-    return SqlUtils::NewBinaryCondition(left_, std::move(op), SqlUtils::NewLiteral(other));
+    return LiteralCondition(left, op, other);
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(Text op, Text nullOp,
-                                                              const Value& other) {
+std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(
+    const std::shared_ptr<SqlElement>& left, Operator op, Operator nullOp, const Value& other) {
     if (other.IsNull()) {
-        return SqlUtils::NewBinaryCondition(left_, std::move(nullOp), SqlUtils::NewLiteral(other));
+        return LiteralCondition(left, nullOp, other);
     }
-    return Compare(std::move(op), other);
+    return Compare(left, op, other);
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(Text op, const Value& other) {
+std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<SqlElement>& left,
+                                                       Operator op, const Value& other) {
     if (other.IsObject()) {
         throw UnexpectedArgument(other);
     }
@@ -97,30 +129,28 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(Text op, const Value& oth
             c = u'%';
         }
     }
-    return SqlUtils::NewBinaryCondition(left_, std::move(op),
-                                        SqlUtils::NewLiteral(std::move(pattern)));
+    return LiteralCondition(left, op, Value(std::move(pattern)));
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(Text op, const ValueArray& list,
+std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<SqlElement>& left,
+                                                          Operator op,
+                                                          std::shared_ptr<ValueList> items,
                                                           bool emptyMatches) {
-    std::shared_ptr<ValueList> items = Utils::ToArgumentList(Value(list));
     if (items->Count() == 0) {
         // Nothing to compare with: a constant condition that does not mention the left side.
-        return SqlUtils::NewBinaryCondition(
-            SqlUtils::NewLiteral(std::int16_t{1}), u"=",
-            SqlUtils::NewLiteral(std::int16_t{emptyMatches ? std::int16_t{1} : std::int16_t{0}}));
+        return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), Operator::Equal,
+                                Value(static_cast<std::int16_t>(emptyMatches ? 1 : 0)));
     }
     const std::shared_ptr<Object> first = items->Item(1).ObjectOrNull();
-    if (first && first->AsRelation()) {
-        std::shared_ptr<SqlElement> subquery = first->AsElement();
+    if (first && IsRelation(*first)) {
+        std::shared_ptr<SqlElement> subquery = ElementOf(first);
         if (!subquery) {
             throw TypeMismatchError();
         }
-        return SqlUtils::NewBinaryCondition(left_, std::move(op), std::move(subquery));
+        return Condition(left, op, std::move(subquery));
     }
-    std::shared_ptr<SqlElement> values = SqlUtils::NewElementList(std::move(items), u", ");
-    return SqlUtils::NewBinaryCondition(left_, std::move(op),
-                                        SqlUtils::NewGrouping(std::move(values)));
+    return Condition(left, op,
+                     MakeObject<Grouping>(MakeObject<SqlElementList>(std::move(items), u", ")));
 }
 
 }  // namespace kestrel

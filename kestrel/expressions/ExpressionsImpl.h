@@ -2,16 +2,19 @@
 
 #include <memory>
 
+#include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
+#include "kestrel/model/ValueList.h"
 
 namespace kestrel {
 
 // The private comparison builder behind fields and function calls: decides how the right-hand
-// side of a comparison is formed. Every condition it makes holds `left` itself.
+// side of a comparison is formed. Every condition it makes holds `left` itself. Fields apply the
+// same rules through the static functions, without making a builder.
 class ExpressionsImpl final : public virtual Object {
   public:
     explicit ExpressionsImpl(std::shared_ptr<SqlElement> left) : left_(std::move(left)) {}
@@ -31,12 +34,22 @@ class ExpressionsImpl final : public virtual Object {
     std::shared_ptr<SqlCondition> IsIn(ValueArray list);
     std::shared_ptr<SqlCondition> IsNotIn(ValueArray list);
 
-  private:
-    std::shared_ptr<SqlCondition> Compare(Text op, const Value& other);
-    std::shared_ptr<SqlCondition> EqualityOrNull(Text op, Text nullOp, const Value& other);
-    std::shared_ptr<SqlCondition> Pattern(Text op, const Value& other);
-    std::shared_ptr<SqlCondition> Membership(Text op, const ValueArray& list, bool emptyMatches);
+    // left op other: an element as it is, a plain value as a literal.
+    static std::shared_ptr<SqlCondition> Compare(const std::shared_ptr<SqlElement>& left,
+                                                 Operator op, const Value& other);
+    // As Compare, but Null compares with `nullOp`.
+    static std::shared_ptr<SqlCondition> EqualityOrNull(const std::shared_ptr<SqlElement>& left,
+                                                        Operator op, Operator nullOp,
+                                                        const Value& other);
+    // left op 'pattern', the client's wildcard "*" written as "%".
+    static std::shared_ptr<SqlCondition> Pattern(const std::shared_ptr<SqlElement>& left,
+                                                 Operator op, const Value& other);
+    // left op (items), or left op subquery, or a constant condition for no items.
+    static std::shared_ptr<SqlCondition> Membership(const std::shared_ptr<SqlElement>& left,
+                                                    Operator op, std::shared_ptr<ValueList> items,
+                                                    bool emptyMatches);
 
+  private:
     std::shared_ptr<SqlElement> left_;
 };
 

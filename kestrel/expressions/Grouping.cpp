@@ -6,20 +6,21 @@
 
 namespace kestrel {
 
-Grouping::Grouping(std::shared_ptr<SqlElement> element) : element_(std::move(element)) {}
-
-Grouping::~Grouping() {
-    ReleaseOwnParts(*this);
-}
-
-Text Grouping::ToSql() {
-    return SqlWriter::Render(*this);
-}
+Grouping::Grouping(std::shared_ptr<SqlElement> element)
+    : Node(NodeRole::Condition), element_(std::move(element)) {}
 
 void Grouping::WriteSql(SqlWriter& writer) {
     writer.Append(u"(");
-    writer.Element(element_);
-    writer.Append(u")");
+    writer.Part(element_.get());
+    if (writer.WritingNow()) {
+        ContinueSql(writer, 0);
+    } else {
+        writer.Finish(*this, 0);
+    }
+}
+
+void Grouping::ContinueSql(SqlWriter& writer, std::uint32_t) {
+    writer.Output() += u')';
 }
 
 std::shared_ptr<SqlCondition> Grouping::And(std::shared_ptr<SqlCondition> other) {
@@ -31,7 +32,7 @@ std::shared_ptr<SqlCondition> Grouping::Or(std::shared_ptr<SqlCondition> other) 
 }
 
 void Grouping::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(element_));
+    parts.Add(std::move(element_));
 }
 
 }  // namespace kestrel

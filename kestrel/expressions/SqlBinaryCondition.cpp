@@ -1,28 +1,63 @@
 #include "kestrel/expressions/SqlBinaryCondition.h"
 
 #include "kestrel/expressions/ConditionCombining.h"
-#include "kestrel/model/Joined.h"
+#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
+const Text& SpacedText(Operator op) {
+    static const Text texts[] = {u" = ",  u" != ",     u" < ",        u" > ",  u" <= ",
+                                 u" >= ", u" LIKE ",   u" NOT LIKE ", u" IN ", u" NOT IN ",
+                                 u" IS ", u" IS NOT ", u" AND ",      u" OR "};
+    return texts[static_cast<std::size_t>(op)];
+}
+
+std::u16string_view BareText(Operator op) {
+    const std::u16string_view spaced = SpacedText(op);
+    return spaced.substr(1, spaced.size() - 2);
+}
+
 SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                                        std::shared_ptr<SqlElement> right)
-    : left_(std::move(left)), operator_(std::move(op)), right_(std::move(right)) {}
-
-SqlBinaryCondition::~SqlBinaryCondition() {
-    ReleaseOwnParts(*this);
+    : Node(NodeRole::Condition), left_(std::move(left)), right_(std::move(right)) {
+    Text spaced(op.size() + 2, u' ');
+    spaced.replace(1, op.size(), op);
+    ownOperator_ = std::make_unique<const Text>(std::move(spaced));
+    spacedOperator_ = ownOperator_.get();
 }
 
-Text SqlBinaryCondition::ToSql() {
-    return SqlWriter::Render(*this);
-}
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op,
+                                       std::shared_ptr<SqlElement> right)
+    : Node(NodeRole::Condition),
+      left_(std::move(left)),
+      right_(std::move(right)),
+      spacedOperator_(&SpacedText(op)) {}
+
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op, Value literal)
+    : Node(NodeRole::Condition),
+      left_(std::move(left)),
+      right_((SqlLiteral::Checked(literal), std::move(literal))),
+      spacedOperator_(&SpacedText(op)) {}
 
 void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
-    writer.Element(left_);
-    writer.Append(Joined({u" ", operator_, u" "}));
-    writer.Element(right_);
+    writer.Part(left_.get());
+    if (writer.WritingNow()) {
+        ContinueSql(writer, 0);
+    } else {
+        writer.Finish(*this, 0);
+    }
+}
+
+// The operator and the right-hand side, once the left-hand side is written.
+void SqlBinaryCondition::ContinueSql(SqlWriter& writer, std::uint32_t) {
+    writer.Output() += *spacedOperator_;
+    if (right_.IsObject()) {
+        writer.Part(right_.ObjectPointer());
+    } else {
+        SqlLiteral::AppendLiteral(writer.Output(), right_);
+    }
 }
 
 std::shared_ptr<SqlCondition> SqlBinaryCondition::And(std::shared_ptr<SqlCondition> other) {
@@ -34,8 +69,8 @@ std::shared_ptr<SqlCondition> SqlBinaryCondition::Or(std::shared_ptr<SqlConditio
 }
 
 void SqlBinaryCondition::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(left_));
-    parts.push_back(std::move(right_));
+    parts.Add(std::move(left_));
+    parts.Add(right_.TakeObject());
 }
 
 }  // namespace kestrel

@@ -1,56 +1,45 @@
 #include "kestrel/expressions/SqlFieldImpl.h"
 
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/Joined.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
-#include "kestrel/model/Joined.h"
-
 namespace kestrel {
 
-SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias)
+SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias)
     : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
 
-SqlFieldImpl::~SqlFieldImpl() {
-    ReleaseOwnParts(*this);
-}
-
-Text SqlFieldImpl::ToSql() {
-    return SqlWriter::Render(*this);
-}
-
 void SqlFieldImpl::WriteSql(SqlWriter& writer) {
-    Text text;
+    Text& out = writer.Output();
+    const std::size_t start = out.size();
     try {
         if (!relation_) {
             throw ObjectNotSetError();
         }
-        text = relation_->Alias();
-        if (text.empty()) {
-            text = relation_->Name();
-        }
+        relation_->AppendQualifier(out);
     } catch (const KestrelError& error) {
         // The one place that rewrites an error: say which field could not be written.
         throw InvalidCallError(Joined(
             {u"Error generating SQL near field name '", name_, u"': ", error.Description()}));
     }
-    if (!text.empty()) {
-        text += u'.';
+    if (out.size() > start) {
+        out += u'.';
     }
-    text += name_;
+    out += name_;
     if (!alias_.empty()) {
-        text += u" AS ";
-        text += alias_;
+        out += u" AS ";
+        out += alias_;
     }
-    writer.Append(std::move(text));
 }
 
 std::shared_ptr<SqlField> SqlFieldImpl::As(Text alias) {
-    return std::make_shared<SqlFieldImpl>(relation_, name_, std::move(alias));
+    return MakeObject<SqlFieldImpl>(std::shared_ptr<SqlRelation>(relation_), Text(name_),
+                                    std::move(alias));
 }
 
 void SqlFieldImpl::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(relation_));
+    parts.Add(std::move(relation_));
 }
 
 }  // namespace kestrel

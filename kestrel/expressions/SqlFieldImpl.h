@@ -11,11 +11,9 @@ namespace kestrel {
 // renders, so an alias given to the relation later shows.
 class SqlFieldImpl final : public ComparableField {
   public:
-    SqlFieldImpl(std::shared_ptr<SqlRelation> relation, Text name, Text alias);
-    ~SqlFieldImpl() override;
+    SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias);
 
     Text TypeName() const override { return u"SqlFieldImpl"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
 
     std::shared_ptr<SqlField> As(Text alias) override;

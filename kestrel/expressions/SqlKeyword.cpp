@@ -5,7 +5,7 @@
 namespace kestrel {
 
 void SqlKeyword::WriteSql(SqlWriter& writer) {
-    writer.Append(text_);
+    writer.Output() += text_;
 }
 
 }  // namespace kestrel

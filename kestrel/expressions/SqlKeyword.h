@@ -1,16 +1,15 @@
 #pragma once
 
-#include "kestrel/model/SqlElement.h"
+#include "kestrel/render/Node.h"
 
 namespace kestrel {
 
 // A fixed piece of SQL, written unchanged.
-class SqlKeyword final : public SqlElement {
+class SqlKeyword final : public Node {
   public:
-    explicit SqlKeyword(Text text) : text_(std::move(text)) {}
+    explicit SqlKeyword(Text text) : Node(NodeRole::Element), text_(std::move(text)) {}
 
     Text TypeName() const override { return u"SqlKeyword"; }
-    Text ToSql() override { return text_; }
     void WriteSql(SqlWriter& writer) override;
 
   private:

@@ -26,23 +26,23 @@ Text DateLiteral(double oleDate) {
                    TwoDigits(parts.minute), u"'"});
 }
 
-Text StringLiteral(const Text& text) {
-    Text quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += u'\'';
-    for (char16_t c : text) {
-        quoted += c;
-        if (c == u'\'') {
-            quoted += u'\'';
-        }
+void AppendStringLiteral(Text& out, const Text& text) {
+    out.reserve(out.size() + text.size() + 2);
+    out += u'\'';
+    std::size_t from = 0;
+    for (std::size_t quote = text.find(u'\''); quote != Text::npos;
+         quote = text.find(u'\'', quote + 1)) {
+        out.append(text, from, quote + 1 - from);
+        out += u'\'';
+        from = quote + 1;
     }
-    quoted += u'\'';
-    return quoted;
+    out.append(text, from);
+    out += u'\'';
 }
 
 }  // namespace
 
-SqlLiteral::SqlLiteral(Value v) : value_(Checked(v)) {}
+SqlLiteral::SqlLiteral(Value v) : Node(NodeRole::Element), value_((Checked(v), std::move(v))) {}
 
 const Value& SqlLiteral::Checked(const Value& v) {
     if (v.IsObject()) {
@@ -53,29 +53,40 @@ const Value& SqlLiteral::Checked(const Value& v) {
     return v;
 }
 
-Text SqlLiteral::LiteralSql(const Value& v) {
+void SqlLiteral::AppendLiteral(Text& out, const Value& v) {
     switch (v.Kind()) {
         case ValueKind::Null:
-            return u"NULL";
+            out += u"NULL";
+            return;
         case ValueKind::Empty:
-            return u"''";
+            out += u"''";
+            return;
         case ValueKind::Date:
-            return DateLiteral(v.FloatingValue());
+            out += DateLiteral(v.FloatingValue());
+            return;
         case ValueKind::Boolean:
-            return v.BooleanValue() ? u"true" : u"false";
+            out += v.BooleanValue() ? u"true" : u"false";
+            return;
         case ValueKind::String:
-            return StringLiteral(v.StringValue());
+            AppendStringLiteral(out, v.StringValue());
+            return;
         default:
-            return ToText(v);
+            out += ToText(v);
+            return;
     }
 }
 
-Text SqlLiteral::ToSql() {
-    return LiteralSql(value_);
+void SqlLiteral::WriteSql(SqlWriter& writer) {
+    AppendLiteral(writer.Output(), value_);
 }
 
-void SqlLiteral::WriteSql(SqlWriter& writer) {
-    writer.Append(LiteralSql(value_));
+void WriteElementOrLiteral(SqlWriter& writer, const Value& item) {
+    if (Object* object = item.ObjectPointer()) {
+        if (writer.ElementIfAny(*object)) {
+            return;
+        }
+    }
+    SqlLiteral::AppendLiteral(writer.Output(), SqlLiteral::Checked(item));
 }
 
 }  // namespace kestrel

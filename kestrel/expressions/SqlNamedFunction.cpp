@@ -1,9 +1,8 @@
 #include "kestrel/expressions/SqlNamedFunction.h"
 
+#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
-
-#include "kestrel/model/Joined.h"
 
 namespace kestrel {
 
@@ -15,42 +14,35 @@ SqlNamedFunction::SqlNamedFunction(Text name, std::shared_ptr<ValueList> argumen
       distinct_(distinct),
       isOperator_(isOperator) {}
 
-SqlNamedFunction::~SqlNamedFunction() {
-    ReleaseOwnParts(*this);
-}
-
-Text SqlNamedFunction::ToSql() {
-    return SqlWriter::Render(*this);
-}
-
 void SqlNamedFunction::WriteSql(SqlWriter& writer) {
     if (isOperator_) {
         if (distinct_) {
             writer.Append(u"DISTINCT ");
         }
         writer.Append(u"(");
-        writer.List(arguments_, ListItems::ElementsOrLiterals, name_);
+        writer.List(arguments_.get(), name_, WriteElementOrLiteral);
     } else {
         writer.Append(name_);
         writer.Append(u"(");
         if (distinct_) {
             writer.Append(u"DISTINCT ");
         }
-        writer.List(arguments_, ListItems::ElementsOrLiterals, u", ");
+        writer.List(arguments_.get(), u", ", WriteElementOrLiteral);
     }
     writer.Append(u")");
     if (!alias_.empty()) {
-        writer.Append(Joined({u" AS ", alias_}));
+        writer.Append(u" AS ");
+        writer.Append(alias_);
     }
 }
 
 std::shared_ptr<SqlField> SqlNamedFunction::As(Text alias) {
-    return std::make_shared<SqlNamedFunction>(name_, arguments_, std::move(alias), distinct_,
-                                              isOperator_);
+    return MakeObject<SqlNamedFunction>(name_, arguments_, std::move(alias), distinct_,
+                                        isOperator_);
 }
 
 void SqlNamedFunction::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(arguments_));
+    parts.Add(std::move(arguments_));
 }
 
 }  // namespace kestrel

@@ -13,10 +13,8 @@ class SqlNamedFunction final : public ComparableField {
   public:
     SqlNamedFunction(Text name, std::shared_ptr<ValueList> arguments, Text alias, bool distinct,
                      bool isOperator);
-    ~SqlNamedFunction() override;
 
     Text TypeName() const override { return u"SqlNamedFunction"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
 
     std::shared_ptr<SqlField> As(Text alias) override;

@@ -16,7 +16,10 @@ void CheckPosition(std::int32_t oneBased, std::size_t count) {
 }  // namespace
 
 Collection::~Collection() {
-    ReleaseOwnParts(*this);
+    // A collection that MakeObject made has handed its items over already.
+    if (!items_.empty()) {
+        ReleaseOwnParts(*this);
+    }
 }
 
 std::int32_t Collection::Count() const {
@@ -38,14 +41,16 @@ void Collection::Remove(std::int32_t oneBased) {
 }
 
 void Collection::DetachParts(ObjectParts& parts) {
-    for (const Value& item : items_) {
-        CollectObjects(item, parts);
+    // An array item goes with the items: its objects, made by the library, each release their
+    // own parts in a loop.
+    for (Value& item : items_) {
+        parts.Add(item.TakeObject());
     }
     items_.clear();
 }
 
 std::shared_ptr<Collection> NewCollection() {
-    return std::make_shared<Collection>();
+    return MakeObject<Collection>();
 }
 
 }  // namespace kestrel

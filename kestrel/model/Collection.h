@@ -19,6 +19,7 @@ class Collection final : public ValueList {
     // Outside 1..Count raises InvalidCallError, like the platform's collection.
     Value Item(std::int32_t oneBased) const override;
     void Add(Value item) override;
+    const std::vector<Value>* Stored() const noexcept override { return &items_; }
     void Remove(std::int32_t oneBased);
 
     void DetachParts(ObjectParts& parts) override;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "kestrel/model/Errors.h"
+
 namespace kestrel {
 
 namespace {
@@ -35,14 +37,19 @@ Text ScaledDigits(std::string digits, unsigned scale, bool negative) {
     return Text(text.begin(), text.end());
 }
 
+// SQL has no text for a value that is not a number or is infinite ("inf" would even read as a
+// column name), so such a value overflows, as a date out of range does.
 template <class Floating>
 Text FloatingText(Floating value) {
+    if (!std::isfinite(value)) {
+        throw OverflowError();
+    }
     if (value == 0) {
         return u"0";  // also for negative zero
     }
     std::array<char, 512> buffer{};
     std::to_chars_result result{};
-    if (std::isfinite(value) && std::trunc(value) == value) {
+    if (std::trunc(value) == value) {
         result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                std::chars_format::fixed);
     } else {

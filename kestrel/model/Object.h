@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "kestrel/model/Text.h"
 
@@ -14,10 +13,11 @@ class SqlRelation;
 class SqlJoinBuilder;
 class ValueList;
 class Object;
+// The base of the library's own elements, which the writer renders without an interface test.
+class Node;
 
-// References an object hands over when it is released, so that long chains are let go of in a
-// loop instead of one nested destructor per link.
-using ObjectParts = std::vector<std::shared_ptr<Object>>;
+// References an object hands over when it is released (kestrel/model/PartRelease.h).
+class ObjectParts;
 
 // Base of everything a Value can reference: the library's own classes, a client's classes and the
 // automation layer's adapters of foreign objects. Always owned by std::shared_ptr.
@@ -41,6 +41,10 @@ class Object : public std::enable_shared_from_this<Object> {
     virtual std::shared_ptr<SqlRelation> AsRelation();
     virtual std::shared_ptr<SqlJoinBuilder> AsJoinBuilder();
     virtual std::shared_ptr<ValueList> AsValueList();
+
+    // This object as one of the library's own elements, or null for any other object. Lets the
+    // library skip the interface test on its own classes; a client's object never overrides it.
+    virtual Node* LibraryNode() noexcept { return nullptr; }
 
     // Moves the references this object holds to other objects into `parts`. Called only on an
     // object that is about to be destroyed; the default holds nothing worth handing over.

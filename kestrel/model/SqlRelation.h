@@ -27,6 +27,10 @@ class SqlRelation : public virtual Object {
     virtual std::shared_ptr<SqlRelation> As(Text alias) = 0;
     virtual std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> other) = 0;
     virtual std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation> other) = 0;
+
+    // Appends what the fields of this relation are qualified by: its Alias, or its Name when the
+    // alias is empty. The library's own relations answer without copying either.
+    virtual void AppendQualifier(Text& out);
 };
 
 }  // namespace kestrel

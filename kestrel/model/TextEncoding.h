@@ -7,8 +7,7 @@
 
 namespace kestrel {
 
-// UTF-16 to UTF-8 and back; an unpaired surrogate or a malformed byte becomes U+FFFD.
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
-Text FromUtf8(std::string_view text);
 
 }  // namespace kestrel

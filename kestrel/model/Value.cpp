@@ -1,11 +1,164 @@
 #include "kestrel/model/Value.h"
 
+#include <new>
+#include <utility>
+
 #include "kestrel/model/ValueArray.h"
 
 namespace kestrel {
 
+namespace {
+
+const Text& EmptyText() {
+    static const Text empty;
+    return empty;
+}
+
+const std::shared_ptr<Object>& NoObject() {
+    static const std::shared_ptr<Object> none;
+    return none;
+}
+
+}  // namespace
+
+static_assert(sizeof(Value) <= 32, "a Value stays a small tagged union");
+
+Value::Value(const char16_t* text) : Value(Text(text ? text : u"")) {}
+
+Value::Value(Text text)
+    : kind_(ValueKind::String), text_(std::make_shared<const Text>(std::move(text))) {}
+
 Value::Value(ValueArray array)
     : kind_(ValueKind::Array), array_(std::make_shared<const ValueArray>(std::move(array))) {}
+
+Value::Value(const Value& other) {
+    CopyFrom(other);
+}
+
+Value::Value(Value&& other) noexcept {
+    MoveFrom(other);
+}
+
+Value& Value::operator=(const Value& other) {
+    if (this != &other) {
+        Value copy(other);
+        Clear();
+        MoveFrom(copy);
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        MoveFrom(other);
+    }
+    return *this;
+}
+
+Value::~Value() {
+    Clear();
+}
+
+void Value::CopyFrom(const Value& other) {
+    kind_ = other.kind_;
+    switch (kind_) {
+        case ValueKind::String:
+            new (&text_) std::shared_ptr<const Text>(other.text_);
+            break;
+        case ValueKind::Object:
+            new (&object_) std::shared_ptr<Object>(other.object_);
+            break;
+        case ValueKind::Array:
+            new (&array_) std::shared_ptr<const ValueArray>(other.array_);
+            break;
+        case ValueKind::Decimal:
+            new (&decimal_) DecimalNumber(other.decimal_);
+            break;
+        default:
+            integer_ = other.integer_;
+            break;
+    }
+}
+
+void Value::MoveFrom(Value& other) noexcept {
+    kind_ = other.kind_;
+    switch (kind_) {
+        case ValueKind::String:
+            new (&text_) std::shared_ptr<const Text>(std::move(other.text_));
+            break;
+        case ValueKind::Object:
+            new (&object_) std::shared_ptr<Object>(std::move(other.object_));
+            break;
+        case ValueKind::Array:
+            new (&array_) std::shared_ptr<const ValueArray>(std::move(other.array_));
+            break;
+        case ValueKind::Decimal:
+            new (&decimal_) DecimalNumber(other.decimal_);
+            break;
+        default:
+            integer_ = other.integer_;
+            break;
+    }
+}
+
+void Value::Clear() noexcept {
+    switch (kind_) {
+        case ValueKind::String:
+            text_.~shared_ptr();
+            break;
+        case ValueKind::Object:
+            object_.~shared_ptr();
+            break;
+        case ValueKind::Array:
+            array_.~shared_ptr();
+            break;
+        default:
+            break;
+    }
+    kind_ = ValueKind::Empty;
+    integer_ = 0;
+}
+
+std::shared_ptr<Object> Value::TakeObject() noexcept {
+    if (kind_ != ValueKind::Object) {
+        return nullptr;
+    }
+    std::shared_ptr<Object> object = std::move(object_);
+    Clear();
+    return object;
+}
+
+bool Value::HoldsInteger() const {
+    switch (kind_) {
+        case ValueKind::Boolean:
+        case ValueKind::Byte:
+        case ValueKind::Integer:
+        case ValueKind::Long:
+        case ValueKind::Currency:
+        case ValueKind::Error:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Value::HoldsFloating() const {
+    return kind_ == ValueKind::Single || kind_ == ValueKind::Double || kind_ == ValueKind::Date;
+}
+
+const DecimalNumber& Value::DecimalValue() const {
+    static const DecimalNumber zero;
+    return kind_ == ValueKind::Decimal ? decimal_ : zero;
+}
+
+const Text& Value::StringValue() const {
+    return kind_ == ValueKind::String ? *text_ : EmptyText();
+}
+
+const std::shared_ptr<Object>& Value::ObjectValue() const {
+    return kind_ == ValueKind::Object ? object_ : NoObject();
+}
 
 Value Value::Null() {
     return Value(ValueKind::Null);
@@ -25,7 +178,7 @@ Value Value::Currency(std::int64_t scaledBy10000) {
 
 Value Value::Decimal(DecimalNumber value) {
     Value v(ValueKind::Decimal);
-    v.decimal_ = value;
+    new (&v.decimal_) DecimalNumber(value);
     return v;
 }
 
@@ -46,7 +199,7 @@ Value Value::FromArray(std::shared_ptr<const ValueArray> array) {
         return Value(ValueArray());
     }
     Value v(ValueKind::Array);
-    v.array_ = std::move(array);
+    new (&v.array_) std::shared_ptr<const ValueArray>(std::move(array));
     return v;
 }
 

@@ -13,7 +13,7 @@ namespace kestrel {
 class ValueArray;
 
 // The kinds a Value can hold: those of the automation platform's variant that reach the library.
-enum class ValueKind {
+enum class ValueKind : std::uint8_t {
     Empty,
     Null,
     Boolean,
@@ -40,12 +40,12 @@ struct DecimalNumber {
     friend bool operator==(const DecimalNumber&, const DecimalNumber&) = default;
 };
 
-// The dynamic value that crosses the interfaces. Copying a Value copies its text and number,
-// shares its object, and shares its array, which nobody changes after it is made (so sharing it
-// behaves like copying it).
+// The dynamic value that crosses the interfaces. Copying a Value copies its number, shares its
+// object, and shares its text and array, which nobody changes after they are made (so sharing them
+// behaves like copying them). A tagged union of 32 bytes: cheap to move, pass by reference.
 class Value {
   public:
-    Value() = default;  // Empty
+    Value() noexcept : integer_(0) {}  // Empty
 
     // Plain C++ values convert implicitly so that calls read like the client's own code.
     template <class B>
@@ -55,13 +55,19 @@ class Value {
     Value(int number) : kind_(ValueKind::Long), integer_(number) {}
     Value(float number) : kind_(ValueKind::Single), floating_(number) {}
     Value(double number) : kind_(ValueKind::Double), floating_(number) {}
-    Value(const char16_t* text) : kind_(ValueKind::String), text_(text ? text : u"") {}
-    Value(Text text) : kind_(ValueKind::String), text_(std::move(text)) {}
-    Value(std::nullptr_t) : kind_(ValueKind::Object) {}
+    Value(const char16_t* text);
+    Value(Text text);
+    Value(std::nullptr_t) : kind_(ValueKind::Object), object_() {}
     template <class T>
     requires std::derived_from<T, Object> Value(std::shared_ptr<T> object)
         : kind_(ValueKind::Object), object_(std::move(object)) {}
     Value(ValueArray array);
+
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
 
     static Value Empty() { return Value(); }
     static Value Null();
@@ -88,33 +94,46 @@ class Value {
     bool IsNumber() const;
 
     // Getters for the kind the value holds; asking for another kind gives a zero value.
-    bool BooleanValue() const { return integer_ != 0; }
+    bool BooleanValue() const { return kind_ == ValueKind::Boolean && integer_ != 0; }
     // Byte, Integer, Long, and the ten-thousandths of a Currency.
-    std::int64_t IntegerValue() const { return integer_; }
+    std::int64_t IntegerValue() const { return HoldsInteger() ? integer_ : 0; }
     // Single, Double, Date.
-    double FloatingValue() const { return floating_; }
-    const DecimalNumber& DecimalValue() const { return decimal_; }
-    const Text& StringValue() const { return text_; }
-    const std::shared_ptr<Object>& ObjectValue() const { return object_; }
+    double FloatingValue() const { return HoldsFloating() ? floating_ : 0; }
+    const DecimalNumber& DecimalValue() const;
+    const Text& StringValue() const;
+    const std::shared_ptr<Object>& ObjectValue() const;
     // Only for an array.
     const ValueArray& ArrayValue() const { return *array_; }
-    const std::shared_ptr<const ValueArray>& SharedArray() const { return array_; }
-    std::int32_t ErrorCode() const { return static_cast<std::int32_t>(integer_); }
+    std::int32_t ErrorCode() const {
+        return kind_ == ValueKind::Error ? static_cast<std::int32_t>(integer_) : 0;
+    }
 
     // The object reference, or nullptr when the value is no object.
     std::shared_ptr<Object> ObjectOrNull() const { return IsObject() ? object_ : nullptr; }
+    // The object without a new reference, or nullptr when the value is no object.
+    Object* ObjectPointer() const { return IsObject() ? object_.get() : nullptr; }
+    // Moves the object reference out of an object value, which is left Empty; nullptr for any
+    // other value, which is left as it is.
+    std::shared_ptr<Object> TakeObject() noexcept;
 
   private:
-    explicit Value(ValueKind kind) : kind_(kind) {}
+    explicit Value(ValueKind kind) : kind_(kind), integer_(0) {}
+    bool HoldsInteger() const;
+    bool HoldsFloating() const;
+    void CopyFrom(const Value& other);
+    void MoveFrom(Value& other) noexcept;
+    void Clear() noexcept;
 
-    // One member per representation rather than a variant: only the one the kind names is used.
     ValueKind kind_ = ValueKind::Empty;
-    std::int64_t integer_ = 0;
-    double floating_ = 0;
-    DecimalNumber decimal_;
-    Text text_;
-    std::shared_ptr<Object> object_;
-    std::shared_ptr<const ValueArray> array_;
+    // Only the member the kind names is alive.
+    union {
+        std::int64_t integer_;
+        double floating_;
+        DecimalNumber decimal_;
+        std::shared_ptr<const Text> text_;
+        std::shared_ptr<Object> object_;
+        std::shared_ptr<const ValueArray> array_;
+    };
 };
 
 }  // namespace kestrel

@@ -5,23 +5,24 @@
 namespace kestrel {
 
 ValueArray::ValueArray(std::initializer_list<Value> elements)
-    : bounds_{ArrayBound{0, static_cast<std::uint32_t>(elements.size())}}, elements_(elements) {}
+    : first_{0, static_cast<std::uint32_t>(elements.size())}, elements_(elements) {}
 
 ValueArray::ValueArray(std::vector<Value> elements, Text elementTypeName, std::int32_t lowerBound)
     : elementTypeName_(std::move(elementTypeName)),
-      bounds_{ArrayBound{lowerBound, static_cast<std::uint32_t>(elements.size())}},
+      variant_(elementTypeName_ == u"Variant"),
+      first_{lowerBound, static_cast<std::uint32_t>(elements.size())},
       elements_(std::move(elements)) {}
 
 ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds,
                        std::vector<Value> elements)
     : elementTypeName_(std::move(elementTypeName)),
-      bounds_(std::move(bounds)),
+      variant_(elementTypeName_ == u"Variant"),
       elements_(std::move(elements)) {
-    if (bounds_.empty()) {
+    if (bounds.empty()) {
         throw std::invalid_argument("an array has at least one dimension");
     }
     unsigned long long total = 1;
-    for (const ArrayBound& bound : bounds_) {
+    for (const ArrayBound& bound : bounds) {
         total *= bound.count;
         if (total > elements_.size()) {
             break;
@@ -29,6 +30,10 @@ ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds,
     }
     if (total != elements_.size()) {
         throw std::invalid_argument("array bounds do not match the number of elements");
+    }
+    first_ = bounds.front();
+    if (bounds.size() > 1) {
+        more_ = std::move(bounds);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "kestrel/model/Text.h"
@@ -21,7 +22,7 @@ struct ArrayBound {
 class ValueArray {
   public:
     // An empty one-dimensional array of Variant, lower bound 0.
-    ValueArray() : bounds_{ArrayBound{}} {}
+    ValueArray() = default;
     // A one-dimensional array of Variant, lower bound 0: the form of a variable argument list.
     ValueArray(std::initializer_list<Value> elements);
     explicit ValueArray(std::vector<Value> elements, Text elementTypeName = u"Variant",
@@ -31,13 +32,21 @@ class ValueArray {
     ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, std::vector<Value> elements);
 
     const Text& ElementTypeName() const { return elementTypeName_; }
-    bool IsVariantArray() const { return elementTypeName_ == u"Variant"; }
-    const std::vector<ArrayBound>& Bounds() const { return bounds_; }
-    const std::vector<Value>& Elements() const { return elements_; }
+    // An array of Variant, the kind that argument lists take; decided once, when it is made.
+    bool IsVariantArray() const { return variant_; }
+    // One bound per dimension, the first dimension first.
+    std::span<const ArrayBound> Bounds() const {
+        return more_.empty() ? std::span<const ArrayBound>(&first_, 1) : more_;
+    }
+    const std::vector<Value>& Elements() const& { return elements_; }
+    // The elements themselves, taken from an array that is about to go.
+    std::vector<Value> Elements() && { return std::move(elements_); }
 
   private:
     Text elementTypeName_ = u"Variant";
-    std::vector<ArrayBound> bounds_;
+    bool variant_ = true;
+    ArrayBound first_;
+    std::vector<ArrayBound> more_;  // every bound, when there is more than one dimension
     std::vector<Value> elements_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Value.h"
@@ -15,6 +16,10 @@ class ValueList : public virtual Object {
     virtual std::int32_t Count() const = 0;
     virtual Value Item(std::int32_t oneBased) const = 0;
     virtual void Add(Value item) = 0;
+
+    // The items where the list keeps them in memory, in order, so that a reader can look at them
+    // without a copy; null for a list that has to be asked item by item.
+    virtual const std::vector<Value>* Stored() const noexcept { return nullptr; }
 
     Text TypeName() const override { return u"Collection"; }
 };

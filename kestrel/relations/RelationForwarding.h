@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "kestrel/model/SqlRelation.h"
+#include "kestrel/render/Node.h"
 
 namespace kestrel {
 
-// The shared relation operations of a relation class, each answered by a SqlRelationBase made
-// over this relation for the one call.
-class RelationForwarding : public SqlRelation {
+// A relation class of the library: an element whose shared relation operations act on itself.
+class RelationForwarding : public Node, public SqlRelation {
   public:
     std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition> condition) override;
     std::shared_ptr<SqlRelation> Select(ValueArray fields) override;
@@ -19,7 +19,8 @@ class RelationForwarding : public SqlRelation {
     std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation> other) override;
 
   protected:
-    std::shared_ptr<SqlRelation> Base();
+    RelationForwarding() noexcept : Node(NodeRole::Relation) {}
+    std::shared_ptr<SqlRelation> Self() { return SharedFromThis<SqlRelation>(this); }
 };
 
 }  // namespace kestrel

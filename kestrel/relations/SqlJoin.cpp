@@ -4,24 +4,14 @@
 #include "kestrel/model/SqlJoinTypes.h"
 #include "kestrel/render/SqlWriter.h"
 
-#include "kestrel/model/Joined.h"
-
 namespace kestrel {
 
 SqlJoin::SqlJoin(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
                  std::int32_t joinType, std::shared_ptr<SqlCondition> condition)
     : left_(std::move(left)),
       right_(std::move(right)),
-      joinType_(joinType),
-      condition_(std::move(condition)) {}
-
-SqlJoin::~SqlJoin() {
-    ReleaseOwnParts(*this);
-}
-
-Text SqlJoin::ToSql() {
-    return SqlWriter::Render(*this);
-}
+      condition_(std::move(condition)),
+      joinType_(joinType) {}
 
 void SqlJoin::WriteSql(SqlWriter& writer) {
     const bool aliased = !alias_.empty();
@@ -29,27 +19,38 @@ void SqlJoin::WriteSql(SqlWriter& writer) {
         writer.Append(u"((SELECT * FROM ");
     }
     writer.Append(u"(");
-    writer.Element(left_);
+    writer.Part(left_.get());
     // Any join type other than a left join is written as an inner join.
     writer.Append(joinType_ == LeftJoin ? u" LEFT JOIN " : u" INNER JOIN ");
-    writer.Element(right_);
+    writer.Part(right_.get());
     writer.Append(u" ON ");
-    writer.Element(condition_);
+    writer.Part(condition_.get());
     writer.Append(u")");
     if (aliased) {
-        writer.Append(Joined({u") ", alias_, u")"}));
+        writer.Finish(*this, 0);
     }
+}
+
+void SqlJoin::ContinueSql(SqlWriter& writer, std::uint32_t) {
+    Text& out = writer.Output();
+    out += u") ";
+    out += alias_;
+    out += u')';
+}
+
+void SqlJoin::AppendQualifier(Text& out) {
+    out += alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlJoin::As(Text alias) {
     alias_ = std::move(alias);
-    return SharedFromThis<SqlRelation>(this);
+    return Self();
 }
 
 void SqlJoin::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(left_));
-    parts.push_back(std::move(right_));
-    parts.push_back(std::move(condition_));
+    parts.Add(std::move(left_));
+    parts.Add(std::move(right_));
+    parts.Add(std::move(condition_));
 }
 
 }  // namespace kestrel

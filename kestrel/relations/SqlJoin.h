@@ -4,34 +4,33 @@
 #include <memory>
 
 #include "kestrel/model/SqlCondition.h"
-#include "kestrel/model/SqlElement.h"
 #include "kestrel/relations/RelationForwarding.h"
 
 namespace kestrel {
 
 // Two relations joined ON a condition. Only its alias changes after it is made.
-class SqlJoin final : public SqlElement, public RelationForwarding {
+class SqlJoin final : public RelationForwarding {
   public:
     SqlJoin(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
             std::int32_t joinType, std::shared_ptr<SqlCondition> condition);
-    ~SqlJoin() override;
 
     Text TypeName() const override { return u"SqlJoin"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
+    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
 
     Text Alias() override { return alias_; }
     // Empty: the fields of an unaliased join go unqualified.
     Text Name() override { return {}; }
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
     void DetachParts(ObjectParts& parts) override;
 
   private:
     std::shared_ptr<SqlRelation> left_;
     std::shared_ptr<SqlRelation> right_;
-    std::int32_t joinType_;
     std::shared_ptr<SqlCondition> condition_;
+    std::int32_t joinType_;
     Text alias_;
 };
 

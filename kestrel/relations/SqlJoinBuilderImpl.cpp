@@ -9,17 +9,13 @@ SqlJoinBuilderImpl::SqlJoinBuilderImpl(std::shared_ptr<SqlRelation> left,
                                        std::shared_ptr<SqlRelation> right, std::int32_t joinType)
     : left_(std::move(left)), right_(std::move(right)), joinType_(joinType) {}
 
-SqlJoinBuilderImpl::~SqlJoinBuilderImpl() {
-    ReleaseOwnParts(*this);
-}
-
 std::shared_ptr<SqlRelation> SqlJoinBuilderImpl::On(std::shared_ptr<SqlCondition> condition) {
-    return std::make_shared<SqlJoin>(left_, right_, joinType_, std::move(condition));
+    return MakeObject<SqlJoin>(left_, right_, joinType_, std::move(condition));
 }
 
 void SqlJoinBuilderImpl::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(left_));
-    parts.push_back(std::move(right_));
+    parts.Add(std::move(left_));
+    parts.Add(std::move(right_));
 }
 
 }  // namespace kestrel

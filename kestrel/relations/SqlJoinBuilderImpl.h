@@ -13,7 +13,6 @@ class SqlJoinBuilderImpl final : public SqlJoinBuilder {
   public:
     SqlJoinBuilderImpl(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
                        std::int32_t joinType);
-    ~SqlJoinBuilderImpl() override;
 
     Text TypeName() const override { return u"SqlJoinBuilderImpl"; }
     std::shared_ptr<SqlRelation> On(std::shared_ptr<SqlCondition> condition) override;

@@ -1,31 +1,49 @@
 #include "kestrel/relations/SqlQueryImpl.h"
 
-#include "kestrel/entry/SqlUtils.h"
-#include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/Joined.h"
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlCondition.h"
-#include "kestrel/relations/SqlJoinBuilderImpl.h"
+#include "kestrel/model/ToText.h"
 #include "kestrel/render/SqlWriter.h"
-
-#include "kestrel/model/Joined.h"
 
 namespace kestrel {
 
-SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
-                           std::shared_ptr<SqlCondition> condition)
-    : relation_(std::move(relation)), fields_(std::move(fields)), conditions_(NewCollection()) {
-    if (condition) {
-        conditions_->Add(Value(std::move(condition)));
+namespace {
+
+// A selected item: a field renders itself; any other value is raw SQL through the to-text
+// conversion, Null and Empty adding nothing.
+void WriteFieldOrRawText(SqlWriter& writer, const Value& item) {
+    if (Object* object = item.ObjectPointer()) {
+        Node* node = object->LibraryNode();
+        if (node ? node->Role() == NodeRole::Field : object->AsField() != nullptr) {
+            writer.Part(object);
+            return;
+        }
+    }
+    if (item.Kind() == ValueKind::String) {
+        writer.Output() += item.StringValue();
+    } else if (!item.IsNull() && !item.IsEmpty()) {
+        writer.Output() += ToText(item);
     }
 }
 
-SqlQueryImpl::~SqlQueryImpl() {
-    ReleaseOwnParts(*this);
+// A condition of the WHERE clause: it must be an element.
+void WriteCondition(SqlWriter& writer, const Value& item) {
+    if (!item.IsObject()) {
+        throw TypeMismatchError();
+    }
+    writer.Part(item.ObjectPointer());
 }
 
-Text SqlQueryImpl::ToSql() {
-    return SqlWriter::Render(*this);
+}  // namespace
+
+SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
+                           std::shared_ptr<SqlCondition> condition)
+    : relation_(std::move(relation)), fields_(std::move(fields)) {
+    if (condition) {
+        conditions_.Add(Value(std::move(condition)));
+    }
 }
 
 void SqlQueryImpl::WriteSql(SqlWriter& writer) {
@@ -34,50 +52,49 @@ void SqlQueryImpl::WriteSql(SqlWriter& writer) {
         writer.Append(u"(");
     }
     writer.Append(u"SELECT ");
-    writer.List(fields_, ListItems::FieldsOrRawText, u", ");
+    writer.List(fields_.get(), u", ", WriteFieldOrRawText);
     writer.Append(u" FROM ");
-    writer.Element(relation_);
-    if (conditions_->Count() > 0) {
+    writer.Part(relation_.get());
+    if (conditions_.Count() > 0) {
         writer.Append(u" WHERE ");
-        writer.List(conditions_, ListItems::Elements, u" AND ");
+        writer.List(&conditions_, u" AND ", WriteCondition);
     }
     if (aliased) {
-        writer.Append(Joined({u") ", alias_}));
+        writer.Finish(*this, 0);
     }
+}
+
+void SqlQueryImpl::ContinueSql(SqlWriter& writer, std::uint32_t) {
+    Text& out = writer.Output();
+    out += u") ";
+    out += alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::Where(std::shared_ptr<SqlCondition> condition) {
-    conditions_->Add(Value(std::move(condition)));
-    return SharedFromThis<SqlRelation>(this);
-}
-
-std::shared_ptr<SqlJoinBuilder> SqlQueryImpl::Join(std::shared_ptr<SqlRelation> right,
-                                                   std::int32_t joinType) {
-    return std::make_shared<SqlJoinBuilderImpl>(SharedFromThis<SqlRelation>(this), std::move(right),
-                                                joinType);
-}
-
-std::shared_ptr<SqlRelation> SqlQueryImpl::Union(std::shared_ptr<SqlRelation> other) {
-    return SqlUtils::NewUnion(SharedFromThis<SqlRelation>(this), std::move(other));
-}
-
-std::shared_ptr<SqlRelation> SqlQueryImpl::UnionAll(std::shared_ptr<SqlRelation> other) {
-    return SqlUtils::NewUnionAll(SharedFromThis<SqlRelation>(this), std::move(other));
+    conditions_.Add(Value(std::move(condition)));
+    return Self();
 }
 
 Text SqlQueryImpl::Name() {
     throw InvalidCallError(Joined({u"Name is not implemented for ", TypeName()}));
 }
 
+void SqlQueryImpl::AppendQualifier(Text& out) {
+    if (alias_.empty()) {
+        Name();  // raises: without an alias there is nothing to qualify the fields with
+    }
+    out += alias_;
+}
+
 std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {
     alias_ = std::move(alias);
-    return SharedFromThis<SqlRelation>(this);
+    return Self();
 }
 
 void SqlQueryImpl::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(relation_));
-    parts.push_back(std::move(fields_));
-    parts.push_back(std::move(conditions_));
+    parts.Add(std::move(relation_));
+    parts.Add(std::move(fields_));
+    conditions_.DetachParts(parts);
 }
 
 }  // namespace kestrel

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "kestrel/model/SqlElement.h"
+#include "kestrel/model/Collection.h"
 #include "kestrel/model/ValueList.h"
 #include "kestrel/relations/RelationForwarding.h"
 
@@ -10,34 +10,30 @@ namespace kestrel {
 
 // A SELECT statement: a source relation, what to select, the WHERE conditions and an alias.
 // Where and As change the query in place and return it.
-class SqlQueryImpl final : public SqlElement, public RelationForwarding {
+class SqlQueryImpl final : public RelationForwarding {
   public:
     // A missing condition starts the query without any condition.
     SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
                  std::shared_ptr<SqlCondition> condition);
-    ~SqlQueryImpl() override;
 
     Text TypeName() const override { return u"SqlQueryImpl"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
+    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
 
     // Appends to this query's own conditions and returns this query.
     std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition> condition) override;
-    std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation> right,
-                                         std::int32_t joinType = InnerJoin) override;
-    std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> other) override;
-    std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation> other) override;
     Text Alias() override { return alias_; }
     // Always raises: a query has no name to qualify its fields with.
     Text Name() override;
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
     void DetachParts(ObjectParts& parts) override;
 
   private:
     std::shared_ptr<SqlRelation> relation_;
     std::shared_ptr<ValueList> fields_;
-    std::shared_ptr<ValueList> conditions_;
+    Collection conditions_;  // never handed out
     Text alias_;
 };
 

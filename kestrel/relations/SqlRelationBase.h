@@ -7,8 +7,8 @@
 namespace kestrel {
 
 // The six relation operations that give the same kind of result for every relation, over the
-// relation it serves. Made for one call and dropped; every object it makes refers to the served
-// relation, never to the base.
+// relation it serves; every object it makes refers to the served relation, never to the base.
+// The library's own relations apply the same operations without it.
 class SqlRelationBase final : public SqlRelation {
   public:
     explicit SqlRelationBase(std::shared_ptr<SqlRelation> relation)

@@ -2,25 +2,24 @@
 
 #include "kestrel/render/SqlWriter.h"
 
-#include "kestrel/model/Joined.h"
-
 namespace kestrel {
 
-Text SqlTable::ToSql() {
-    return SqlWriter::Render(*this);
+void SqlTable::WriteSql(SqlWriter& writer) {
+    Text& out = writer.Output();
+    out += name_;
+    if (!alias_.empty()) {
+        out += u' ';
+        out += alias_;
+    }
 }
 
-void SqlTable::WriteSql(SqlWriter& writer) {
-    if (alias_.empty()) {
-        writer.Append(name_);
-    } else {
-        writer.Append(Joined({name_, u" ", alias_}));
-    }
+void SqlTable::AppendQualifier(Text& out) {
+    out += alias_.empty() ? name_ : alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlTable::As(Text alias) {
     alias_ = std::move(alias);
-    return SharedFromThis<SqlRelation>(this);
+    return Self();
 }
 
 }  // namespace kestrel

@@ -1,23 +1,22 @@
 #pragma once
 
-#include "kestrel/model/SqlElement.h"
 #include "kestrel/relations/RelationForwarding.h"
 
 namespace kestrel {
 
 // A table by name: the leaf of every relation tree.
-class SqlTable final : public SqlElement, public RelationForwarding {
+class SqlTable final : public RelationForwarding {
   public:
     explicit SqlTable(Text name) : name_(std::move(name)) {}
 
     Text TypeName() const override { return u"SqlTable"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
 
     Text Alias() override { return alias_; }
     Text Name() override { return name_; }
     // Changes this table in place and returns it.
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
   private:
     Text name_;

@@ -4,31 +4,27 @@
 #include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
-#include "kestrel/model/Joined.h"
-
 namespace kestrel {
 
 SqlUnion::SqlUnion(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right, bool all)
     : left_(std::move(left)), right_(std::move(right)), all_(all) {}
 
-SqlUnion::~SqlUnion() {
-    ReleaseOwnParts(*this);
-}
-
-Text SqlUnion::ToSql() {
-    return SqlWriter::Render(*this);
-}
-
 void SqlUnion::WriteSql(SqlWriter& writer) {
     // Each operand stands in its own parentheses, as a grouping of it would write it.
     writer.Append(u"((");
-    writer.Element(left_);
+    writer.Part(left_.get());
     writer.Append(all_ ? u") UNION ALL (" : u") UNION (");
-    writer.Element(right_);
+    writer.Part(right_.get());
     writer.Append(u"))");
     if (!alias_.empty()) {
-        writer.Append(Joined({u" ", alias_}));
+        writer.Finish(*this, 0);
     }
+}
+
+void SqlUnion::ContinueSql(SqlWriter& writer, std::uint32_t) {
+    Text& out = writer.Output();
+    out += u' ';
+    out += alias_;
 }
 
 Text SqlUnion::Name() {
@@ -37,14 +33,21 @@ Text SqlUnion::Name() {
         u"Use an aliased UNION instead.");
 }
 
+void SqlUnion::AppendQualifier(Text& out) {
+    if (alias_.empty()) {
+        Name();  // raises: without an alias there is nothing to qualify the fields with
+    }
+    out += alias_;
+}
+
 std::shared_ptr<SqlRelation> SqlUnion::As(Text alias) {
     alias_ = std::move(alias);
-    return SharedFromThis<SqlRelation>(this);
+    return Self();
 }
 
 void SqlUnion::DetachParts(ObjectParts& parts) {
-    parts.push_back(std::move(left_));
-    parts.push_back(std::move(right_));
+    parts.Add(std::move(left_));
+    parts.Add(std::move(right_));
 }
 
 }  // namespace kestrel

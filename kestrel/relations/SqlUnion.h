@@ -2,25 +2,24 @@
 
 #include <memory>
 
-#include "kestrel/model/SqlElement.h"
 #include "kestrel/relations/RelationForwarding.h"
 
 namespace kestrel {
 
 // UNION or UNION ALL of two relations. It has no name, so its fields need it aliased.
-class SqlUnion final : public SqlElement, public RelationForwarding {
+class SqlUnion final : public RelationForwarding {
   public:
     SqlUnion(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right, bool all);
-    ~SqlUnion() override;
 
     Text TypeName() const override { return u"SqlUnion"; }
-    Text ToSql() override;
     void WriteSql(SqlWriter& writer) override;
+    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
 
     Text Alias() override { return alias_; }
     // Always raises, aliased or not.
     Text Name() override;
     std::shared_ptr<SqlRelation> As(Text alias) override;
+    void AppendQualifier(Text& out) override;
 
     void DetachParts(ObjectParts& parts) override;
 

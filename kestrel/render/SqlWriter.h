@@ -8,84 +8,103 @@
 
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Text.h"
+#include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
+#include "kestrel/render/SmallStack.h"
 
 namespace kestrel {
 
-class SqlElement;
+class Node;
+class SqlWriter;
 
-// How the items of a list scheduled on the writer become text.
-enum class ListItems {
-    // An element renders itself; any other value is written as a literal (an object that is no
-    // element is refused as a literal is).
-    ElementsOrLiterals,
-    // A field renders itself; any other value is raw SQL through the to-text conversion, Null and
-    // Empty adding nothing.
-    FieldsOrRawText,
-    // Each item must be an element; a missing one raises ObjectNotSetError.
-    Elements,
-};
+// How one item of a list becomes text: its caller's rule, given the writer and the item.
+using ItemWriter = void (*)(SqlWriter& writer, const Value& item);
 
-// One rendering in progress: every element appends to one buffer, and an element's parts are
-// scheduled as work items instead of being rendered by nested calls, so the depth of a tree costs
-// heap, not machine stack, and the total cost follows the length of the text.
+// One rendering in progress. Every element appends to one buffer. An element's WriteSql gives
+// its pieces in the order they appear in the text: a piece that nothing waits before is written
+// at once (a part by a nested call, up to a bounded depth); any other is scheduled as a small
+// work item and written once WriteSql returns. So a shallow tree renders without bookkeeping, the
+// depth of a deep one costs a little heap, not machine stack, and the total cost follows the
+// length of the text. Errors propagate unchanged and the partial text is dropped.
 //
-// An element's WriteSql schedules its pieces in the order they appear in the text; the writer
-// renders them in that order once WriteSql returns. Errors propagate unchanged and the partial
-// text is dropped.
+// An element met again while its own text is still being written contains itself: that raises
+// InvalidCallError instead of writing without end.
+//
+// The tree stays alive while it renders: its root holds every part. A part that only a client's
+// list handed out is held by the writer until the rendering ends.
 class SqlWriter {
   public:
-    // Renders the element from the top: the text its ToSql gives.
-    static Text Render(SqlElement& element);
+    // The text of the element, from the top.
+    static Text Render(Node& root);
 
-    // A literal of the program, which outlives every rendering.
-    template <std::size_t N>
-    void Append(const char16_t (&literal)[N]) {
-        Work work;
-        work.fixedText = std::u16string_view(literal, N - 1);
-        Schedule(std::move(work));
-    }
-    void Append(Text text);
+    SqlWriter(const SqlWriter&) = delete;
+    SqlWriter& operator=(const SqlWriter&) = delete;
+    ~SqlWriter();
+
+    // A text that stays as it is while the rendering lasts: a literal of the program, or a member
+    // of an element that never changes once the element is made.
+    void Append(std::u16string_view text);
+    // Whether a text written now goes straight into the buffer: nothing is waiting before it.
+    bool WritingNow() const { return pending_.size() == mark_; }
+    // The text so far, for an element that writes its own text while WritingNow holds.
+    Text& Output() { return out_; }
     // A part to render in its turn. A missing part raises ObjectNotSetError, a part that is no
     // element TypeMismatchError, both when its turn comes.
-    void Element(std::shared_ptr<Object> part);
-    // The current items of `list`, read when the list's turn comes, each preceded by `separator`
-    // when the list's text so far is not empty.
-    void List(std::shared_ptr<ValueList> list, ListItems items, Text separator);
+    void Part(Object* part);
+    // Renders `object` in its turn when it is an element (a client's through its ToSql, at
+    // once) and answers true; answers false for any other object.
+    bool ElementIfAny(Object& object);
+    // The items of `list`, counted when the list's turn comes, each written by `writeItem` and
+    // preceded by `separator` when the list's text so far is not empty. A missing list raises
+    // ObjectNotSetError in its turn.
+    void List(const ValueList* list, std::u16string_view separator, ItemWriter writeItem);
+    // Calls node.ContinueSql(step) in its turn, as the last piece of the node's text: the node's
+    // text ends with that step and what it writes or schedules.
+    void Finish(Node& node, std::uint32_t step);
 
   private:
+    enum class WorkKind : std::uint8_t { Fixed, Part, Finish, List, End };
+    // One piece of pending work: 16 bytes, nothing to allocate or release.
+    struct Work {
+        union {
+            const char16_t* text;
+            Object* object;
+            Node* node;
+        };
+        std::uint32_t size;  // the text's length, the step, or the list's place in lists_
+        WorkKind kind;
+    };
     // A list in progress: where it stands in its items, and where its text began in the buffer.
     struct ListCursor {
-        std::shared_ptr<ValueList> list;
-        ListItems items = ListItems::Elements;
-        Text separator;
-        bool started = false;
-        std::int32_t next = 1;
-        std::int32_t count = 0;
-        std::size_t start = 0;
-    };
-
-    // One piece of pending work, kept small because a deep tree keeps many of them waiting. A
-    // plain struct rather than a variant: only the member its kind names is used.
-    struct Work {
-        enum class Kind { FixedText, OwnedText, Part, List };
-        Kind kind = Kind::FixedText;
-        std::u16string_view fixedText;
-        Text text;
-        std::shared_ptr<Object> part;
-        std::unique_ptr<ListCursor> list;
+        const ValueList* list;
+        const std::vector<Value>* stored;
+        ItemWriter writeItem;
+        std::u16string_view separator;
+        std::int32_t next;
+        std::int32_t count;
+        std::size_t start;
+        bool started;
+        bool done;
     };
 
     SqlWriter() = default;
+    void Schedule(const Work& work) { pending_.push_back(work); }
     void Drain();
-    void Schedule(Work work);
-    void RenderPart(const std::shared_ptr<Object>& part);
-    void Advance(std::unique_ptr<ListCursor> cursor);
-    void WriteItem(ListItems items, const Value& item);
+    void Expand(Object* part);
+    void ExpandNode(Node& node);
+    // After the node's last step: its text is complete unless that step scheduled more.
+    void EndAfter(Node& node, std::size_t mark);
+    void Advance(std::uint32_t index);
+    // Puts what a step scheduled since `mark`, in the order of the text, in the order the stack
+    // pops it.
+    void Settle(std::size_t mark);
 
     Text out_;
-    std::vector<Work> pending_;    // what remains, the next piece last
-    std::vector<Work> scheduled_;  // what the element being written has scheduled, in order
+    SmallStack<Work, 48> pending_;  // what remains, the next piece last
+    std::size_t mark_ = 0;          // where the step now running began to schedule, in order
+    int depth_ = 0;                 // parts being written by nested calls
+    SmallStack<ListCursor, 4> lists_;
+    std::vector<std::shared_ptr<Object>> held_;
 };
 
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 
 #include "SqlTestSupport.h"
 #include "kestrel/entry/Singletons.h"
+#include "kestrel/entry/SqlOf.h"
+#include "kestrel/model/Collection.h"
 
 namespace kestrel::testing {
 namespace {
@@ -84,6 +86,14 @@ TEST(EntryAndTableTest, ClassesAnswerTheirOwnTypeNames) {
     EXPECT_EQ(ToUtf8(t->Field(u"a")->Eq(1)->TypeName()), "SqlBinaryCondition");
     EXPECT_EQ(ToUtf8(t->Field(u"a")->Eq(1)->Or(nullptr)->TypeName()), "Grouping");
     EXPECT_EQ(ToUtf8(SQL()->Func(u"F", 1)->TypeName()), "SqlNamedFunction");
+}
+
+TEST(EntryAndTableTest, SqlOfWritesAnyElementWithoutItsElementInterface) {
+    auto t = SQL()->Table(u"T");
+    EXPECT_EQ(ToUtf8(SqlOf(t->Where(t->Field(u"A")->Eq(1)))), "SELECT * FROM T WHERE T.A = 1");
+    EXPECT_EQ(ToUtf8(SqlOf(t->Field(u"A")->Gt(2))), "T.A > 2");
+    EXPECT_EQ(RaisedBy([] { SqlOf(nullptr); }).number, 91);
+    EXPECT_EQ(RaisedBy([] { SqlOf(NewCollection()); }).number, 13);
 }
 
 }  // namespace

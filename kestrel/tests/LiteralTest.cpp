@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "SqlTestSupport.h"
 #include "kestrel/entry/SqlUtils.h"
 #include "kestrel/expressions/SqlElementList.h"
@@ -71,6 +74,24 @@ TEST(LiteralTest, ObjectsAreRefusedWhenTheLiteralIsMade) {
     EXPECT_EQ(RaisedBy([&] { array->ToSql(); }).number, 13);
     auto outOfRange = SqlUtils::NewLiteral(Value::Date(1e9));
     EXPECT_EQ(RaisedBy([&] { outOfRange->ToSql(); }).number, 6);
+}
+
+// No SQL text stands for these: "inf" would even read as a column name.
+TEST(LiteralTest, NumbersThatAreNotFiniteOverflowWhenWritten) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Value values[] = {std::nan(""),
+                            -std::nan(""),
+                            infinity,
+                            -infinity,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+    for (const Value& v : values) {
+        SCOPED_TRACE(ToUtf8(TypeName(v)));
+        EXPECT_EQ(RaisedBy([&] { Sql(SqlUtils::NewLiteral(v)); }).number, 6);
+        EXPECT_EQ(RaisedBy([&] { Sql(SQL()->Table(u"T")->Field(u"A")->Eq(v)); }).number, 6);
+        EXPECT_EQ(RaisedBy([&] { Sql(SQL()->Table(u"T")->Field(u"A")->In({1, v})); }).number, 6);
+        EXPECT_EQ(RaisedBy([&] { Sql(SQL()->Table(u"T")->Select({v})); }).number, 6);
+    }
 }
 
 TEST(LiteralTest, ElementListsJoinTheirItems) {

@@ -2,6 +2,7 @@
 
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/ToText.h"
 #include "kestrel/model/TypeName.h"
 
@@ -12,18 +13,21 @@ namespace kestrel::Utils {
 namespace {
 
 bool IsValueList(const Value& value) {
-    const std::shared_ptr<Object> object = value.ObjectOrNull();
+    Object* object = value.ObjectPointer();
     return object && object->AsValueList();
+}
+
+bool IsVariantArray(const Value& value) {
+    return value.IsArray() && value.ArrayValue().IsVariantArray();
 }
 
 }  // namespace
 
 std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
-    const Text typeName = TypeName(origList);
-    if (typeName != u"Variant()") {
+    if (!IsVariantArray(origList)) {
         throw InvalidCallError(
             Joined({u"Invalid type passed for origList parameter. Expected a Variant(), but got ",
-                    typeName}));
+                    TypeName(origList)}));
     }
     const std::int32_t count = ArraySize(origList);
     if (count == 0) {
@@ -46,14 +50,25 @@ std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
         }
         return last.ObjectValue()->AsValueList();
     }
-    if (count == 1 && TypeName(last) == u"Variant()") {
+    if (count == 1 && IsVariantArray(last)) {
         return ArrayToList(last.ArrayValue());
     }
     return ArrayToList(array);
 }
 
+std::shared_ptr<ValueList> ArgumentListOf(ValueArray arguments) {
+    // The one element of the outer array is `arguments` itself: an array of Variant gives its
+    // elements, any other array is the one item.
+    if (arguments.IsVariantArray()) {
+        return MakeObject<Collection>(std::move(arguments).Elements());
+    }
+    std::vector<Value> one;
+    one.emplace_back(std::move(arguments));
+    return MakeObject<Collection>(std::move(one));
+}
+
 std::shared_ptr<ValueList> ArrayToList(const ValueArray& array) {
-    return std::make_shared<Collection>(array.Elements());
+    return MakeObject<Collection>(array.Elements());
 }
 
 std::int32_t ArraySize(const Value& arr) {

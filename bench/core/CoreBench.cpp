@@ -1,0 +1,81 @@
+// Timings of the core: the typical statement whole and render-only, and the cost per node of
+// building, rendering and freeing trees of growing size.
+#include <benchmark/benchmark.h>
+
+#include "bench/core/Shapes.h"
+
+namespace {
+
+using kestrel::SqlElement;
+using kestrel::Text;
+
+// Seconds per node (or per character), shown with its SI prefix: 120n is 120 ns.
+void PerNode(benchmark::State& state, double nodes, const char* name = "per_node") {
+    state.counters[name] = benchmark::Counter(
+        nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void TypicalWhole(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kestrel::bench::TypicalStatement()->ToSql());
+    }
+}
+BENCHMARK(TypicalWhole);
+
+void TypicalRender(benchmark::State& state) {
+    const auto statement = kestrel::bench::TypicalStatement();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(statement->ToSql());
+    }
+}
+BENCHMARK(TypicalRender);
+
+// What rendering is measured against: copying the finished text once.
+void TypicalCopyOutput(benchmark::State& state) {
+    const Text text = kestrel::bench::TypicalStatement()->ToSql();
+    for (auto _ : state) {
+        Text copy = text;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(TypicalCopyOutput);
+
+// Build, render and free one tree of state.range(0) nodes.
+template <std::shared_ptr<SqlElement> (*Make)(int)>
+void Whole(benchmark::State& state) {
+    const auto nodes = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Make(nodes)->ToSql());
+    }
+    PerNode(state, nodes);
+}
+
+// Render a prebuilt tree; the cost per character of its text.
+template <std::shared_ptr<SqlElement> (*Make)(int)>
+void Render(benchmark::State& state) {
+    const auto tree = Make(static_cast<int>(state.range(0)));
+    const auto chars = static_cast<double>(tree->ToSql().size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree->ToSql());
+    }
+    PerNode(state, chars, "per_char");
+    state.counters["characters"] = chars;
+}
+
+using kestrel::bench::AndChain;
+using kestrel::bench::FreshAndChain;
+using kestrel::bench::InList;
+using kestrel::bench::NestedDerivedTables;
+
+BENCHMARK(Whole<AndChain>)->Name("AndChain")->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(Whole<FreshAndChain>)->Name("FreshAndChain")->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(Whole<NestedDerivedTables>)
+    ->Name("NestedDerivedTables")
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000);
+BENCHMARK(Whole<InList>)->Name("InList")->RangeMultiplier(10)->Range(1000, 1000000);
+BENCHMARK(Render<AndChain>)->Name("RenderAndChain")->RangeMultiplier(10)->Range(10, 1000000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,97 @@
+// A plain driver of the benchmark shapes, for figures that need no timing:
+//   kestrel_core_count typical K        build, render and free the typical statement K times
+//   kestrel_core_count render K         render the prebuilt typical statement K times
+//   kestrel_core_count <shape> N        build, render and free one tree of N nodes
+//                                       (shape: and, fresh-and, nested, in)
+//   kestrel_core_count memory <shape> N resident bytes per node held, and at the render peak
+// Run under callgrind at two counts, the difference divided by the difference of the counts is
+// the cost of one more statement or node, free of start-up costs.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "bench/core/Shapes.h"
+
+namespace {
+
+using kestrel::SqlElement;
+using Shape = std::function<std::shared_ptr<SqlElement>(int)>;
+
+const std::map<std::string, Shape>& Shapes() {
+    static const std::map<std::string, Shape> shapes{
+        {"and", kestrel::bench::AndChain},
+        {"fresh-and", kestrel::bench::FreshAndChain},
+        {"nested", kestrel::bench::NestedDerivedTables},
+        {"in", kestrel::bench::InList},
+    };
+    return shapes;
+}
+
+long ResidentBytes() {
+    long pages = 0;
+    long resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+long PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+int Memory(const Shape& shape, int nodes) {
+    const long before = ResidentBytes();
+    auto tree = shape(nodes);
+    const long held = ResidentBytes();
+    ResetPeak();
+    const std::size_t length = tree->ToSql().size();
+    const long peak = PeakResidentBytes();
+    std::printf("held %.1f peak %.1f chars %.1f\n", double(held - before) / nodes,
+                double(peak - before) / nodes, double(length) / nodes);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s typical|render|and|fresh-and|nested|in|memory ...\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    std::size_t total = 0;
+    if (mode == "typical") {
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += kestrel::bench::TypicalStatement()->ToSql().size();
+        }
+    } else if (mode == "render") {
+        auto statement = kestrel::bench::TypicalStatement();
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += statement->ToSql().size();
+        }
+    } else if (mode == "memory" && argc == 4 && Shapes().count(argv[2])) {
+        return Memory(Shapes().at(argv[2]), std::atoi(argv[3]));
+    } else if (Shapes().count(mode)) {
+        total = Shapes().at(mode)(std::atoi(argv[2]))->ToSql().size();
+    } else {
+        std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+        return 2;
+    }
+    return total == 0 ? 1 : 0;
+}

@@ -1,0 +1,71 @@
+#include "SqlTestSupport.h"
+#include "kestrel/model/Collection.h"
+
+namespace kestrel::testing {
+namespace {
+
+std::string ContainsItself(const std::string& typeName) {
+    return "The element contains itself: a " + typeName +
+           " is part of its own SQL text, which would never end";
+}
+
+// Each tree is closed into a loop through a collection of arguments, which the test opens again
+// afterwards so that the objects can go.
+TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
+    struct Case {
+        std::string built;
+        std::function<std::shared_ptr<Object>(const std::shared_ptr<Collection>&)> close;
+        std::string typeName;
+    };
+    const Case cases[] = {
+        {"a query filtered by a condition that holds the query",
+         [](const std::shared_ptr<Collection>& args) {
+             auto query = SQL()->Table(u"T")->Where(SQL()->Func(u"EXISTS", args)->Eq(1));
+             args->Add(query);
+             return query;
+         },
+         "SqlQueryImpl"},
+        {"a function whose arguments hold the function",
+         [](const std::shared_ptr<Collection>& args) {
+             auto call = SQL()->Func(u"F", args);
+             args->Add(call);
+             return call;
+         },
+         "SqlNamedFunction"},
+        {"a loop below a long chain, where the writer schedules instead of nesting",
+         [](const std::shared_ptr<Collection>& args) {
+             std::shared_ptr<SqlCondition> chain = SQL()->Func(u"F", args)->Eq(1);
+             for (int i = 0; i < 1000; ++i) {
+                 chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
+             }
+             args->Add(chain);
+             return chain;
+         },
+         "SqlBinaryCondition"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.built);
+        auto args = NewCollection();
+        std::shared_ptr<Object> tree = c.close(args);
+        const Raised raised = RaisedBy([&] { Sql(tree); });
+        EXPECT_EQ(raised.number, 5);
+        EXPECT_EQ(raised.description, ContainsItself(c.typeName));
+        // Open again, the same tree renders: nothing is left marked as being written.
+        args->Remove(args->Count());
+        EXPECT_EQ(RaisedBy([&] { Sql(tree); }).number, 0);
+    }
+}
+
+TEST(SelfContainmentTest, ASharedPartMetTwiceIsNoLoop) {
+    auto a = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+    EXPECT_EQ(Sql(a->And(a)->Or(a)), "(T.A = 1 AND T.A = 1 OR T.A = 1)");
+    auto q = SQL()->Table(u"T")->Select({u"Id"});
+    EXPECT_EQ(Sql(q->Union(q)), "((SELECT Id FROM T) UNION (SELECT Id FROM T))");
+    auto args = NewCollection();
+    args->Add(a);
+    args->Add(a);
+    EXPECT_EQ(Sql(SQL()->Func(u"F", args)), "F(T.A = 1, T.A = 1)");
+}
+
+}  // namespace
+}  // namespace kestrel::testing
