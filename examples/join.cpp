@@ -1,4 +1,4 @@
-// Joining relations: inner and left joins, a join as a source, an aliased join.
+// Joining relations: inner and left joins, and a join as the source of a query.
 #include <iostream>
 
 #include "kestrel/KestrelCore.h"
@@ -24,8 +24,5 @@ int main() {
                            ->Join(k, LeftJoin)
                            ->On(c->Field(u"CountryId")->Eq(k->Field(u"Id")));
     print(withCountry->Select({o->Field(u"Id"), k->Field(u"Name")->As(u"Country")}));
-
-    auto x = withCustomer->As(u"x");
-    print(x->Select({x->Field(u"Id")}));
     return 0;
 }
