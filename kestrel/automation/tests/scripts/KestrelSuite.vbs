@@ -51,7 +51,7 @@ Sub ExpectTrue(condition, label)
     Err.Clear
 End Sub
 
-Dim SQL, t, o, c, k, q, j, lj, a, b, u, v, f, cond1, cond2, cond3, on1, i, chain, x
+Dim SQL, t, o, c, k, q, j, lj, a, b, u, v, f, cond1, cond2, cond3, on1, i, chain, x, s
 Set SQL = CreateObject("Kestrel.Singletons").SQL
 ExpectTrue TypeName(CreateObject("Kestrel.Singletons")) = "Singletons", "TypeName of the application object"
 ExpectTrue TypeName(SQL) = "SQLStatic", "SQL is the thread's SQLStatic"
@@ -95,6 +95,10 @@ ExpectTrue TypeName(q) = "SqlQueryImpl", "TypeName of a query"
 got = Empty: got = t.Where(Nothing).Name: ExpectError 5, "Name is not implemented for SqlQueryImpl", "Name of a query"
 got = Empty: got = t.Where(Nothing).Field("Id").ToSql: ExpectError 5, "Error generating SQL near field name 'Id': Name is not implemented for SqlQueryImpl", "field of an unaliased query"
 got = Empty: got = t.Select(Array("a", "b")).ToSql: ExpectError 13, "Type mismatch", "an array as the only field"
+Set s = t.Where(Nothing)
+s.As "s"
+s.Where s.Field("Id").In(s)
+got = Empty: got = s.ToSql: ExpectError 5, "The element contains itself: a SqlQueryImpl is part of its own SQL text, which would never end", "a query filtered by itself"
 
 ' Joins
 Set o = SQL.Table("Orders").As("o")
