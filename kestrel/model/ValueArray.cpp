@@ -1,5 +1,6 @@
 #include "kestrel/model/ValueArray.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kestrel {
@@ -21,12 +22,12 @@ ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds,
     if (bounds.empty()) {
         throw std::invalid_argument("an array has at least one dimension");
     }
+    // Capped just past the element count so the product cannot wrap, yet never capped before an
+    // empty dimension, which makes the whole array empty (a 2-by-0 array has no elements).
+    const unsigned long long cap = elements_.size() + 1ULL;
     unsigned long long total = 1;
     for (const ArrayBound& bound : bounds) {
-        total *= bound.count;
-        if (total > elements_.size()) {
-            break;
-        }
+        total = std::min(total * bound.count, cap);
     }
     if (total != elements_.size()) {
         throw std::invalid_argument("array bounds do not match the number of elements");

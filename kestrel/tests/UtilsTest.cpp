@@ -102,6 +102,11 @@ TEST(UtilsTest, ArrayToListRunsInStorageOrder) {
               (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
 }
 
+TEST(UtilsTest, AnEmptyLaterDimensionMakesAnEmptyArray) {
+    const ValueArray twoByZero(u"Variant", {{0, 2}, {0, 0}}, {});
+    EXPECT_EQ(ArrayToList(twoByZero)->Count(), 0);
+}
+
 TEST(UtilsTest, JoinListPutsTheSeparatorAfterNonEmptyText) {
     const std::pair<std::vector<Value>, std::string> cases[] = {
         {{u"a", u"b", u"c"}, "a, b, c"},
