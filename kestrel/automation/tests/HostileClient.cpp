@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ComHandles.h"
+#include "CountedObject.h"
 #include "Expect.h"
 #include "KestrelInterfaces.h"
 
@@ -29,6 +30,7 @@ using namespace KestrelCom;
 
 using kestrel::automation::Bstr;
 using kestrel::automation::ComPtr;
+using kestrel::automation::CountedObject;
 using kestrel::automation::ScopedVariant;
 
 namespace {
@@ -79,37 +81,11 @@ VARIANT Array(VARTYPE elementType, std::vector<SAFEARRAYBOUND> bounds) {
 
 // ----- A client's objects -----------------------------------------------------------------
 
-// Deleted only by its own Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // Answers IUnknown only.
-class UnknownOnly final : public IUnknown {
-  public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        *out = iid == IID_IUnknown ? this : nullptr;
-        if (*out == nullptr) {
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG remaining = --references_;
-        if (remaining == 0) {
-            delete this;
-        }
-        return remaining;
-    }
-
+class UnknownOnly final : public CountedObject<IUnknown, IID_IUnknown> {
   private:
-    ~UnknownOnly() = default;
-    ULONG references_ = 1;
+    ~UnknownOnly() override = default;
 };
-#pragma GCC diagnostic pop
 
 // Answers every interface anyone asks for, the library's private ones included, with one vtable
 // whose every operation after IUnknown's fails with E_NOTIMPL. (The x64 calling convention

@@ -5,9 +5,9 @@
 #include <objbase.h>
 #include <objidl.h>
 
-#include <atomic>
 #include <new>
 
+#include "CountedObject.h"
 #include "kestrel/entry/SingletonsMod.h"
 
 namespace kestrel::automation {
@@ -19,32 +19,8 @@ thread_local bool watched = false;
 
 // Told of every CoUninitialize on the thread that registered it; when the last one has ended the
 // apartment, the thread's SQL object goes and the watcher withdraws.
-// Deleted only by its own Release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class ApartmentWatcher final : public IInitializeSpy {
+class ApartmentWatcher final : public CountedObject<IInitializeSpy, IID_IInitializeSpy> {
   public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IInitializeSpy) {
-            *out = static_cast<IInitializeSpy*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG remaining = --references_;
-        if (remaining == 0) {
-            delete this;
-        }
-        return remaining;
-    }
-
     HRESULT STDMETHODCALLTYPE PreInitialize(DWORD, DWORD) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE PostInitialize(HRESULT result, DWORD, DWORD) override {
         return result;
@@ -63,11 +39,9 @@ class ApartmentWatcher final : public IInitializeSpy {
     bool Register() { return SUCCEEDED(CoRegisterInitializeSpy(this, &cookie_)); }
 
   private:
-    ~ApartmentWatcher() = default;
+    ~ApartmentWatcher() override = default;
     ULARGE_INTEGER cookie_{};
-    std::atomic<ULONG> references_{1};
 };
-#pragma GCC diagnostic pop
 
 // A registered watcher calls into this DLL whenever its thread uninitializes, possibly after
 // every object of ours is gone and DllCanUnloadNow has said yes; so the first watcher keeps the

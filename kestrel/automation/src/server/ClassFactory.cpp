@@ -1,10 +1,10 @@
 #include "ClassFactory.h"
 
-#include <atomic>
 #include <memory>
 
 #include "ComError.h"
 #include "ComHandles.h"
+#include "CountedObject.h"
 #include "IdentityMap.h"
 #include "ServerLifetime.h"
 #include "kestrel/entry/Singletons.h"
@@ -12,37 +12,9 @@
 namespace kestrel::automation {
 namespace {
 
-// Deleted only by its own Release, never through the interface.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class SingletonsFactory final : public IClassFactory {
+class SingletonsFactory final : public CountedObject<IClassFactory, IID_IClassFactory> {
   public:
     SingletonsFactory() { ObjectCreated(); }
-    SingletonsFactory(const SingletonsFactory&) = delete;
-    SingletonsFactory& operator=(const SingletonsFactory&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG remaining = --references_;
-        if (remaining == 0) {
-            delete this;
-        }
-        return remaining;
-    }
 
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (out == nullptr) {
@@ -66,11 +38,8 @@ class SingletonsFactory final : public IClassFactory {
     }
 
   private:
-    ~SingletonsFactory() { ObjectDestroyed(); }
-
-    std::atomic<ULONG> references_{1};
+    ~SingletonsFactory() override { ObjectDestroyed(); }
 };
-#pragma GCC diagnostic pop
 
 }  // namespace
 
