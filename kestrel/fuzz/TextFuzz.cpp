@@ -4,6 +4,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -196,6 +197,11 @@ void CheckDate(double oleDate) {
     }
 }
 
+// Any bit pattern, NaN and infinity included.
+double AnyDouble(FuzzedDataProvider& input) {
+    return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
+}
+
 bool Finite(double number) {
     return kCheckNonFiniteNumbers || std::isfinite(number);
 }
@@ -237,7 +243,7 @@ std::optional<FuzzValue> NextValue(FuzzedDataProvider& input) {
         case 7: {
             // Either any bit pattern, or a short binary fraction such as 12.375.
             const double number = input.ConsumeBool()
-                                      ? input.ConsumeFloatingPoint<double>()
+                                      ? AnyDouble(input)
                                       : std::ldexp(input.ConsumeIntegral<std::int32_t>(),
                                                    -input.ConsumeIntegralInRange(0, 20));
             if (!Finite(number)) {
@@ -246,7 +252,7 @@ std::optional<FuzzValue> NextValue(FuzzedDataProvider& input) {
             return FuzzValue{Value::Double(number), std::nullopt};
         }
         case 8: {
-            const float number = input.ConsumeFloatingPoint<float>();
+            const float number = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
             if (!Finite(number)) {
                 return std::nullopt;
             }
@@ -343,7 +349,7 @@ void CheckValues(FuzzedDataProvider& input) {
     Text inText;
     while (input.remaining_bytes() > 0) {
         if (input.ConsumeIntegralInRange(0, 7) == 0) {
-            CheckDate(input.ConsumeBool() ? input.ConsumeFloatingPoint<double>()
+            CheckDate(input.ConsumeBool() ? AnyDouble(input)
                                           : input.ConsumeIntegralInRange(-700000, 3000000) +
                                                 input.ConsumeProbability<double>());
             continue;
