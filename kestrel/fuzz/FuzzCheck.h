@@ -13,8 +13,14 @@ namespace kestrel::fuzz {
 // A broken promise of the library: print what was expected and what came, then stop the run so
 // that libFuzzer keeps the input.
 [[noreturn]] inline void Fail(const std::string& what, const Text& expected, const Text& actual) {
-    std::fprintf(stderr, "\n*** %s\n    expected: \"%s\"\n    actual:   \"%s\"\n", what.c_str(),
-                 ToUtf8(expected).c_str(), ToUtf8(actual).c_str());
+    // Texts of deep trees run to megabytes: their starts tell enough.
+    const auto start = [](const Text& text) {
+        constexpr std::size_t kShown = 400;
+        return ToUtf8(text.substr(0, kShown)) +
+               (text.size() > kShown ? " ... (" + std::to_string(text.size()) + " units)" : "");
+    };
+    std::fprintf(stderr, "\n*** %s\n    expected: %s\n    actual:   %s\n", what.c_str(),
+                 start(expected).c_str(), start(actual).c_str());
     std::abort();
 }
 

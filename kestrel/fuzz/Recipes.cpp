@@ -353,17 +353,17 @@ bool Matches(const Outcome& actual, const Outcome& expected) {
     return false;
 }
 
-std::string Describe(const Outcome& outcome) {
+Text Describe(const Outcome& outcome) {
     switch (outcome.kind) {
         case Outcome::Kind::Text:
-            return "\"" + ToUtf8(outcome.text) + "\"";
+            return u"\"" + outcome.text + u"\"";
         case Outcome::Kind::Error:
-            return "error " + std::to_string(outcome.number) + " \"" +
-                   ToUtf8(outcome.description.value_or(u"(any description)")) + "\"";
+            return u"error " + DecimalDigits(outcome.number) + u" \"" +
+                   outcome.description.value_or(u"(any description)") + u"\"";
         case Outcome::Kind::AnyError:
-            return "an error";
+            return u"an error";
         case Outcome::Kind::Unknown:
-            return "anything";
+            return u"anything";
     }
     return {};
 }

@@ -84,6 +84,6 @@ Text TypeNameOf(const Value& value);
 
 // Whether `actual` is what `expected` allows.
 bool Matches(const Outcome& actual, const Outcome& expected);
-std::string Describe(const Outcome& outcome);
+Text Describe(const Outcome& outcome);
 
 }  // namespace kestrel::fuzz

@@ -74,8 +74,8 @@ void ExpectRefusal(const std::string& what, const std::optional<Outcome>& actual
                    const std::optional<Outcome>& expected) {
     const bool agree = actual && expected ? Matches(*actual, *expected) : !actual && !expected;
     if (!agree) {
-        Fail(what, Narrowed(expected ? Describe(*expected) : "no error"),
-             Narrowed(actual ? Describe(*actual) : "no error"));
+        Fail(what, expected ? Describe(*expected) : u"no error",
+             actual ? Describe(*actual) : u"no error");
     }
 }
 
@@ -806,9 +806,8 @@ class Interpreter {
         Outcome stringified;
         const auto refusal = Refusal([&] { stringified = Outcome::Of(sql_->Stringify(object)); });
         if (!SameOutcome(first, again) || !SameOutcome(refusal.value_or(stringified), first)) {
-            Fail("rendering twice, or through Stringify, gives the same", Narrowed(Describe(first)),
-                 Narrowed(
-                     Describe(SameOutcome(first, again) ? refusal.value_or(stringified) : again)));
+            Fail("rendering twice, or through Stringify, gives the same", Describe(first),
+                 Describe(SameOutcome(first, again) ? refusal.value_or(stringified) : again));
         }
         if (!size) {
             return;  // a self-containing tree: an error of the library's, and no hang, is all
@@ -819,8 +818,7 @@ class Interpreter {
         }
         const Outcome expected = Expected(recipe->second);
         if (!Matches(first, expected)) {
-            Fail("an element renders as its parts say", Narrowed(Describe(expected)),
-                 Narrowed(Describe(first)));
+            Fail("an element renders as its parts say", Describe(expected), Describe(first));
         }
     }
 
