@@ -825,7 +825,10 @@ class Interpreter {
     // One operation repeated: long AND and OR chains, nested derived tables, joins and unions,
     // and function calls within calls.
     void BuildChain() {
-        const int length = input_.ConsumeIntegralInRange(1, kLongestChain);
+        // Mostly short, so that an input runs in a blink; now and then long.
+        const int length = input_.ConsumeIntegralInRange(0, 15) == 15
+                               ? input_.ConsumeIntegralInRange(1, kLongestChain)
+                               : input_.ConsumeIntegralInRange(1, 64);
         const int kind = input_.ConsumeIntegralInRange(0, 5);
         const auto base =
             kind <= 1 ? Made(kConditions) : (kind <= 4 ? Made(kRelations) : Made(kFields));
