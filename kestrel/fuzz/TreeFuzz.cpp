@@ -749,7 +749,16 @@ class Interpreter {
             return;
         }
         const auto& list = lists_[input_.ConsumeIntegralInRange<std::size_t>(0, lists_.size() - 1)];
-        const Value item = AnyValue();
+        Value item = AnyValue();
+        if (kBuildSelfContainingTrees && input_.ConsumeBool()) {
+            // Seek out what closes a loop: a function over this list, a condition on one.
+            for (const Value& candidate : slots_) {
+                if (Reaches(candidate, list.get())) {
+                    item = candidate;
+                    break;
+                }
+            }
+        }
         if (!kBuildSelfContainingTrees && Reaches(item, list.get())) {
             return;
         }
