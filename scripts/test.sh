@@ -14,3 +14,8 @@ for preset in native native-asan windows-x64 windows-x86; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# Both cores under libFuzzer: the seeds and regressions replayed, then a fixed number of
+# executions per target (seconds in all; scripts/fuzz.sh runs the long campaigns).
+echo "=== fuzz (bounded) ==="
+scripts/fuzz.sh --bounded

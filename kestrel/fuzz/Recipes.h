@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "kestrel/KestrelCore.h"
+
+namespace kestrel::fuzz {
+
+// How the interpreter made one object, enough to say what it must render from what its parts
+// render now: a reference writer one level deep.
+struct Recipe {
+    enum class Kind {
+        Table,
+        Field,
+        Query,
+        JoinBuilder,
+        Join,
+        Union,
+        And,
+        Or,
+        Compare,  // a comparison of a field or function with one value
+        In,
+        Function,
+        Concat,
+        Client,  // a client element, a foreign element or a list: only its parts matter
+    };
+    explicit Recipe(Kind made = Kind::Client, Text madeName = {})
+        : kind(made), name(std::move(madeName)) {}
+
+    Kind kind;
+    Text name;          // table, field and function names; the operator of a comparison
+    Text alias;         // as last set
+    bool flag = false;  // UNION ALL, DISTINCT, NOT IN
+    std::int32_t joinType = 0;
+    // Table: none. Field: the relation. Query: the source. Join: left, right, condition.
+    // Union, And, Or: left, right. Compare: the left element and the value. In: the left
+    // element. Function: the arguments as given. Concat: the arguments as read. Client: what
+    // it holds.
+    std::vector<Value> parts;
+    std::vector<Value> fields;      // a query's field list
+    std::vector<Value> conditions;  // a query's conditions, in the order added
+    std::vector<Value> items;       // IN items
+};
+
+// What rendering gave, or must give.
+struct Outcome {
+    enum class Kind { Text, Error, AnyError, Unknown };
+    Kind kind = Kind::Unknown;
+    Text text;
+    std::int32_t number = 0;
+    std::optional<Text> description;  // nullopt: any description
+
+    static Outcome Of(Text text) { return {Kind::Text, std::move(text), 0, std::nullopt}; }
+    static Outcome Raised(std::int32_t number, std::optional<Text> description) {
+        return {Kind::Error, {}, number, std::move(description)};
+    }
+    static Outcome SomeError() { return {Kind::AnyError, {}, 0, std::nullopt}; }
+    static Outcome Unknown() { return {}; }
+    bool IsText() const { return kind == Kind::Text; }
+    bool IsError() const { return kind == Kind::Error || kind == Kind::AnyError; }
+};
+
+using Recipes = std::unordered_map<const Object*, Recipe>;
+
+// The object a value refers to, as the identity the recipes are keyed by.
+const Object* Identity(const Value& value);
+
+// Renders through the library: ToSql's text, or the library error it raised. Anything else
+// thrown is a failure of the run.
+Outcome Rendered(const std::shared_ptr<SqlElement>& element);
+
+// What an element made by a recipe must render, from what its parts render now.
+Outcome Expected(const Recipe& recipe);
+
+// The literal text of a plain value where it is plain enough to write here; Unknown for the
+// numbers and dates that the text target reads back instead.
+Outcome LiteralOf(const Value& value);
+
+// The platform's type name of a value, as messages print it.
+Text TypeNameOf(const Value& value);
+
+// Whether `actual` is what `expected` allows.
+bool Matches(const Outcome& actual, const Outcome& expected);
+Text Describe(const Outcome& outcome);
+
+}  // namespace kestrel::fuzz

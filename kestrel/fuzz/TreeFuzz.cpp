@@ -1,0 +1,911 @@
+// A small interpreter whose program is the fuzzer's input: it builds trees through the public
+// API only (every operation of every object, every kind of value and array shape, client
+// objects that answer oddly or fail, aliases changed after use, shared subtrees, deep chains)
+// and renders whatever it holds. Each rendering must be one of the library's errors or a text,
+// the same twice, and what a reference writer makes of the texts of the element's parts.
+//
+// Reference cycles. The model lets two kinds of tree reach themselves, and the interpreter
+// builds neither unless told to:
+// - a query given, through Where, a condition that reaches the query (a condition on one of
+//   its own fields is the usual case): nothing can release it afterwards, so it is never built;
+// - a collection whose items reach the collection (a function whose kept argument collection
+//   holds the function): built only when KESTREL_FUZZ_BUILD_SELF_CONTAINING_TREES is on, and
+//   emptied at the end of each input so that it is released.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ClientObjects.h"
+#include "FuzzCheck.h"
+#include "Recipes.h"
+#include "kestrel/KestrelCore.h"
+
+namespace kestrel::fuzz {
+namespace {
+
+// Self-containing trees raise "contains itself" once the core detects them; until then
+// rendering one would never end.
+constexpr bool kBuildSelfContainingTrees = KESTREL_FUZZ_BUILD_SELF_CONTAINING_TREES;
+// NaN and infinity raise overflow once the core is mended; until then they are not fed in.
+constexpr bool kFeedNonFiniteNumbers = KESTREL_FUZZ_CHECK_NONFINITE_NUMBERS;
+
+// A two-dimensional array whose second dimension is empty is refused by ValueArray's
+// constructor with std::invalid_argument (a fault found here, reported for mending).
+constexpr bool kFeedArraysEmptyInALaterDimension = KESTREL_FUZZ_ARRAYS_EMPTY_IN_A_LATER_DIMENSION;
+
+constexpr std::size_t kSlots = 12;
+// Shared subtrees can double a text with every operation: no element whose text would grow past
+// this many parts is rendered.
+constexpr std::size_t kRenderableParts = 20000;
+constexpr int kLongestChain = 3000;
+
+using Kind = Recipe::Kind;
+
+bool SameOutcome(const Outcome& a, const Outcome& b) {
+    return a.kind == b.kind && a.text == b.text && a.number == b.number &&
+           a.description == b.description;
+}
+
+// Runs an operation that the library may refuse: nullopt when it went through, else its error.
+std::optional<Outcome> Refusal(const std::function<void()>& operation) {
+    try {
+        operation();
+        return std::nullopt;
+    } catch (const KestrelError& error) {
+        return Outcome::Raised(error.Number(), error.Description());
+    } catch (const std::exception& error) {
+        Fail("only the library's errors leave an operation", u"a KestrelError",
+             Narrowed(error.what()));
+    }
+}
+
+void ExpectRefusal(const std::string& what, const std::optional<Outcome>& actual,
+                   const std::optional<Outcome>& expected) {
+    const bool agree = actual && expected ? Matches(*actual, *expected) : !actual && !expected;
+    if (!agree) {
+        Fail(what, expected ? Describe(*expected) : u"no error",
+             actual ? Describe(*actual) : u"no error");
+    }
+}
+
+void CollectObjects(const Value& value, std::vector<const Object*>& objects) {
+    if (value.IsObject()) {
+        if (value.ObjectValue()) {
+            objects.push_back(value.ObjectValue().get());
+        }
+    } else if (value.IsArray()) {
+        for (const Value& element : value.ArrayValue().Elements()) {
+            CollectObjects(element, objects);
+        }
+    }
+}
+
+class Interpreter {
+  public:
+    explicit Interpreter(FuzzedDataProvider& input)
+        : input_(input), sql_(std::make_shared<Singletons>()->SQL()) {}
+
+    ~Interpreter() {
+        // Empty every list, so that a self-containing tree lets go of itself.
+        for (const auto& list : lists_) {
+            if (auto* collection = dynamic_cast<Collection*>(list.get())) {
+                while (collection->Count() > 0) {
+                    collection->Remove(1);
+                }
+            } else if (auto* clientList = dynamic_cast<ClientList*>(list.get())) {
+                clientList->Clear();
+            }
+        }
+    }
+
+    void Run() {
+        while (input_.remaining_bytes() > 0) {
+            Step();
+        }
+    }
+
+  private:
+    void Step() {
+        switch (input_.ConsumeIntegralInRange(0, 22)) {
+            case 0: {
+                const Text name = Name();
+                Keep(sql_->Table(name), Recipe{Kind::Table, name});
+                break;
+            }
+            case 1:
+                TakeField();
+                break;
+            case 2:
+                SelectFrom();
+                break;
+            case 3:
+                Filter();
+                break;
+            case 4:
+                StartJoin();
+                break;
+            case 5:
+                FinishJoin();
+                break;
+            case 6:
+                Unite();
+                break;
+            case 7:
+                AliasRelation();
+                break;
+            case 8:
+                AskAliasAndName();
+                break;
+            case 9:
+                AliasField();
+                break;
+            case 10:
+                Compare();
+                break;
+            case 11:
+                CompareWithList();
+                break;
+            case 12:
+                Combine();
+                break;
+            case 13:
+            case 14:
+                CallFunction(input_.ConsumeBool());
+                break;
+            case 15:
+                MakeList();
+                break;
+            case 16:
+                AddToList();
+                break;
+            case 17:
+                slots_[SlotIndex()] = PlainValue(0);
+                break;
+            case 18:
+                MakeClientObject();
+                break;
+            case 19:
+            case 20:
+                Render();
+                break;
+            case 21:
+                slots_[SlotIndex()] = slots_[SlotIndex()];
+                break;
+            default:
+                BuildChain();
+        }
+    }
+
+    // --- operands -------------------------------------------------------------------------
+
+    std::size_t SlotIndex() { return input_.ConsumeIntegralInRange<std::size_t>(0, kSlots - 1); }
+
+    Text Name() {
+        static const std::array<Text, 7> kNames = {u"Orders",         u"o", u"Id", u"*", u"", u" ",
+                                                   u"[Order Details]"};
+        const auto choice = input_.ConsumeIntegralInRange<std::size_t>(0, kNames.size());
+        return choice < kNames.size() ? kNames[choice] : ConsumeText(input_, 8);
+    }
+
+    // The first object, from a slot the input picks onwards, that the library made as one of
+    // `kinds`.
+    template <std::size_t N>
+    std::shared_ptr<Object> Made(const std::array<Kind, N>& kinds) {
+        const std::size_t start = SlotIndex();
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            const auto object = slots_[(start + i) % kSlots].ObjectOrNull();
+            if (!object) {
+                continue;
+            }
+            const auto recipe = recipes_.find(object.get());
+            if (recipe != recipes_.end() &&
+                std::find(kinds.begin(), kinds.end(), recipe->second.kind) != kinds.end()) {
+                return object;
+            }
+        }
+        return nullptr;
+    }
+
+    // Any object that answers the interface `cast` asks for, a client's too; now and then the
+    // null reference, which the library stores and fails on when it renders.
+    template <class Interface>
+    std::shared_ptr<Interface> Operand(std::shared_ptr<Interface> (Object::*cast)()) {
+        if (input_.ConsumeIntegralInRange(0, 15) == 15) {
+            return nullptr;
+        }
+        const std::size_t start = SlotIndex();
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            if (const auto object = slots_[(start + i) % kSlots].ObjectOrNull()) {
+                if (auto answer = ((*object).*cast)()) {
+                    return answer;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    double Floating() {
+        const double number = std::bit_cast<double>(input_.ConsumeIntegral<std::uint64_t>());
+        return kFeedNonFiniteNumbers || std::isfinite(number) ? number : 0.5;
+    }
+
+    Value PlainValue(int depth) {
+        switch (input_.ConsumeIntegralInRange(0, 13)) {
+            case 0:
+                return Value::Empty();
+            case 1:
+                return Value::Null();
+            case 2:
+                return Value::Boolean(input_.ConsumeBool());
+            case 3:
+                return Value::Byte(input_.ConsumeIntegral<std::uint8_t>());
+            case 4:
+                return Value::Integer(input_.ConsumeIntegral<std::int16_t>());
+            case 5:
+                return Value::Long(input_.ConsumeIntegral<std::int32_t>());
+            case 6:
+                return Value::Single(static_cast<float>(Floating()));
+            case 7:
+                return Value::Double(Floating());
+            case 8:
+                return Value::Currency(input_.ConsumeIntegral<std::int64_t>());
+            case 9: {
+                DecimalNumber number;
+                number.low = input_.ConsumeIntegral<std::uint64_t>();
+                number.scale = input_.ConsumeIntegralInRange<std::uint8_t>(0, 28);
+                number.negative = input_.ConsumeBool();
+                return Value::Decimal(number);
+            }
+            case 10:
+                return Value::Date(input_.ConsumeBool() ? Floating()
+                                                        : input_.ConsumeIntegralInRange(0, 60000));
+            case 11:
+                return Value::Error(input_.ConsumeIntegral<std::int32_t>());
+            case 12:
+                return depth < 2 ? Value(ArrayValue(depth + 1)) : Value(u"deep");
+            default:
+                return Value::String(input_.ConsumeBool() ? Name() : u"a*b'c");
+        }
+    }
+
+    // A slot's value (shared, whatever it is), the null reference, or a new plain value.
+    Value AnyValue(int depth = 0) {
+        switch (input_.ConsumeIntegralInRange(0, 7)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                return slots_[SlotIndex()];
+            case 4:
+                return Value(nullptr);
+            default:
+                return PlainValue(depth);
+        }
+    }
+
+    // Arrays of every shape: a variable argument list, any lower bound (the extremes
+    // included), arrays of texts and numbers, two dimensions.
+    ValueArray ArrayValue(int depth) {
+        const auto count = input_.ConsumeIntegralInRange<std::uint32_t>(0, 4);
+        std::vector<Value> elements;
+        switch (input_.ConsumeIntegralInRange(0, 4)) {
+            case 0:
+            case 1:
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    elements.push_back(AnyValue(depth));
+                }
+                return ValueArray(std::move(elements));
+            case 2: {
+                static const std::array<std::int32_t, 5> kLowerBounds = {-2, 1, 7, INT32_MAX - 1,
+                                                                         INT32_MIN};
+                const std::int32_t lowerBound =
+                    kLowerBounds[input_.ConsumeIntegralInRange<std::size_t>(0, 4)];
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    elements.push_back(AnyValue(depth));
+                }
+                return ValueArray(std::move(elements), u"Variant", lowerBound);
+            }
+            case 3: {
+                const bool texts = input_.ConsumeBool();
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    elements.push_back(texts ? Value(Name())
+                                             : Value::Long(input_.ConsumeIntegral<std::int32_t>()));
+                }
+                return ValueArray(std::move(elements), texts ? u"String" : u"Long");
+            }
+            default: {
+                const auto rows = input_.ConsumeIntegralInRange<std::uint32_t>(0, 2);
+                if (rows > 0 && count == 0 && !kFeedArraysEmptyInALaterDimension) {
+                    return ValueArray();
+                }
+                for (std::uint32_t i = 0; i < rows * count; ++i) {
+                    elements.push_back(AnyValue(depth));
+                }
+                return ValueArray(u"Variant", {{0, rows}, {1, count}}, std::move(elements));
+            }
+        }
+    }
+
+    // A variable argument list: the arguments of one call.
+    ValueArray Arguments() {
+        std::vector<Value> arguments;
+        const int count = input_.ConsumeIntegralInRange(0, 4);
+        for (int i = 0; i < count; ++i) {
+            arguments.push_back(AnyValue());
+        }
+        return ValueArray(std::move(arguments));
+    }
+
+    // --- bookkeeping ----------------------------------------------------------------------
+
+    // Stores what an operation made in a slot, with how it was made.
+    void Keep(const std::shared_ptr<Object>& made, Recipe recipe) {
+        if (!made) {
+            Fail("the library's operations return an object", u"an object", u"null");
+        }
+        recipes_[made.get()] = std::move(recipe);
+        slots_[SlotIndex()] = Value(made);
+    }
+
+    Recipe& RecipeOf(const std::shared_ptr<Object>& object) { return recipes_.at(object.get()); }
+
+    std::vector<const Object*> PartsOf(const Object* object) const {
+        std::vector<const Object*> parts;
+        const auto recipe = recipes_.find(object);
+        if (recipe == recipes_.end()) {
+            return parts;
+        }
+        for (const auto* values : {&recipe->second.parts, &recipe->second.fields,
+                                   &recipe->second.conditions, &recipe->second.items}) {
+            for (const Value& value : *values) {
+                CollectObjects(value, parts);
+            }
+        }
+        return parts;
+    }
+
+    bool Reaches(const Value& from, const Object* target) const {
+        std::vector<const Object*> pending;
+        CollectObjects(from, pending);
+        std::unordered_set<const Object*> seen;
+        while (!pending.empty()) {
+            const Object* object = pending.back();
+            pending.pop_back();
+            if (object == target) {
+                return true;
+            }
+            if (seen.insert(object).second) {
+                const auto parts = PartsOf(object);
+                pending.insert(pending.end(), parts.begin(), parts.end());
+            }
+        }
+        return false;
+    }
+
+    // How many parts rendering the object would write, shared parts counted each time they
+    // appear; nullopt when the tree reaches itself.
+    std::optional<std::size_t> Size(const Object* root) const {
+        std::unordered_map<const Object*, std::size_t> done;
+        std::unordered_set<const Object*> open;
+        std::vector<std::pair<const Object*, bool>> stack{{root, false}};
+        while (!stack.empty()) {
+            const auto [object, expanded] = stack.back();
+            stack.pop_back();
+            if (done.count(object) != 0) {
+                continue;
+            }
+            const auto parts = PartsOf(object);
+            if (!expanded) {
+                if (!open.insert(object).second) {
+                    return std::nullopt;
+                }
+                stack.push_back({object, true});
+                for (const Object* part : parts) {
+                    stack.push_back({part, false});
+                }
+                continue;
+            }
+            std::size_t size = 1;
+            for (const Object* part : parts) {
+                size = std::min(size + done.at(part), kRenderableParts + 1);
+            }
+            done[object] = size;
+            open.erase(object);
+        }
+        return done.at(root);
+    }
+
+    // --- operations -----------------------------------------------------------------------
+
+    static constexpr std::array kRelations = {Kind::Table, Kind::Query, Kind::Join, Kind::Union};
+    static constexpr std::array kFields = {Kind::Field, Kind::Function, Kind::Concat};
+    static constexpr std::array kConditions = {Kind::And, Kind::Or, Kind::Compare, Kind::In};
+    static constexpr std::array kJoinBuilders = {Kind::JoinBuilder};
+
+    void TakeField() {
+        if (const auto relation = Made(kRelations)) {
+            Recipe recipe{Kind::Field};
+            recipe.name = Name();
+            recipe.parts = {Value(relation)};
+            Keep(relation->AsRelation()->Field(recipe.name), std::move(recipe));
+        }
+    }
+
+    void SelectFrom() {
+        if (const auto relation = Made(kRelations)) {
+            const ValueArray fields = Arguments();
+            Recipe recipe{Kind::Query};
+            recipe.parts = {Value(relation)};
+            recipe.fields = fields.Elements();
+            Keep(relation->AsRelation()->Select(fields), std::move(recipe));
+        }
+    }
+
+    void Filter() {
+        const auto relation = Made(kRelations);
+        if (!relation) {
+            return;
+        }
+        const auto condition = Operand(&Object::AsCondition);
+        const Value conditionValue = condition ? Value(condition) : Value(nullptr);
+        if (RecipeOf(relation).kind == Kind::Query) {
+            if (Reaches(conditionValue, relation.get())) {
+                return;  // the cycle that nothing could release
+            }
+            const auto same = relation->AsRelation()->Where(condition);
+            if (Identity(Value(same)) != relation.get()) {
+                Fail("Where on a query adds to that query", u"the same query", u"another object");
+            }
+            RecipeOf(relation).conditions.push_back(conditionValue);
+            return;
+        }
+        Recipe recipe{Kind::Query};
+        recipe.parts = {Value(relation)};
+        recipe.fields = {Value(u"*")};
+        if (condition) {
+            recipe.conditions = {conditionValue};
+        }
+        Keep(relation->AsRelation()->Where(condition), std::move(recipe));
+    }
+
+    std::int32_t JoinType() {
+        switch (input_.ConsumeIntegralInRange(0, 3)) {
+            case 0:
+                return InnerJoin;
+            case 1:
+                return LeftJoin;
+            case 2:
+                return 2;
+            default:
+                return input_.ConsumeIntegral<std::int32_t>();
+        }
+    }
+
+    void StartJoin() {
+        if (const auto relation = Made(kRelations)) {
+            const auto right = Operand(&Object::AsRelation);
+            Recipe recipe{Kind::JoinBuilder};
+            recipe.joinType = JoinType();
+            recipe.parts = {Value(relation), right ? Value(right) : Value(nullptr)};
+            Keep(relation->AsRelation()->Join(right, recipe.joinType), std::move(recipe));
+        }
+    }
+
+    void FinishJoin() {
+        if (const auto builder = Made(kJoinBuilders)) {
+            const auto condition = Operand(&Object::AsCondition);
+            Recipe recipe = RecipeOf(builder);
+            recipe.kind = Kind::Join;
+            recipe.parts.push_back(condition ? Value(condition) : Value(nullptr));
+            Keep(builder->AsJoinBuilder()->On(condition), std::move(recipe));
+        }
+    }
+
+    void Unite() {
+        if (const auto relation = Made(kRelations)) {
+            const auto other = Operand(&Object::AsRelation);
+            Recipe recipe{Kind::Union};
+            recipe.flag = input_.ConsumeBool();
+            recipe.parts = {Value(relation), other ? Value(other) : Value(nullptr)};
+            const auto self = relation->AsRelation();
+            Keep(recipe.flag ? self->UnionAll(other) : self->Union(other), std::move(recipe));
+        }
+    }
+
+    void AliasRelation() {
+        if (const auto relation = Made(kRelations)) {
+            const Text alias = Name();
+            const auto same = relation->AsRelation()->As(alias);
+            if (Identity(Value(same)) != relation.get()) {
+                Fail("As on a relation aliases that relation", u"the same object",
+                     u"another object");
+            }
+            RecipeOf(relation).alias = alias;
+        }
+    }
+
+    void AskAliasAndName() {
+        const auto object = Made(kRelations);
+        if (!object) {
+            return;
+        }
+        const Recipe& recipe = RecipeOf(object);
+        const auto relation = object->AsRelation();
+        Text alias;
+        ExpectRefusal("Alias never fails", Refusal([&] { alias = relation->Alias(); }),
+                      std::nullopt);
+        ExpectText("Alias is the alias last set", recipe.alias, alias);
+        Text name;
+        const auto refusal = Refusal([&] { name = relation->Name(); });
+        switch (recipe.kind) {
+            case Kind::Table:
+                ExpectRefusal("a table has a name", refusal, std::nullopt);
+                ExpectText("a table's name", recipe.name, name);
+                break;
+            case Kind::Join:
+                ExpectRefusal("a join has a name", refusal, std::nullopt);
+                ExpectText("a join's name is empty", u"", name);
+                break;
+            case Kind::Query:
+                ExpectRefusal("a query has no name", refusal,
+                              Outcome::Raised(5, u"Name is not implemented for SqlQueryImpl"));
+                break;
+            default:
+                ExpectRefusal("a union has no name", refusal,
+                              Outcome::Raised(5,
+                                              u"A UNION relation cannot be referred to directly "
+                                              u"as part of a generated SQL statement. Use an "
+                                              u"aliased UNION instead."));
+        }
+    }
+
+    void AliasField() {
+        if (const auto field = Made(kFields)) {
+            Recipe recipe = RecipeOf(field);
+            recipe.alias = Name();
+            const auto aliased = field->AsField()->As(recipe.alias);
+            if (Identity(Value(aliased)) == field.get()) {
+                Fail("As on a field makes a new field", u"a new object", u"the same field");
+            }
+            Keep(aliased, std::move(recipe));
+        }
+    }
+
+    void Compare() {
+        const auto left = Made(kFields);
+        if (!left) {
+            return;
+        }
+        static const std::array<Text, 8> kOperators = {u"=",  u"!=", u"<",    u">",
+                                                       u"<=", u">=", u"LIKE", u"NOT LIKE"};
+        const auto which = input_.ConsumeIntegralInRange<std::size_t>(0, kOperators.size() - 1);
+        const Value other = AnyValue();
+        const bool like = which >= 6;
+        Recipe recipe{Kind::Compare, kOperators[which]};
+        recipe.parts = {Value(left), other};
+        std::optional<Outcome> expected;
+        if (other.IsObject() &&
+            (like || !other.ObjectValue() || !other.ObjectValue()->AsElement())) {
+            expected = Outcome::Raised(
+                5, u"Unexpected condition argument of type '" + TypeNameOf(other) + u"'");
+        } else if (other.IsNull() && like) {
+            expected = Outcome::Raised(InvalidUseOfNullError::kNumber, std::nullopt);
+        } else if (other.IsNull() && which >= 2) {
+            expected = Outcome::Raised(
+                5, u"Unexpected Null value in " + kOperators[which] + u" comparison.");
+        } else if (other.IsArray() && like) {
+            expected = Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
+        } else if (other.IsNull()) {
+            recipe.name = which == 0 ? u"IS" : u"IS NOT";
+        } else if (like) {
+            // The pattern is the value's text with * as %; that of a string is known here.
+            const bool known = other.Kind() == ValueKind::String || other.IsEmpty();
+            Text pattern = known ? other.StringValue() : Text{};
+            std::replace(pattern.begin(), pattern.end(), u'*', u'%');
+            recipe.parts[1] = Value(pattern);
+            recipe.flag = !known;
+        }
+        const auto field = left->AsField();
+        std::shared_ptr<SqlCondition> condition;
+        const auto refusal = Refusal([&] {
+            switch (which) {
+                case 0:
+                    condition = field->Eq(other);
+                    break;
+                case 1:
+                    condition = field->NotEq(other);
+                    break;
+                case 2:
+                    condition = field->Lt(other);
+                    break;
+                case 3:
+                    condition = field->Gt(other);
+                    break;
+                case 4:
+                    condition = field->Lte(other);
+                    break;
+                case 5:
+                    condition = field->Gte(other);
+                    break;
+                case 6:
+                    condition = field->Like(other);
+                    break;
+                default:
+                    condition = field->NotLike(other);
+            }
+        });
+        // The text of a date (none beyond the year 9999) and of the error marker is the
+        // platform's business.
+        if (!(like && (other.Kind() == ValueKind::Error || other.Kind() == ValueKind::Date))) {
+            ExpectRefusal("a comparison is refused exactly for the values it cannot take", refusal,
+                          expected);
+        }
+        if (!refusal) {
+            Keep(condition, std::move(recipe));
+        }
+    }
+
+    void CompareWithList() {
+        if (const auto left = Made(kFields)) {
+            const ValueArray items = Arguments();
+            Recipe recipe{Kind::In};
+            recipe.flag = input_.ConsumeBool();
+            recipe.parts = {Value(left)};
+            recipe.items = items.Elements();
+            const auto field = left->AsField();
+            Keep(recipe.flag ? field->NotIn(items) : field->In(items), std::move(recipe));
+        }
+    }
+
+    void Combine() {
+        if (const auto left = Made(kConditions)) {
+            const auto other = Operand(&Object::AsCondition);
+            Recipe recipe{input_.ConsumeBool() ? Kind::Or : Kind::And};
+            recipe.parts = {Value(left), other ? Value(other) : Value(nullptr)};
+            const auto condition = left->AsCondition();
+            Keep(recipe.kind == Kind::Or ? condition->Or(other) : condition->And(other),
+                 std::move(recipe));
+        }
+    }
+
+    // Func or Concat over a kept collection, a variable argument list, an array of another
+    // kind (refused) or one single value.
+    void CallFunction(bool concat) {
+        Value arguments;
+        switch (input_.ConsumeIntegralInRange(0, 2)) {
+            case 0:
+                arguments = Value(Arguments());
+                break;
+            case 1:
+                arguments = lists_.empty()
+                                ? Value(NewCollection())
+                                : Value(lists_[input_.ConsumeIntegralInRange<std::size_t>(
+                                      0, lists_.size() - 1)]);
+                break;
+            default:
+                arguments = AnyValue();
+        }
+        const bool distinct = input_.ConsumeBool();
+        Recipe recipe{concat ? Kind::Concat : Kind::Function};
+        recipe.name = concat ? Text{} : Name();
+        recipe.flag = distinct;
+        std::optional<Outcome> expected;
+        if (arguments.IsArray() && !arguments.ArrayValue().IsVariantArray()) {
+            expected = Outcome::Raised(5, u"Arguments must be a Collection or an array of Variant");
+        }
+        std::shared_ptr<SqlField> function;
+        const auto refusal = Refusal([&] {
+            function = concat ? sql_->Concat(arguments, distinct)
+                              : sql_->Func(recipe.name, arguments, distinct);
+        });
+        ExpectRefusal("a function is refused only for an array not of Variant", refusal, expected);
+        if (refusal) {
+            return;
+        }
+        if (concat) {
+            // Concat reads its arguments once.
+            const auto list = arguments.IsObject() && arguments.ObjectValue()
+                                  ? arguments.ObjectValue()->AsValueList()
+                                  : nullptr;
+            if (list) {
+                for (std::int32_t i = 1; i <= list->Count(); ++i) {
+                    recipe.parts.push_back(list->Item(i));
+                }
+            } else if (arguments.IsArray()) {
+                recipe.parts = arguments.ArrayValue().Elements();
+            } else {
+                recipe.parts = {arguments};
+            }
+        } else {
+            recipe.parts = {arguments};
+        }
+        Keep(function, std::move(recipe));
+    }
+
+    void MakeList() {
+        std::shared_ptr<Object> list;
+        if (input_.ConsumeBool()) {
+            list = NewCollection();
+        } else {
+            list = std::make_shared<ClientList>();
+        }
+        lists_.push_back(list);
+        Keep(list, Recipe{Kind::Client});
+    }
+
+    void AddToList() {
+        if (lists_.empty()) {
+            return;
+        }
+        const auto& list = lists_[input_.ConsumeIntegralInRange<std::size_t>(0, lists_.size() - 1)];
+        Value item = AnyValue();
+        if (kBuildSelfContainingTrees && input_.ConsumeBool()) {
+            // Seek out what closes a loop: a function over this list, a condition on one.
+            for (const Value& candidate : slots_) {
+                if (Reaches(candidate, list.get())) {
+                    item = candidate;
+                    break;
+                }
+            }
+        }
+        if (!kBuildSelfContainingTrees && Reaches(item, list.get())) {
+            return;
+        }
+        list->AsValueList()->Add(item);
+        RecipeOf(list).parts.push_back(item);
+    }
+
+    void MakeClientObject() {
+        const Text text = Name();
+        std::optional<std::int32_t> error;
+        if (input_.ConsumeIntegralInRange(0, 3) == 3) {
+            error = input_.ConsumeBool() ? 1234 : 5;
+        }
+        Recipe recipe{Kind::Client};
+        switch (input_.ConsumeIntegralInRange(0, 4)) {
+            case 0: {
+                const auto inner = Operand(&Object::AsElement);
+                recipe.parts = {inner ? Value(inner) : Value(nullptr)};
+                Keep(std::make_shared<ClientElement>(text, error, inner), std::move(recipe));
+                break;
+            }
+            case 1:
+                Keep(std::make_shared<ClientCondition>(text, error, nullptr), std::move(recipe));
+                break;
+            case 2:
+                Keep(std::make_shared<ClientRelation>(text, Name(), error.has_value()),
+                     std::move(recipe));
+                break;
+            case 3:
+                Keep(std::make_shared<ForeignElement>(
+                         std::make_shared<ClientElement>(text, error, nullptr)),
+                     std::move(recipe));
+                break;
+            default:
+                Keep(std::make_shared<Widget>(), std::move(recipe));
+        }
+    }
+
+    void Render() {
+        const auto object = Operand(&Object::AsElement);
+        if (!object) {
+            return;
+        }
+        const auto identity = std::static_pointer_cast<Object>(object);
+        const auto size = Size(identity.get());
+        if (!size && !kBuildSelfContainingTrees) {
+            Fail("the interpreter builds no tree that reaches itself", u"a tree", u"a cycle");
+        }
+        if (size && *size > kRenderableParts) {
+            return;
+        }
+        const Outcome first = Rendered(object);
+        const Outcome again = Rendered(object);
+        Outcome stringified;
+        const auto refusal = Refusal([&] { stringified = Outcome::Of(sql_->Stringify(object)); });
+        if (!SameOutcome(first, again) || !SameOutcome(refusal.value_or(stringified), first)) {
+            Fail("rendering twice, or through Stringify, gives the same", Describe(first),
+                 Describe(SameOutcome(first, again) ? refusal.value_or(stringified) : again));
+        }
+        if (!size) {
+            return;  // a self-containing tree: an error of the library's, and no hang, is all
+        }
+        const auto recipe = recipes_.find(identity.get());
+        if (recipe == recipes_.end()) {
+            return;
+        }
+        const Outcome expected = Expected(recipe->second);
+        if (!Matches(first, expected)) {
+            Fail("an element renders as its parts say", Describe(expected), Describe(first));
+        }
+    }
+
+    // One operation repeated: long AND and OR chains, nested derived tables, joins and unions,
+    // and function calls within calls.
+    void BuildChain() {
+        // Mostly short, so that an input runs in a blink; now and then long.
+        const int length = input_.ConsumeIntegralInRange(0, 15) == 15
+                               ? input_.ConsumeIntegralInRange(1, kLongestChain)
+                               : input_.ConsumeIntegralInRange(1, 64);
+        const int kind = input_.ConsumeIntegralInRange(0, 5);
+        const auto base =
+            kind <= 1 ? Made(kConditions) : (kind <= 4 ? Made(kRelations) : Made(kFields));
+        const auto condition = Made(kConditions);
+        if (!base || !condition) {
+            return;
+        }
+        auto top = base;
+        for (int i = 0; i < length; ++i) {
+            Recipe recipe{kind == 1 ? Kind::Or : Kind::And};
+            std::shared_ptr<Object> made;
+            switch (kind) {
+                case 0:
+                    made = top->AsCondition()->And(condition->AsCondition());
+                    recipe.parts = {Value(top), Value(condition)};
+                    break;
+                case 1:
+                    made = top->AsCondition()->Or(condition->AsCondition());
+                    recipe.parts = {Value(top), Value(condition)};
+                    break;
+                case 2:
+                    made = top->AsRelation()->Select({u"*"})->As(u"q");
+                    recipe.kind = Kind::Query;
+                    recipe.parts = {Value(top)};
+                    recipe.fields = {Value(u"*")};
+                    recipe.alias = u"q";
+                    break;
+                case 3:
+                    made = top->AsRelation()
+                               ->Join(base->AsRelation(), LeftJoin)
+                               ->On(condition->AsCondition());
+                    recipe.kind = Kind::Join;
+                    recipe.joinType = LeftJoin;
+                    recipe.parts = {Value(top), Value(base), Value(condition)};
+                    break;
+                case 4:
+                    made = top->AsRelation()->UnionAll(base->AsRelation());
+                    recipe.kind = Kind::Union;
+                    recipe.flag = true;
+                    recipe.parts = {Value(top), Value(base)};
+                    break;
+                default:
+                    made = sql_->Func(u"F", ValueArray{Value(top)});
+                    recipe.kind = Kind::Function;
+                    recipe.name = u"F";
+                    recipe.parts = {Value(ValueArray{Value(top)})};
+            }
+            if (!made) {
+                Fail("the library's operations return an object", u"an object", u"null");
+            }
+            recipes_[made.get()] = std::move(recipe);
+            top = made;
+        }
+        slots_[SlotIndex()] = Value(top);
+    }
+
+    FuzzedDataProvider& input_;
+    std::shared_ptr<SQLStatic> sql_;
+    std::array<Value, kSlots> slots_;
+    Recipes recipes_;
+    std::vector<std::shared_ptr<Object>> lists_;
+};
+
+}  // namespace
+}  // namespace kestrel::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    kestrel::fuzz::Interpreter(input).Run();
+    return 0;
+}

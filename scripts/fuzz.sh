@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of both cores (the fuzz preset: clang, address, undefined-behaviour
+# and leak sanitizers) and runs each of them in turn, one job at a time and at the lowest priority.
+#
+#   scripts/fuzz.sh [SECONDS]          every target for SECONDS seconds (default 60)
+#   scripts/fuzz.sh --seconds S        the same
+#   scripts/fuzz.sh --runs N           every target for N executions
+#   scripts/fuzz.sh --kestrel-runs N --marlin-runs M
+#                                      N executions per Kestrel target, M per Marlin target
+#   scripts/fuzz.sh --bounded          what the test suite runs: the seeds and the regressions
+#                                      replayed, then 20,000 executions per target from a fixed seed
+# Further options:
+#   --only NAME      only the targets whose name contains NAME
+#   --record NOTE    write the figures of this run into docs/robustness.md, labelled NOTE
+#
+# A campaign grows its corpus in build/fuzz/corpus/<target>; what a target finds that fails is
+# written to build/fuzz/artifacts/<target>/. Any failure makes the script exit non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+kestrel_runs=""
+marlin_runs=""
+bounded=false
+only=""
+record=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --seconds) seconds="$2"; shift 2 ;;
+        --runs) kestrel_runs="$2"; marlin_runs="$2"; shift 2 ;;
+        --kestrel-runs) kestrel_runs="$2"; shift 2 ;;
+        --marlin-runs) marlin_runs="$2"; shift 2 ;;
+        --bounded) bounded=true; kestrel_runs=20000; marlin_runs=20000; shift ;;
+        --only) only="$2"; shift 2 ;;
+        --record) record="$2"; shift 2 ;;
+        [0-9]*) seconds="$1"; shift ;;
+        *) echo "unknown option: $1 (see the head of $0)" >&2; exit 2 ;;
+    esac
+done
+
+# name, component, seeds folder, longest input
+targets=(
+    "kestrel_fuzz_tree kestrel kestrel/fuzz/corpus/tree 2048"
+    "kestrel_fuzz_text kestrel kestrel/fuzz/corpus/text 1024"
+    "marlin_fuzz_text marlin marlin/fuzz/corpus/text 1024"
+    "marlin_fuzz_files_in_use marlin marlin/fuzz/corpus/files-in-use 1024"
+)
+
+cmake --preset fuzz >/dev/null
+nice -n 19 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+
+work=build/fuzz
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+failed=0
+for entry in "${targets[@]}"; do
+    read -r name component seeds max_len <<<"$entry"
+    [[ -z "$only" || "$name" == *"$only"* ]] || continue
+    binary="$work/$component/fuzz/$name"
+    regressions="${seeds/corpus/regressions}"
+    artifacts="$work/artifacts/$name"
+    mkdir -p "$artifacts"
+    if $bounded; then
+        # A fresh corpus each time, so that the bounded run is the same run on every machine.
+        corpus=$(mktemp -d)
+        budget=(-runs="$kestrel_runs" -seed=1)
+    else
+        corpus="$work/corpus/$name"
+        mkdir -p "$corpus"
+        runs="$kestrel_runs"
+        [ "$component" = marlin ] && runs="$marlin_runs"
+        if [ -n "$runs" ]; then budget=(-runs="$runs"); else budget=(-max_total_time="$seconds"); fi
+    fi
+    inputs=("$corpus" "$seeds")
+    [ -d "$regressions" ] && inputs+=("$regressions")
+    log="$work/$name.log"
+    echo "=== $name ${budget[*]}"
+    status=0
+    nice -n 19 "$binary" "${budget[@]}" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" >"$log" 2>&1 || status=$?
+    $bounded && rm -rf "$corpus"
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -n 1 || true)
+    edges=$(awk '{print $2}' <<<"$coverage")
+    features=$(awk '{print $4}' <<<"$coverage")
+    corpus_size=$(awk '{print $6}' <<<"$coverage")
+    crashes=0
+    if [ "$status" -ne 0 ]; then
+        crashes=1
+        failed=1
+        echo "FAILED: $name (exit $status); the log is $log:" >&2
+        grep -E '^\*\*\*|ERROR|SUMMARY|Test unit written' "$log" | head -n 20 >&2 || true
+    fi
+    echo "$name: ${executions:-0} executions, ${edges:-?} edges, ${features:-?} features, corpus ${corpus_size:-?}, crashes $crashes"
+    echo "$name ${executions:-0} ${edges:-0} ${features:-0} ${corpus_size:-0} $crashes" >>"$results"
+done
+
+if [ -n "$record" ]; then
+    /usr/bin/python3 - "$results" "$record" <<'EOF'
+# Replaces the rows of the targets just run in the table between the markers, keeping the rows
+# of the others, so that campaigns run one component at a time fill one table.
+import datetime, pathlib, subprocess, sys
+results, note = sys.argv[1], sys.argv[2]
+order = ["kestrel_fuzz_tree", "kestrel_fuzz_text", "marlin_fuzz_text", "marlin_fuzz_files_in_use"]
+commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
+                        text=True).stdout.strip()
+date = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+page = pathlib.Path("docs/robustness.md")
+text = page.read_text()
+begin, end = "<!-- fuzz-figures:begin -->", "<!-- fuzz-figures:end -->"
+head, rest = text.split(begin, 1)
+section, tail = rest.split(end, 1)
+rows = {}
+for line in section.splitlines():
+    cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+    if len(cells) == 7 and cells[0].startswith("`"):
+        rows[cells[0].strip("`")] = line
+for line in open(results):
+    if line.strip():
+        name, runs, edges, features, corpus, crashes = line.split()
+        rows[name] = (f"| `{name}` | {int(runs):,} | {edges} | {features} | {corpus} | "
+                      f"{crashes} | {date}, {commit}: {note} |")
+table = ["| Target | Executions | Edges (cov) | Features (ft) | Corpus | Crashes | Run |",
+         "|---|---:|---:|---:|---:|---:|---|"]
+table += [rows[name] for name in order if name in rows]
+page.write_text(head + begin + "\n" + "\n".join(table) + "\n" + end + tail)
+print("recorded in docs/robustness.md")
+EOF
+fi
+exit "$failed"
