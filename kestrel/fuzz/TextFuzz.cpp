@@ -18,10 +18,6 @@
 namespace kestrel::fuzz {
 namespace {
 
-// NaN and infinity have no text; the library is being taught to raise overflow for them. Until
-// then they are not fed in.
-constexpr bool kCheckNonFiniteNumbers = KESTREL_FUZZ_CHECK_NONFINITE_NUMBERS;
-
 std::shared_ptr<SQLStatic> Sql() {
     return std::make_shared<Singletons>()->SQL();
 }
@@ -202,10 +198,6 @@ double AnyDouble(FuzzedDataProvider& input) {
     return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
 }
 
-bool Finite(double number) {
-    return kCheckNonFiniteNumbers || std::isfinite(number);
-}
-
 // A value of a kind the input picks, with the literal text it must have when that text can be
 // written here directly; nullopt for the kinds checked by reading back instead.
 struct FuzzValue {
@@ -246,16 +238,10 @@ std::optional<FuzzValue> NextValue(FuzzedDataProvider& input) {
                                       ? AnyDouble(input)
                                       : std::ldexp(input.ConsumeIntegral<std::int32_t>(),
                                                    -input.ConsumeIntegralInRange(0, 20));
-            if (!Finite(number)) {
-                return std::nullopt;
-            }
             return FuzzValue{Value::Double(number), std::nullopt};
         }
         case 8: {
             const float number = std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>());
-            if (!Finite(number)) {
-                return std::nullopt;
-            }
             return FuzzValue{Value::Single(number), std::nullopt};
         }
         case 9:

@@ -9,8 +9,8 @@
 // - a query given, through Where, a condition that reaches the query (a condition on one of
 //   its own fields is the usual case): nothing can release it afterwards, so it is never built;
 // - a collection whose items reach the collection (a function whose kept argument collection
-//   holds the function): built only when KESTREL_FUZZ_BUILD_SELF_CONTAINING_TREES is on, and
-//   emptied at the end of each input so that it is released.
+//   holds the function): built on purpose, since rendering one must end with the library's
+//   "contains itself" error, and emptied at the end of each input so that it is released.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -34,16 +34,6 @@
 namespace kestrel::fuzz {
 namespace {
 
-// Self-containing trees raise "contains itself" once the core detects them; until then
-// rendering one would never end.
-constexpr bool kBuildSelfContainingTrees = KESTREL_FUZZ_BUILD_SELF_CONTAINING_TREES;
-// NaN and infinity raise overflow once the core is mended; until then they are not fed in.
-constexpr bool kFeedNonFiniteNumbers = KESTREL_FUZZ_CHECK_NONFINITE_NUMBERS;
-
-// A two-dimensional array whose second dimension is empty is refused by ValueArray's
-// constructor with std::invalid_argument (a fault found here, reported for mending).
-constexpr bool kFeedArraysEmptyInALaterDimension = KESTREL_FUZZ_ARRAYS_EMPTY_IN_A_LATER_DIMENSION;
-
 constexpr std::size_t kSlots = 12;
 // Shared subtrees can double a text with every operation: no element whose text would grow past
 // this many parts is rendered.
@@ -58,6 +48,11 @@ bool SameOutcome(const Outcome& a, const Outcome& b) {
 }
 
 // Runs an operation that the library may refuse: nullopt when it went through, else its error.
+bool NotFinite(const Value& value) {
+    return (value.Kind() == ValueKind::Double || value.Kind() == ValueKind::Single) &&
+           !std::isfinite(value.FloatingValue());
+}
+
 std::optional<Outcome> Refusal(const std::function<void()>& operation) {
     try {
         operation();
@@ -236,8 +231,8 @@ class Interpreter {
     }
 
     double Floating() {
-        const double number = std::bit_cast<double>(input_.ConsumeIntegral<std::uint64_t>());
-        return kFeedNonFiniteNumbers || std::isfinite(number) ? number : 0.5;
+        // Any bit pattern: NaN and infinity must raise overflow when written.
+        return std::bit_cast<double>(input_.ConsumeIntegral<std::uint64_t>());
     }
 
     Value PlainValue(int depth) {
@@ -326,9 +321,6 @@ class Interpreter {
             }
             default: {
                 const auto rows = input_.ConsumeIntegralInRange<std::uint32_t>(0, 2);
-                if (rows > 0 && count == 0 && !kFeedArraysEmptyInALaterDimension) {
-                    return ValueArray();
-                }
                 for (std::uint32_t i = 0; i < rows * count; ++i) {
                     elements.push_back(AnyValue(depth));
                 }
@@ -606,6 +598,9 @@ class Interpreter {
                 5, u"Unexpected Null value in " + kOperators[which] + u" comparison.");
         } else if (other.IsArray() && like) {
             expected = Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
+        } else if (like && NotFinite(other)) {
+            // The pattern is made when the condition is, and NaN or infinity has no text.
+            expected = Outcome::Raised(OverflowError::kNumber, std::nullopt);
         } else if (other.IsNull()) {
             recipe.name = which == 0 ? u"IS" : u"IS NOT";
         } else if (like) {
@@ -750,7 +745,7 @@ class Interpreter {
         }
         const auto& list = lists_[input_.ConsumeIntegralInRange<std::size_t>(0, lists_.size() - 1)];
         Value item = AnyValue();
-        if (kBuildSelfContainingTrees && input_.ConsumeBool()) {
+        if (input_.ConsumeBool()) {
             // Seek out what closes a loop: a function over this list, a condition on one.
             for (const Value& candidate : slots_) {
                 if (Reaches(candidate, list.get())) {
@@ -758,9 +753,6 @@ class Interpreter {
                     break;
                 }
             }
-        }
-        if (!kBuildSelfContainingTrees && Reaches(item, list.get())) {
-            return;
         }
         list->AsValueList()->Add(item);
         RecipeOf(list).parts.push_back(item);
@@ -804,9 +796,6 @@ class Interpreter {
         }
         const auto identity = std::static_pointer_cast<Object>(object);
         const auto size = Size(identity.get());
-        if (!size && !kBuildSelfContainingTrees) {
-            Fail("the interpreter builds no tree that reaches itself", u"a tree", u"a cycle");
-        }
         if (size && *size > kRenderableParts) {
             return;
         }

@@ -14,11 +14,6 @@
 namespace marlin::fuzz {
 namespace {
 
-// Being mended in the core: an empty folder text will fail the check before any listing, and
-// a null text will read as an empty one.
-constexpr bool kCheckEmptyFolderText = MARLIN_FUZZ_CHECK_EMPTY_FOLDER_TEXT;
-constexpr bool kPassNullTexts = MARLIN_FUZZ_PASS_NULL_TEXTS;
-
 std::string ConsumeFolderText(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 3)) {
         case 0:
@@ -54,7 +49,7 @@ void CheckFilesInUse(FuzzedDataProvider& input) {
     FuzzPlatform platform(input);
     platform.ReadCommandLine();
     const std::string folder = ConsumeFolderText(input);
-    const bool passNull = kPassNullTexts && input.ConsumeBool();
+    const bool passNull = input.ConsumeBool();
     platform.ReadTree(passNull ? u"" : Widened(folder));
     auto* const owner = reinterpret_cast<WindowHandle>(std::uintptr_t{0x5150});
 
@@ -62,7 +57,7 @@ void CheckFilesInUse(FuzzedDataProvider& input) {
 
     platform.ExpectAllReleased();
     const bool emptyText = passNull || folder.empty();
-    if (kCheckEmptyFolderText && emptyText) {
+    if (emptyText) {
         Expect(result == 0 && platform.listingsStarted == 0 && platform.sessionsStarted == 0,
                "an empty folder text fails the check before any listing");
     }

@@ -256,6 +256,7 @@ void FuzzPlatform::ReadTree(const std::u16string& root) {
             directory.identity = DirectoryIdentity{1, static_cast<std::uint64_t>(i) + 1};
         }
     }
+    std::vector<bool> hasParent(static_cast<std::size_t>(directories), false);
     for (int i = 0; i < directories; ++i) {
         FuzzDirectory& directory = tree_[static_cast<std::size_t>(i)];
         std::set<std::u16string> names;
@@ -281,6 +282,13 @@ void FuzzPlatform::ReadTree(const std::u16string& root) {
                 // a cycle of directories that cannot be told apart would never end.
                 if (!dots && (target > i || tree_[static_cast<std::size_t>(target)].identity)) {
                     entry.target = target;
+                    // A directory has one parent; every other way into it, and every way back
+                    // up the tree, is a link (a reparse point), as on Windows.
+                    if (target > i && !hasParent[static_cast<std::size_t>(target)]) {
+                        hasParent[static_cast<std::size_t>(target)] = true;
+                    } else {
+                        entry.attributes |= kFileAttributeReparsePoint;
+                    }
                 } else if (!dots) {
                     entry.attributes &= ~kFileAttributeDirectory;
                 }

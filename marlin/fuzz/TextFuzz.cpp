@@ -23,9 +23,6 @@
 namespace marlin::fuzz {
 namespace {
 
-// Being mended in the core: a null text will read as an empty one.
-constexpr bool kPassNullTexts = MARLIN_FUZZ_PASS_NULL_TEXTS;
-
 constexpr std::array<std::string_view, 5> kConditionNames = {
     "Is Administrator", "Files in Use", "Is Silent", "Is Hidden", "Is Silent or Hidden"};
 constexpr std::array<std::string_view, 1> kActionNames = {"Display MessageBox"};
@@ -72,7 +69,7 @@ void CheckAlias(FuzzedDataProvider& input) {
 
 void CheckWidenText(FuzzedDataProvider& input) {
     const std::string bytes = input.ConsumeRandomLengthString(64);
-    const bool passNull = kPassNullTexts && input.ConsumeBool();
+    const bool passNull = input.ConsumeBool();
     const char* text = passNull ? nullptr : bytes.c_str();
     Expect(WidenText(text) == Widened(text), "every byte up to the first zero is one code unit");
 }
@@ -175,7 +172,7 @@ void CheckMessageBox(FuzzedDataProvider& input) {
     platform.ReadCommandLine();
     const std::string message = ConsumeMessage(input);
     const std::string icon = ConsumeIconKeyword(input);
-    const bool nullMessage = kPassNullTexts && input.ConsumeBool();
+    const bool nullMessage = input.ConsumeBool();
     auto* const owner = reinterpret_cast<WindowHandle>(std::uintptr_t{0x4d42});
 
     const int result =
