@@ -14,7 +14,7 @@
 
 namespace kestrel::SqlUtils {
 
-std::shared_ptr<SqlRelation> NewTable(Text name) {
+std::shared_ptr<SqlRelation> NewTable(Text&& name) {
     return MakeObject<SqlTable>(std::move(name));
 }
 

@@ -19,7 +19,7 @@ class ExpressionsImpl;
 // The factories through which the library's classes make each other.
 namespace SqlUtils {
 
-std::shared_ptr<SqlRelation> NewTable(Text name);
+std::shared_ptr<SqlRelation> NewTable(Text&& name);
 // The element's ToSql; a missing element raises ObjectNotSetError.
 Text ElementSql(const std::shared_ptr<SqlElement>& element);
 // Refuses object references (InvalidCallError, source "SqlLiteral").

@@ -6,35 +6,36 @@
 namespace kestrel {
 
 std::shared_ptr<SqlCondition> ComparableField::Eq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Self(), Operator::Equal, Operator::Is, other);
+    return ExpressionsImpl::EqualityOrNull(Self(), Operator::Equal, Operator::Is, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotEq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Self(), Operator::NotEqual, Operator::IsNot, other);
+    return ExpressionsImpl::EqualityOrNull(Self(), Operator::NotEqual, Operator::IsNot,
+                                           std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Lt(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::Less, other);
+    return ExpressionsImpl::Compare(Self(), Operator::Less, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Gt(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::Greater, other);
+    return ExpressionsImpl::Compare(Self(), Operator::Greater, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Lte(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::LessOrEqual, other);
+    return ExpressionsImpl::Compare(Self(), Operator::LessOrEqual, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Gte(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::GreaterOrEqual, other);
+    return ExpressionsImpl::Compare(Self(), Operator::GreaterOrEqual, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::Like(Value other) {
-    return ExpressionsImpl::Pattern(Self(), Operator::Like, other);
+    return ExpressionsImpl::Pattern(Self(), Operator::Like, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::NotLike(Value other) {
-    return ExpressionsImpl::Pattern(Self(), Operator::NotLike, other);
+    return ExpressionsImpl::Pattern(Self(), Operator::NotLike, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ComparableField::In(ValueArray list) {

@@ -25,17 +25,15 @@ std::shared_ptr<SqlElement> OperandElement(const std::shared_ptr<SqlCondition>& 
 
 }  // namespace
 
-std::shared_ptr<SqlCondition> CombineAnd(std::shared_ptr<SqlCondition> self,
+std::shared_ptr<SqlCondition> CombineAnd(std::shared_ptr<SqlElement>&& self,
                                          std::shared_ptr<SqlCondition> other) {
-    std::shared_ptr<SqlElement> right = OperandElement(other);
-    return MakeObject<SqlBinaryCondition>(OperandElement(self), Operator::And, std::move(right));
+    return MakeObject<SqlBinaryCondition>(std::move(self), Operator::And, OperandElement(other));
 }
 
-std::shared_ptr<SqlCondition> CombineOr(std::shared_ptr<SqlCondition> self,
+std::shared_ptr<SqlCondition> CombineOr(std::shared_ptr<SqlElement>&& self,
                                         std::shared_ptr<SqlCondition> other) {
-    std::shared_ptr<SqlElement> right = OperandElement(other);
     return MakeObject<Grouping>(
-        MakeObject<SqlBinaryCondition>(OperandElement(self), Operator::Or, std::move(right)));
+        MakeObject<SqlBinaryCondition>(std::move(self), Operator::Or, OperandElement(other)));
 }
 
 }  // namespace kestrel

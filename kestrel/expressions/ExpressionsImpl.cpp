@@ -22,14 +22,14 @@ InvalidCallError UnexpectedArgument(const Value& other) {
         Joined({u"Unexpected condition argument of type '", kestrel::TypeName(other), u"'"}));
 }
 
-std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement> left, Operator op,
-                                        std::shared_ptr<SqlElement> right) {
+std::shared_ptr<SqlCondition> Condition(std::shared_ptr<SqlElement>&& left, Operator op,
+                                        std::shared_ptr<SqlElement>&& right) {
     return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(right));
 }
 
 // left op, and a plain value written as a literal.
-std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement> left, Operator op,
-                                               Value literal) {
+std::shared_ptr<SqlCondition> LiteralCondition(std::shared_ptr<SqlElement>&& left, Operator op,
+                                               Value&& literal) {
     return MakeObject<SqlBinaryCondition>(std::move(left), op, std::move(literal));
 }
 
@@ -51,73 +51,85 @@ bool IsRelation(Object& object) {
     return object.AsRelation() != nullptr;
 }
 
+// The first of the (non-empty) items when it is a relation, else null. A list kept in memory is
+// looked at where it is, without a copy of an item that is no relation.
+std::shared_ptr<Object> FirstRelation(const ValueList& items) {
+    if (const std::vector<Value>* stored = items.Stored()) {
+        Object* first = stored->front().ObjectPointer();
+        return first && IsRelation(*first) ? stored->front().ObjectValue() : nullptr;
+    }
+    std::shared_ptr<Object> first = items.Item(1).ObjectOrNull();
+    return first && IsRelation(*first) ? std::move(first) : nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Eq(Value other) {
-    return EqualityOrNull(left_, Operator::Equal, Operator::Is, other);
+    return EqualityOrNull(Left(), Operator::Equal, Operator::Is, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::NotEq(Value other) {
-    return EqualityOrNull(left_, Operator::NotEqual, Operator::IsNot, other);
+    return EqualityOrNull(Left(), Operator::NotEqual, Operator::IsNot, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lt(Value other) {
-    return Compare(left_, Operator::Less, other);
+    return Compare(Left(), Operator::Less, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gt(Value other) {
-    return Compare(left_, Operator::Greater, other);
+    return Compare(Left(), Operator::Greater, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Lte(Value other) {
-    return Compare(left_, Operator::LessOrEqual, other);
+    return Compare(Left(), Operator::LessOrEqual, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::Gte(Value other) {
-    return Compare(left_, Operator::GreaterOrEqual, other);
+    return Compare(Left(), Operator::GreaterOrEqual, std::move(other));
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsLike(Value other) {
-    return Pattern(left_, Operator::Like, other);
+    return Pattern(Left(), Operator::Like, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotLike(Value other) {
-    return Pattern(left_, Operator::NotLike, other);
+    return Pattern(Left(), Operator::NotLike, other);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsIn(ValueArray list) {
-    return Membership(left_, Operator::In, Utils::ToArgumentList(Value(std::move(list))), false);
+    return Membership(Left(), Operator::In, Utils::ToArgumentList(Value(std::move(list))), false);
 }
 
 std::shared_ptr<SqlCondition> ExpressionsImpl::IsNotIn(ValueArray list) {
-    return Membership(left_, Operator::NotIn, Utils::ToArgumentList(Value(std::move(list))), true);
+    return Membership(Left(), Operator::NotIn, Utils::ToArgumentList(Value(std::move(list))), true);
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(const std::shared_ptr<SqlElement>& left,
-                                                       Operator op, const Value& other) {
+std::shared_ptr<SqlCondition> ExpressionsImpl::Compare(std::shared_ptr<SqlElement>&& left,
+                                                       Operator op, Value&& other) {
     if (other.IsObject()) {
         std::shared_ptr<SqlElement> element = ElementOf(other.ObjectValue());
         if (!element) {
             throw UnexpectedArgument(other);
         }
-        return Condition(left, op, std::move(element));
+        return Condition(std::move(left), op, std::move(element));
     }
     if (other.IsNull()) {
         throw InvalidCallError(
             Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
     }
-    return LiteralCondition(left, op, other);
+    return LiteralCondition(std::move(left), op, std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(
-    const std::shared_ptr<SqlElement>& left, Operator op, Operator nullOp, const Value& other) {
+std::shared_ptr<SqlCondition> ExpressionsImpl::EqualityOrNull(std::shared_ptr<SqlElement>&& left,
+                                                              Operator op, Operator nullOp,
+                                                              Value&& other) {
     if (other.IsNull()) {
-        return LiteralCondition(left, nullOp, other);
+        return LiteralCondition(std::move(left), nullOp, std::move(other));
     }
-    return Compare(left, op, other);
+    return Compare(std::move(left), op, std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<SqlElement>& left,
+std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(std::shared_ptr<SqlElement>&& left,
                                                        Operator op, const Value& other) {
     if (other.IsObject()) {
         throw UnexpectedArgument(other);
@@ -129,10 +141,10 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Pattern(const std::shared_ptr<Sql
             c = u'%';
         }
     }
-    return LiteralCondition(left, op, Value(std::move(pattern)));
+    return LiteralCondition(std::move(left), op, Value(std::move(pattern)));
 }
 
-std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<SqlElement>& left,
+std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(std::shared_ptr<SqlElement>&& left,
                                                           Operator op,
                                                           std::shared_ptr<ValueList> items,
                                                           bool emptyMatches) {
@@ -141,15 +153,14 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(const std::shared_ptr<
         return LiteralCondition(MakeObject<SqlLiteral>(std::int16_t{1}), Operator::Equal,
                                 Value(static_cast<std::int16_t>(emptyMatches ? 1 : 0)));
     }
-    const std::shared_ptr<Object> first = items->Item(1).ObjectOrNull();
-    if (first && IsRelation(*first)) {
+    if (const std::shared_ptr<Object> first = FirstRelation(*items)) {
         std::shared_ptr<SqlElement> subquery = ElementOf(first);
         if (!subquery) {
             throw TypeMismatchError();
         }
-        return Condition(left, op, std::move(subquery));
+        return Condition(std::move(left), op, std::move(subquery));
     }
-    return Condition(left, op,
+    return Condition(std::move(left), op,
                      MakeObject<Grouping>(MakeObject<SqlElementList>(std::move(items), u", ")));
 }
 

@@ -34,22 +34,27 @@ class ExpressionsImpl final : public virtual Object {
     std::shared_ptr<SqlCondition> IsIn(ValueArray list);
     std::shared_ptr<SqlCondition> IsNotIn(ValueArray list);
 
+    // The condition takes over `left` and `other`, so that neither is copied on the way.
+
     // left op other: an element as it is, a plain value as a literal.
-    static std::shared_ptr<SqlCondition> Compare(const std::shared_ptr<SqlElement>& left,
-                                                 Operator op, const Value& other);
+    static std::shared_ptr<SqlCondition> Compare(std::shared_ptr<SqlElement>&& left, Operator op,
+                                                 Value&& other);
     // As Compare, but Null compares with `nullOp`.
-    static std::shared_ptr<SqlCondition> EqualityOrNull(const std::shared_ptr<SqlElement>& left,
+    static std::shared_ptr<SqlCondition> EqualityOrNull(std::shared_ptr<SqlElement>&& left,
                                                         Operator op, Operator nullOp,
-                                                        const Value& other);
+                                                        Value&& other);
     // left op 'pattern', the client's wildcard "*" written as "%".
-    static std::shared_ptr<SqlCondition> Pattern(const std::shared_ptr<SqlElement>& left,
-                                                 Operator op, const Value& other);
+    static std::shared_ptr<SqlCondition> Pattern(std::shared_ptr<SqlElement>&& left, Operator op,
+                                                 const Value& other);
     // left op (items), or left op subquery, or a constant condition for no items.
-    static std::shared_ptr<SqlCondition> Membership(const std::shared_ptr<SqlElement>& left,
-                                                    Operator op, std::shared_ptr<ValueList> items,
+    static std::shared_ptr<SqlCondition> Membership(std::shared_ptr<SqlElement>&& left, Operator op,
+                                                    std::shared_ptr<ValueList> items,
                                                     bool emptyMatches);
 
   private:
+    // A new reference to the left-hand element, for a condition to take over.
+    std::shared_ptr<SqlElement> Left() const { return left_; }
+
     std::shared_ptr<SqlElement> left_;
 };
 

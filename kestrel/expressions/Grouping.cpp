@@ -6,7 +6,7 @@
 
 namespace kestrel {
 
-Grouping::Grouping(std::shared_ptr<SqlElement> element)
+Grouping::Grouping(std::shared_ptr<SqlElement>&& element)
     : Node(NodeRole::Condition), element_(std::move(element)) {}
 
 void Grouping::WriteSql(SqlWriter& writer) {
@@ -24,11 +24,11 @@ void Grouping::ContinueSql(SqlWriter& writer, std::uint32_t) {
 }
 
 std::shared_ptr<SqlCondition> Grouping::And(std::shared_ptr<SqlCondition> other) {
-    return CombineAnd(SharedFromThis<SqlCondition>(this), std::move(other));
+    return CombineAnd(SharedFromThis<SqlElement>(this), std::move(other));
 }
 
 std::shared_ptr<SqlCondition> Grouping::Or(std::shared_ptr<SqlCondition> other) {
-    return CombineOr(SharedFromThis<SqlCondition>(this), std::move(other));
+    return CombineOr(SharedFromThis<SqlElement>(this), std::move(other));
 }
 
 void Grouping::DetachParts(ObjectParts& parts) {

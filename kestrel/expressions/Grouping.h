@@ -10,7 +10,7 @@ namespace kestrel {
 // One element in parentheses.
 class Grouping final : public Node, public SqlCondition {
   public:
-    explicit Grouping(std::shared_ptr<SqlElement> element);
+    explicit Grouping(std::shared_ptr<SqlElement>&& element);
 
     Text TypeName() const override { return u"Grouping"; }
     void WriteSql(SqlWriter& writer) override;

@@ -28,14 +28,15 @@ SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op
     spacedOperator_ = ownOperator_.get();
 }
 
-SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op,
-                                       std::shared_ptr<SqlElement> right)
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement>&& left, Operator op,
+                                       std::shared_ptr<SqlElement>&& right)
     : Node(NodeRole::Condition),
       left_(std::move(left)),
       right_(std::move(right)),
       spacedOperator_(&SpacedText(op)) {}
 
-SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op, Value literal)
+SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement>&& left, Operator op,
+                                       Value&& literal)
     : Node(NodeRole::Condition),
       left_(std::move(left)),
       right_((SqlLiteral::Checked(literal), std::move(literal))),
@@ -61,11 +62,11 @@ void SqlBinaryCondition::ContinueSql(SqlWriter& writer, std::uint32_t) {
 }
 
 std::shared_ptr<SqlCondition> SqlBinaryCondition::And(std::shared_ptr<SqlCondition> other) {
-    return CombineAnd(SharedFromThis<SqlCondition>(this), std::move(other));
+    return CombineAnd(SharedFromThis<SqlElement>(this), std::move(other));
 }
 
 std::shared_ptr<SqlCondition> SqlBinaryCondition::Or(std::shared_ptr<SqlCondition> other) {
-    return CombineOr(SharedFromThis<SqlCondition>(this), std::move(other));
+    return CombineOr(SharedFromThis<SqlElement>(this), std::move(other));
 }
 
 void SqlBinaryCondition::DetachParts(ObjectParts& parts) {

@@ -38,11 +38,11 @@ class SqlBinaryCondition final : public Node, public SqlCondition {
   public:
     SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
                        std::shared_ptr<SqlElement> right);
-    SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op,
-                       std::shared_ptr<SqlElement> right);
+    SqlBinaryCondition(std::shared_ptr<SqlElement>&& left, Operator op,
+                       std::shared_ptr<SqlElement>&& right);
     // The right-hand side a plain value, written as its literal: what a comparison with a value
     // makes, without a literal object of its own.
-    SqlBinaryCondition(std::shared_ptr<SqlElement> left, Operator op, Value literal);
+    SqlBinaryCondition(std::shared_ptr<SqlElement>&& left, Operator op, Value&& literal);
 
     Text TypeName() const override { return u"SqlBinaryCondition"; }
     void WriteSql(SqlWriter& writer) override;

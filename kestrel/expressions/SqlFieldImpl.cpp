@@ -7,6 +7,9 @@
 
 namespace kestrel {
 
+SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name)
+    : relation_(std::move(relation)), name_(std::move(name)) {}
+
 SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias)
     : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
 

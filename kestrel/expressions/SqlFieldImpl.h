@@ -11,6 +11,7 @@ namespace kestrel {
 // renders, so an alias given to the relation later shows.
 class SqlFieldImpl final : public ComparableField {
   public:
+    SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name);
     SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias);
 
     Text TypeName() const override { return u"SqlFieldImpl"; }

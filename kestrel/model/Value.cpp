@@ -23,7 +23,8 @@ const std::shared_ptr<Object>& NoObject() {
 
 static_assert(sizeof(Value) <= 32, "a Value stays a small tagged union");
 
-Value::Value(const char16_t* text) : Value(Text(text ? text : u"")) {}
+Value::Value(const char16_t* text)
+    : kind_(ValueKind::String), text_(std::make_shared<const Text>(text ? text : u"")) {}
 
 Value::Value(Text text)
     : kind_(ValueKind::String), text_(std::make_shared<const Text>(std::move(text))) {}

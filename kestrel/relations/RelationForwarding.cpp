@@ -1,5 +1,7 @@
 #include "kestrel/relations/RelationForwarding.h"
 
+#include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/relations/RelationOperations.h"
 
 namespace kestrel {
@@ -18,7 +20,7 @@ std::shared_ptr<SqlJoinBuilder> RelationForwarding::Join(std::shared_ptr<SqlRela
 }
 
 std::shared_ptr<SqlField> RelationForwarding::Field(Text name) {
-    return RelationOperations::Field(Self(), std::move(name));
+    return MakeObject<SqlFieldImpl>(Self(), std::move(name));
 }
 
 std::shared_ptr<SqlRelation> RelationForwarding::Union(std::shared_ptr<SqlRelation> other) {

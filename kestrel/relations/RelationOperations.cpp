@@ -18,7 +18,7 @@ std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlRelation> relation,
                                     std::move(condition));
 }
 
-std::shared_ptr<SqlRelation> Select(std::shared_ptr<SqlRelation> relation, ValueArray fields) {
+std::shared_ptr<SqlRelation> Select(std::shared_ptr<SqlRelation> relation, ValueArray&& fields) {
     // The caller's argument list arrives as the one argument of a further list, unpacked by
     // exactly that level.
     return MakeObject<SqlQueryImpl>(std::move(relation), Utils::ArgumentListOf(std::move(fields)),
@@ -30,8 +30,8 @@ std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation> relation,
     return MakeObject<SqlJoinBuilderImpl>(std::move(relation), std::move(right), joinType);
 }
 
-std::shared_ptr<SqlField> Field(std::shared_ptr<SqlRelation> relation, Text name) {
-    return MakeObject<SqlFieldImpl>(std::move(relation), std::move(name), Text());
+std::shared_ptr<SqlField> Field(std::shared_ptr<SqlRelation> relation, Text&& name) {
+    return MakeObject<SqlFieldImpl>(std::move(relation), std::move(name));
 }
 
 std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> relation,

@@ -17,10 +17,10 @@ namespace kestrel::RelationOperations {
 std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlRelation> relation,
                                    std::shared_ptr<SqlCondition> condition);
 // SELECT fields FROM relation; `fields` is the caller's variable argument list.
-std::shared_ptr<SqlRelation> Select(std::shared_ptr<SqlRelation> relation, ValueArray fields);
+std::shared_ptr<SqlRelation> Select(std::shared_ptr<SqlRelation> relation, ValueArray&& fields);
 std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation> relation,
                                      std::shared_ptr<SqlRelation> right, std::int32_t joinType);
-std::shared_ptr<SqlField> Field(std::shared_ptr<SqlRelation> relation, Text name);
+std::shared_ptr<SqlField> Field(std::shared_ptr<SqlRelation> relation, Text&& name);
 std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> relation,
                                    std::shared_ptr<SqlRelation> other, bool all);
 

@@ -7,7 +7,7 @@ namespace kestrel {
 // A table by name: the leaf of every relation tree.
 class SqlTable final : public RelationForwarding {
   public:
-    explicit SqlTable(Text name) : name_(std::move(name)) {}
+    explicit SqlTable(Text&& name) : name_(std::move(name)) {}
 
     Text TypeName() const override { return u"SqlTable"; }
     void WriteSql(SqlWriter& writer) override;

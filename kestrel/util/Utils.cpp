@@ -56,7 +56,7 @@ std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
     return ArrayToList(array);
 }
 
-std::shared_ptr<ValueList> ArgumentListOf(ValueArray arguments) {
+std::shared_ptr<ValueList> ArgumentListOf(ValueArray&& arguments) {
     // The one element of the outer array is `arguments` itself: an array of Variant gives its
     // elements, any other array is the one item.
     if (arguments.IsVariantArray()) {

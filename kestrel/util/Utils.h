@@ -17,7 +17,7 @@ namespace Utils {
 std::shared_ptr<ValueList> ToArgumentList(const Value& origList);
 // What ToArgumentList makes of a one-element array holding `arguments` (the form in which a
 // field's In and a relation's Select pass their caller's list on), without copying them.
-std::shared_ptr<ValueList> ArgumentListOf(ValueArray arguments);
+std::shared_ptr<ValueList> ArgumentListOf(ValueArray&& arguments);
 // Every element in storage order (first index fastest), each one item.
 std::shared_ptr<ValueList> ArrayToList(const ValueArray& array);
 // Elements of the first dimension, in 32-bit arithmetic (OverflowError when it does not fit).
