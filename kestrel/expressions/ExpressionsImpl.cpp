@@ -160,8 +160,9 @@ std::shared_ptr<SqlCondition> ExpressionsImpl::Membership(std::shared_ptr<SqlEle
         }
         return Condition(std::move(left), op, std::move(subquery));
     }
-    return Condition(std::move(left), op,
-                     MakeObject<Grouping>(MakeObject<SqlElementList>(std::move(items), u", ")));
+    return Condition(
+        std::move(left), op,
+        MakeObject<Grouping>(MakeObject<SqlElementList>(std::move(items), Text(u", ", 2))));
 }
 
 }  // namespace kestrel

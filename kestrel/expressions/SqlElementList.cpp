@@ -6,7 +6,7 @@
 
 namespace kestrel {
 
-SqlElementList::SqlElementList(std::shared_ptr<ValueList> elements, Text separator)
+SqlElementList::SqlElementList(std::shared_ptr<ValueList>&& elements, Text&& separator)
     : Node(NodeRole::Element), elements_(std::move(elements)), separator_(std::move(separator)) {}
 
 void SqlElementList::WriteSql(SqlWriter& writer) {

@@ -11,7 +11,7 @@ namespace kestrel {
 // items are examined afresh at every rendering.
 class SqlElementList final : public Node {
   public:
-    SqlElementList(std::shared_ptr<ValueList> elements, Text separator);
+    SqlElementList(std::shared_ptr<ValueList>&& elements, Text&& separator);
 
     Text TypeName() const override { return u"SqlElementList"; }
     void WriteSql(SqlWriter& writer) override;

@@ -57,10 +57,6 @@ Value& Value::operator=(Value&& other) noexcept {
     return *this;
 }
 
-Value::~Value() {
-    Clear();
-}
-
 void Value::CopyFrom(const Value& other) {
     kind_ = other.kind_;
     switch (kind_) {
@@ -82,17 +78,21 @@ void Value::CopyFrom(const Value& other) {
     }
 }
 
+// The value moved from is left Empty, so that its destructor has nothing to do.
 void Value::MoveFrom(Value& other) noexcept {
     kind_ = other.kind_;
     switch (kind_) {
         case ValueKind::String:
             new (&text_) std::shared_ptr<const Text>(std::move(other.text_));
+            other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Object:
             new (&object_) std::shared_ptr<Object>(std::move(other.object_));
+            other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Array:
             new (&array_) std::shared_ptr<const ValueArray>(std::move(other.array_));
+            other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Decimal:
             new (&decimal_) DecimalNumber(other.decimal_);

@@ -67,7 +67,12 @@ class Value {
     Value(Value&& other) noexcept;
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
-    ~Value();
+    // A number, and a value moved from, hold nothing to let go of.
+    ~Value() {
+        if (HoldsReference()) {
+            Clear();
+        }
+    }
 
     static Value Empty() { return Value(); }
     static Value Null();
@@ -120,6 +125,9 @@ class Value {
     explicit Value(ValueKind kind) : kind_(kind), integer_(0) {}
     bool HoldsInteger() const;
     bool HoldsFloating() const;
+    bool HoldsReference() const {
+        return kind_ == ValueKind::String || kind_ == ValueKind::Object || kind_ == ValueKind::Array;
+    }
     void CopyFrom(const Value& other);
     void MoveFrom(Value& other) noexcept;
     void Clear() noexcept;

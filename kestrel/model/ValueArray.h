@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "kestrel/model/Text.h"
@@ -43,7 +44,10 @@ class ValueArray {
     std::vector<Value> Elements() && { return std::move(elements_); }
 
   private:
-    Text elementTypeName_ = u"Variant";
+    // Its length is known when compiled, rather than counted afresh for every array.
+    static constexpr std::u16string_view kVariant = u"Variant";
+
+    Text elementTypeName_{kVariant};
     bool variant_ = true;
     ArrayBound first_;
     std::vector<ArrayBound> more_;  // every bound, when there is more than one dimension

@@ -6,8 +6,8 @@
 
 namespace kestrel {
 
-SqlJoin::SqlJoin(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
-                 std::int32_t joinType, std::shared_ptr<SqlCondition> condition)
+SqlJoin::SqlJoin(std::shared_ptr<SqlRelation>&& left, std::shared_ptr<SqlRelation>&& right,
+                 std::int32_t joinType, std::shared_ptr<SqlCondition>&& condition)
     : left_(std::move(left)),
       right_(std::move(right)),
       condition_(std::move(condition)),

@@ -11,8 +11,8 @@ namespace kestrel {
 // Two relations joined ON a condition. Only its alias changes after it is made.
 class SqlJoin final : public RelationForwarding {
   public:
-    SqlJoin(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
-            std::int32_t joinType, std::shared_ptr<SqlCondition> condition);
+    SqlJoin(std::shared_ptr<SqlRelation>&& left, std::shared_ptr<SqlRelation>&& right,
+            std::int32_t joinType, std::shared_ptr<SqlCondition>&& condition);
 
     Text TypeName() const override { return u"SqlJoin"; }
     void WriteSql(SqlWriter& writer) override;

@@ -5,12 +5,15 @@
 
 namespace kestrel {
 
-SqlJoinBuilderImpl::SqlJoinBuilderImpl(std::shared_ptr<SqlRelation> left,
-                                       std::shared_ptr<SqlRelation> right, std::int32_t joinType)
+SqlJoinBuilderImpl::SqlJoinBuilderImpl(std::shared_ptr<SqlRelation>&& left,
+                                       std::shared_ptr<SqlRelation>&& right, std::int32_t joinType)
     : left_(std::move(left)), right_(std::move(right)), joinType_(joinType) {}
 
 std::shared_ptr<SqlRelation> SqlJoinBuilderImpl::On(std::shared_ptr<SqlCondition> condition) {
-    return MakeObject<SqlJoin>(left_, right_, joinType_, std::move(condition));
+    // The builder keeps its relations: every On makes a join of its own over them.
+    return MakeObject<SqlJoin>(std::shared_ptr<SqlRelation>(left_),
+                               std::shared_ptr<SqlRelation>(right_), joinType_,
+                               std::move(condition));
 }
 
 void SqlJoinBuilderImpl::DetachParts(ObjectParts& parts) {

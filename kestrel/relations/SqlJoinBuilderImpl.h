@@ -11,7 +11,7 @@ namespace kestrel {
 // A join waiting for its ON condition. It never changes: every On makes a new join.
 class SqlJoinBuilderImpl final : public SqlJoinBuilder {
   public:
-    SqlJoinBuilderImpl(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right,
+    SqlJoinBuilderImpl(std::shared_ptr<SqlRelation>&& left, std::shared_ptr<SqlRelation>&& right,
                        std::int32_t joinType);
 
     Text TypeName() const override { return u"SqlJoinBuilderImpl"; }

@@ -38,8 +38,9 @@ void WriteCondition(SqlWriter& writer, const Value& item) {
 
 }  // namespace
 
-SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
-                           std::shared_ptr<SqlCondition> condition)
+SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation>&& relation,
+                           std::shared_ptr<ValueList>&& fields,
+                           std::shared_ptr<SqlCondition>&& condition)
     : relation_(std::move(relation)), fields_(std::move(fields)) {
     if (condition) {
         conditions_.Add(Value(std::move(condition)));

@@ -13,8 +13,8 @@ namespace kestrel {
 class SqlQueryImpl final : public RelationForwarding {
   public:
     // A missing condition starts the query without any condition.
-    SqlQueryImpl(std::shared_ptr<SqlRelation> relation, std::shared_ptr<ValueList> fields,
-                 std::shared_ptr<SqlCondition> condition);
+    SqlQueryImpl(std::shared_ptr<SqlRelation>&& relation, std::shared_ptr<ValueList>&& fields,
+                 std::shared_ptr<SqlCondition>&& condition);
 
     Text TypeName() const override { return u"SqlQueryImpl"; }
     void WriteSql(SqlWriter& writer) override;

@@ -118,5 +118,18 @@ TEST(ValueTest, ErrorsCarryThePlatformNumbersAndTexts) {
     }
 }
 
+// A value that is moved from keeps nothing: it reads as Empty and lets go of nothing twice.
+TEST(ValueTest, AValueMovedFromIsEmpty) {
+    const Value moved[] = {u"text", Value(NewCollection()), Value(ValueArray{1, 2})};
+    for (const Value& original : moved) {
+        Value from = original;
+        const Value to = std::move(from);
+        EXPECT_EQ(to.Kind(), original.Kind());
+        EXPECT_TRUE(from.IsEmpty());
+        EXPECT_EQ(from.StringValue(), u"");
+        EXPECT_EQ(from.ObjectPointer(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace kestrel
