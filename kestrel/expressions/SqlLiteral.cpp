@@ -26,18 +26,16 @@ Text DateLiteral(double oleDate) {
                    TwoDigits(parts.minute), u"'"});
 }
 
-void AppendStringLiteral(Text& out, const Text& text) {
-    out.reserve(out.size() + text.size() + 2);
-    out += u'\'';
-    std::size_t from = 0;
-    for (std::size_t quote = text.find(u'\''); quote != Text::npos;
-         quote = text.find(u'\'', quote + 1)) {
-        out.append(text, from, quote + 1 - from);
-        out += u'\'';
-        from = quote + 1;
+void AppendStringLiteral(SqlWriter& writer, std::u16string_view text) {
+    writer.Write(u'\'');
+    for (std::size_t quote = text.find(u'\''); quote != std::u16string_view::npos;
+         quote = text.find(u'\'')) {
+        writer.Write(text.substr(0, quote + 1));
+        writer.Write(u'\'');
+        text.remove_prefix(quote + 1);
     }
-    out.append(text, from);
-    out += u'\'';
+    writer.Write(text);
+    writer.Write(u'\'');
 }
 
 }  // namespace
@@ -53,31 +51,31 @@ const Value& SqlLiteral::Checked(const Value& v) {
     return v;
 }
 
-void SqlLiteral::AppendLiteral(Text& out, const Value& v) {
+void SqlLiteral::AppendLiteral(SqlWriter& writer, const Value& v) {
     switch (v.Kind()) {
         case ValueKind::Null:
-            out += u"NULL";
+            writer.Write(u"NULL");
             return;
         case ValueKind::Empty:
-            out += u"''";
+            writer.Write(u"''");
             return;
         case ValueKind::Date:
-            out += DateLiteral(v.FloatingValue());
+            writer.Write(DateLiteral(v.FloatingValue()));
             return;
         case ValueKind::Boolean:
-            out += v.BooleanValue() ? u"true" : u"false";
+            writer.Write(v.BooleanValue() ? u"true" : u"false");
             return;
         case ValueKind::String:
-            AppendStringLiteral(out, v.StringValue());
+            AppendStringLiteral(writer, v.StringValue());
             return;
         default:
-            out += ToText(v);
+            writer.Write(ToText(v));
             return;
     }
 }
 
 void SqlLiteral::WriteSql(SqlWriter& writer) {
-    AppendLiteral(writer.Output(), value_);
+    AppendLiteral(writer, value_);
 }
 
 void WriteElementOrLiteral(SqlWriter& writer, const Value& item) {
@@ -86,7 +84,7 @@ void WriteElementOrLiteral(SqlWriter& writer, const Value& item) {
             return;
         }
     }
-    SqlLiteral::AppendLiteral(writer.Output(), SqlLiteral::Checked(item));
+    SqlLiteral::AppendLiteral(writer, SqlLiteral::Checked(item));
 }
 
 }  // namespace kestrel

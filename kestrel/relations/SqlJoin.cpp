@@ -32,10 +32,9 @@ void SqlJoin::WriteSql(SqlWriter& writer) {
 }
 
 void SqlJoin::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    Text& out = writer.Output();
-    out += u") ";
-    out += alias_;
-    out += u')';
+    writer.Write(u") ");
+    writer.Write(alias_);
+    writer.Write(u')');
 }
 
 void SqlJoin::AppendQualifier(Text& out) {

@@ -22,9 +22,9 @@ void WriteFieldOrRawText(SqlWriter& writer, const Value& item) {
         }
     }
     if (item.Kind() == ValueKind::String) {
-        writer.Output() += item.StringValue();
+        writer.Write(item.StringValue());
     } else if (!item.IsNull() && !item.IsEmpty()) {
-        writer.Output() += ToText(item);
+        writer.Write(ToText(item));
     }
 }
 
@@ -65,9 +65,8 @@ void SqlQueryImpl::WriteSql(SqlWriter& writer) {
 }
 
 void SqlQueryImpl::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    Text& out = writer.Output();
-    out += u") ";
-    out += alias_;
+    writer.Write(u") ");
+    writer.Write(alias_);
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::Where(std::shared_ptr<SqlCondition> condition) {

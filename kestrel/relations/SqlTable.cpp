@@ -5,11 +5,10 @@
 namespace kestrel {
 
 void SqlTable::WriteSql(SqlWriter& writer) {
-    Text& out = writer.Output();
-    out += name_;
+    writer.Write(name_);
     if (!alias_.empty()) {
-        out += u' ';
-        out += alias_;
+        writer.Write(u' ');
+        writer.Write(alias_);
     }
 }
 

@@ -22,9 +22,8 @@ void SqlUnion::WriteSql(SqlWriter& writer) {
 }
 
 void SqlUnion::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    Text& out = writer.Output();
-    out += u' ';
-    out += alias_;
+    writer.Write(u' ');
+    writer.Write(alias_);
 }
 
 Text SqlUnion::Name() {
