@@ -11,12 +11,13 @@ SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name,
     : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
 
 void SqlFieldImpl::WriteSql(SqlWriter& writer) {
-    Text qualifier;
+    Text scratch;
+    std::u16string_view qualifier;
     try {
         if (!relation_) {
             throw ObjectNotSetError();
         }
-        relation_->AppendQualifier(qualifier);
+        qualifier = relation_->Qualifier(scratch);
     } catch (const KestrelError& error) {
         // The one place that rewrites an error: say which field could not be written.
         throw InvalidCallError(Joined(

@@ -37,8 +37,8 @@ void SqlJoin::ContinueSql(SqlWriter& writer, std::uint32_t) {
     writer.Write(u')');
 }
 
-void SqlJoin::AppendQualifier(Text& out) {
-    out += alias_;
+std::u16string_view SqlJoin::Qualifier(Text&) {
+    return alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlJoin::As(Text alias) {

@@ -78,11 +78,11 @@ Text SqlQueryImpl::Name() {
     throw InvalidCallError(Joined({u"Name is not implemented for ", TypeName()}));
 }
 
-void SqlQueryImpl::AppendQualifier(Text& out) {
+std::u16string_view SqlQueryImpl::Qualifier(Text&) {
     if (alias_.empty()) {
         Name();  // raises: without an alias there is nothing to qualify the fields with
     }
-    out += alias_;
+    return alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {

@@ -12,8 +12,8 @@ void SqlTable::WriteSql(SqlWriter& writer) {
     }
 }
 
-void SqlTable::AppendQualifier(Text& out) {
-    out += alias_.empty() ? name_ : alias_;
+std::u16string_view SqlTable::Qualifier(Text&) {
+    return alias_.empty() ? name_ : alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlTable::As(Text alias) {

@@ -32,11 +32,11 @@ Text SqlUnion::Name() {
         u"Use an aliased UNION instead.");
 }
 
-void SqlUnion::AppendQualifier(Text& out) {
+std::u16string_view SqlUnion::Qualifier(Text&) {
     if (alias_.empty()) {
         Name();  // raises: without an alias there is nothing to qualify the fields with
     }
-    out += alias_;
+    return alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlUnion::As(Text alias) {

@@ -13,15 +13,12 @@ namespace {
 
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
-// How many parts may be written by nested calls before the writer schedules them instead: a
-// shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
-constexpr int kDirectDepth = 24;
 
 }  // namespace
 
 Text SqlWriter::Render(Node& root) {
     SqlWriter writer;
-    writer.ExpandNode(root);
+    writer.Expand(&root);
     if (!writer.pending_.empty()) {
         writer.Settle(0);
         writer.Drain();
@@ -63,13 +60,7 @@ void SqlWriter::ScheduleText(std::u16string_view text) {
     Schedule(work);
 }
 
-void SqlWriter::Part(Object* part) {
-    if (WritingNow() && depth_ < kDirectDepth) {
-        ++depth_;
-        Expand(part);
-        --depth_;
-        return;
-    }
+void SqlWriter::SchedulePart(Object* part) {
     Work work;
     work.object = part;
     work.size = 0;
@@ -160,39 +151,38 @@ void SqlWriter::Expand(Object* part) {
     if (part == nullptr) {
         throw ObjectNotSetError();
     }
-    if (Node* node = part->LibraryNode()) {
-        ExpandNode(*node);
+    Node* node = part->LibraryNode();
+    if (node == nullptr) {
+        std::shared_ptr<SqlElement> element = part->AsElement();
+        if (!element) {
+            throw TypeMismatchError();
+        }
+        Write(element->ToSql());
         return;
     }
-    std::shared_ptr<SqlElement> element = part->AsElement();
-    if (!element) {
-        throw TypeMismatchError();
-    }
-    Write(element->ToSql());
-}
-
-void SqlWriter::ExpandNode(Node& node) {
-    if (node.writing_) {
+    if (node->writing_) {
         // Its text would never end; without this the buffer would grow until memory runs out.
-        throw InvalidCallError(Joined({u"The element contains itself: a ", node.TypeName(),
+        throw InvalidCallError(Joined({u"The element contains itself: a ", node->TypeName(),
                                        u" is part of its own SQL text, which would never end"}));
     }
     const std::size_t mark = pending_.size();
-    node.writing_ = true;
+    node->writing_ = true;
+    ++depth_;
     try {
-        node.WriteSql(*this);
+        node->WriteSql(*this);
     } catch (...) {
-        node.writing_ = false;
+        node->writing_ = false;
         throw;
     }
+    --depth_;
     if (pending_.size() == mark) {
-        node.writing_ = false;  // written whole, at once
+        node->writing_ = false;  // written whole, at once
         return;
     }
-    if (pending_.back().kind == WorkKind::Finish && pending_.back().node == &node) {
+    if (pending_.back().kind == WorkKind::Finish && pending_.back().node == node) {
         return;  // its last step ends it
     }
-    EndAfter(node, mark);
+    EndAfter(*node, mark);
 }
 
 void SqlWriter::EndAfter(Node& node, std::size_t mark) {

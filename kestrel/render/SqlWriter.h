@@ -76,7 +76,13 @@ class SqlWriter {
     }
     // A part to render in its turn. A missing part raises ObjectNotSetError, a part that is no
     // element TypeMismatchError, both when its turn comes.
-    void Part(Object* part);
+    void Part(Object* part) {
+        if (WritingNow() && depth_ < kDirectDepth) {
+            Expand(part);
+        } else {
+            SchedulePart(part);
+        }
+    }
     // Renders `object` in its turn when it is an element (a client's through its ToSql, at
     // once) and answers true; answers false for any other object.
     bool ElementIfAny(Object& object);
@@ -113,6 +119,10 @@ class SqlWriter {
         bool done;
     };
 
+    // How many parts may be written by nested calls before the writer schedules them instead: a
+    // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
+    static constexpr int kDirectDepth = 24;
+
     SqlWriter();
     // The text written so far, handed out once the rendering ends.
     Text TakeText();
@@ -129,11 +139,12 @@ class SqlWriter {
     }
     void Grow(std::size_t size);
     void ScheduleText(std::u16string_view text);
+    void SchedulePart(Object* part);
     void Schedule(const Work& work) { pending_.push_back(work); }
     void Drain();
+    // Writes the part now, a step deeper; whatever it leaves for later is scheduled.
     void Expand(Object* part);
-    void ExpandNode(Node& node);
-    // After the node's last step: its text is complete unless that step scheduled more.
+    // After the node's text up to its last step: it is complete unless that step scheduled more.
     void EndAfter(Node& node, std::size_t mark);
     // Writes the list's items from where the cursor stands while nothing waits; once an item
     // leaves work for later, the rest of the list is scheduled after it.
