@@ -1,5 +1,8 @@
 #include "kestrel/expressions/SqlLiteral.h"
 
+#include <array>
+#include <cstdint>
+
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/OleDate.h"
 #include "kestrel/model/ToText.h"
@@ -24,6 +27,23 @@ Text DateLiteral(double oleDate) {
     return Joined({u"'", TwoDigits(year / 100), TwoDigits(year % 100), u"-", TwoDigits(parts.day),
                    u"-", TwoDigits(parts.month), u" ", TwoDigits(parts.hour), u":",
                    TwoDigits(parts.minute), u"'"});
+}
+
+// The text ToText gives a whole number, made in place instead of in a text of its own.
+void WriteWholeNumber(SqlWriter& writer, std::int64_t number) {
+    std::array<char16_t, 20> text;  // the digits of 2^63 and a sign
+    char16_t* first = text.data() + text.size();
+    std::uint64_t magnitude =
+        number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0) {
+        *--first = u'-';
+    }
+    writer.Write(
+        std::u16string_view(first, static_cast<std::size_t>(text.data() + text.size() - first)));
 }
 
 void AppendStringLiteral(SqlWriter& writer, std::u16string_view text) {
@@ -68,6 +88,11 @@ void SqlLiteral::AppendLiteral(SqlWriter& writer, const Value& v) {
         case ValueKind::String:
             AppendStringLiteral(writer, v.StringValue());
             return;
+        case ValueKind::Byte:
+        case ValueKind::Integer:
+        case ValueKind::Long:
+            WriteWholeNumber(writer, v.IntegerValue());
+            return;
         default:
             writer.Write(ToText(v));
             return;
@@ -79,12 +104,14 @@ void SqlLiteral::WriteSql(SqlWriter& writer) {
 }
 
 void WriteElementOrLiteral(SqlWriter& writer, const Value& item) {
-    if (Object* object = item.ObjectPointer()) {
-        if (writer.ElementIfAny(*object)) {
+    if (item.IsObject()) {
+        Object* object = item.ObjectPointer();
+        if (object != nullptr && writer.ElementIfAny(*object)) {
             return;
         }
+        SqlLiteral::Checked(item);  // raises
     }
-    SqlLiteral::AppendLiteral(writer, SqlLiteral::Checked(item));
+    SqlLiteral::AppendLiteral(writer, item);
 }
 
 }  // namespace kestrel

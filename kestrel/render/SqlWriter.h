@@ -122,6 +122,7 @@ class SqlWriter {
     // How many parts may be written by nested calls before the writer schedules them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
     static constexpr int kDirectDepth = 24;
+    static constexpr std::size_t kShortText = 4;
 
     SqlWriter();
     // The text written so far, handed out once the rendering ends.
@@ -134,8 +135,16 @@ class SqlWriter {
     }
     void Put(const char16_t* text, std::size_t size) {
         Reserve(size);
-        std::char_traits<char16_t>::copy(next_, text, size);
+        char16_t* to = next_;
         next_ += size;
+        if (size <= kShortText) {
+            // Most names, aliases and separators: cheaper copied here than by a call.
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = text[i];
+            }
+        } else {
+            std::char_traits<char16_t>::copy(to, text, size);
+        }
     }
     void Grow(std::size_t size);
     void ScheduleText(std::u16string_view text);
