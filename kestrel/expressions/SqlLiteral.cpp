@@ -29,12 +29,12 @@ Text DateLiteral(double oleDate) {
                    TwoDigits(parts.minute), u"'"});
 }
 
-// The text ToText gives a whole number, made in place instead of in a text of its own.
-void WriteWholeNumber(SqlWriter& writer, std::int64_t number) {
-    std::array<char16_t, 20> text;  // the digits of 2^63 and a sign
+// The text ToText gives a Byte, Integer or Long, made in place instead of in a text of its own.
+void WriteWholeNumber(SqlWriter& writer, std::int32_t number) {
+    std::array<char16_t, 11> text;  // the digits of 2^31 and a sign
     char16_t* first = text.data() + text.size();
-    std::uint64_t magnitude =
-        number < 0 ? 0 - static_cast<std::uint64_t>(number) : static_cast<std::uint64_t>(number);
+    std::uint32_t magnitude =
+        number < 0 ? 0 - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
     do {
         *--first = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
@@ -91,7 +91,7 @@ void SqlLiteral::AppendLiteral(SqlWriter& writer, const Value& v) {
         case ValueKind::Byte:
         case ValueKind::Integer:
         case ValueKind::Long:
-            WriteWholeNumber(writer, v.IntegerValue());
+            WriteWholeNumber(writer, static_cast<std::int32_t>(v.IntegerValue()));
             return;
         default:
             writer.Write(ToText(v));
