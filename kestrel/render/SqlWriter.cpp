@@ -199,7 +199,7 @@ void SqlWriter::EndAfter(Node& node, std::size_t mark) {
 }
 
 void SqlWriter::Resume(std::uint32_t index) {
-    const ListCursor cursor = lists_[index];
+    ListCursor cursor = lists_[index];
     lists_[index].done = true;
     while (!lists_.empty() && lists_.back().done) {
         lists_.pop_back();
@@ -207,7 +207,7 @@ void SqlWriter::Resume(std::uint32_t index) {
     WriteItems(cursor);
 }
 
-void SqlWriter::WriteItems(ListCursor cursor) {
+void SqlWriter::WriteItems(ListCursor& cursor) {
     if (!cursor.started) {
         if (cursor.list == nullptr) {
             throw ObjectNotSetError();

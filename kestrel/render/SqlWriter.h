@@ -157,7 +157,7 @@ class SqlWriter {
     void EndAfter(Node& node, std::size_t mark);
     // Writes the list's items from where the cursor stands while nothing waits; once an item
     // leaves work for later, the rest of the list is scheduled after it.
-    void WriteItems(ListCursor cursor);
+    void WriteItems(ListCursor& cursor);
     void Resume(std::uint32_t index);
     // Puts what a step scheduled since `mark`, in the order of the text, in the order the stack
     // pops it.
