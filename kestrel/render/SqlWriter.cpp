@@ -14,6 +14,12 @@ namespace {
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
 
+// Kept out of the writer's steps, so that the frame of every step stays small.
+[[noreturn, gnu::noinline]] void RaiseContainsItself(const Node& node) {
+    throw InvalidCallError(Joined({u"The element contains itself: a ", node.TypeName(),
+                                   u" is part of its own SQL text, which would never end"}));
+}
+
 }  // namespace
 
 Text SqlWriter::Render(Node& root) {
@@ -153,17 +159,12 @@ void SqlWriter::Expand(Object* part) {
     }
     Node* node = part->LibraryNode();
     if (node == nullptr) {
-        std::shared_ptr<SqlElement> element = part->AsElement();
-        if (!element) {
-            throw TypeMismatchError();
-        }
-        Write(element->ToSql());
+        WriteForeign(*part);
         return;
     }
     if (node->writing_) {
         // Its text would never end; without this the buffer would grow until memory runs out.
-        throw InvalidCallError(Joined({u"The element contains itself: a ", node->TypeName(),
-                                       u" is part of its own SQL text, which would never end"}));
+        RaiseContainsItself(*node);
     }
     const std::size_t mark = pending_.size();
     node->writing_ = true;
@@ -183,6 +184,14 @@ void SqlWriter::Expand(Object* part) {
         return;  // its last step ends it
     }
     EndAfter(*node, mark);
+}
+
+void SqlWriter::WriteForeign(Object& part) {
+    std::shared_ptr<SqlElement> element = part.AsElement();
+    if (!element) {
+        throw TypeMismatchError();
+    }
+    Write(element->ToSql());
 }
 
 void SqlWriter::EndAfter(Node& node, std::size_t mark) {

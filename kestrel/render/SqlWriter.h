@@ -153,6 +153,8 @@ class SqlWriter {
     void Drain();
     // Writes the part now, a step deeper; whatever it leaves for later is scheduled.
     void Expand(Object* part);
+    // A client's element, by its own ToSql; any other object raises TypeMismatchError.
+    [[gnu::noinline]] void WriteForeign(Object& part);
     // After the node's text up to its last step: it is complete unless that step scheduled more.
     void EndAfter(Node& node, std::size_t mark);
     // Writes the list's items from where the cursor stands while nothing waits; once an item
