@@ -20,7 +20,7 @@ void Grouping::WriteSql(SqlWriter& writer) {
 }
 
 void Grouping::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    writer.Output() += u')';
+    writer.Write(u')');
 }
 
 std::shared_ptr<SqlCondition> Grouping::And(std::shared_ptr<SqlCondition> other) {

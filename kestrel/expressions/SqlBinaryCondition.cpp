@@ -53,11 +53,11 @@ void SqlBinaryCondition::WriteSql(SqlWriter& writer) {
 
 // The operator and the right-hand side, once the left-hand side is written.
 void SqlBinaryCondition::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    writer.Output() += *spacedOperator_;
+    writer.Write(*spacedOperator_);
     if (right_.IsObject()) {
         writer.Part(right_.ObjectPointer());
     } else {
-        SqlLiteral::AppendLiteral(writer.Output(), right_);
+        SqlLiteral::AppendLiteral(writer, right_);
     }
 }
 

@@ -14,25 +14,26 @@ SqlFieldImpl::SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name,
     : relation_(std::move(relation)), name_(std::move(name)), alias_(std::move(alias)) {}
 
 void SqlFieldImpl::WriteSql(SqlWriter& writer) {
-    Text& out = writer.Output();
-    const std::size_t start = out.size();
+    Text scratch;
+    std::u16string_view qualifier;
     try {
         if (!relation_) {
             throw ObjectNotSetError();
         }
-        relation_->AppendQualifier(out);
+        qualifier = relation_->Qualifier(scratch);
     } catch (const KestrelError& error) {
         // The one place that rewrites an error: say which field could not be written.
         throw InvalidCallError(Joined(
             {u"Error generating SQL near field name '", name_, u"': ", error.Description()}));
     }
-    if (out.size() > start) {
-        out += u'.';
+    if (!qualifier.empty()) {
+        writer.Write(qualifier);
+        writer.Write(u'.');
     }
-    out += name_;
+    writer.Write(name_);
     if (!alias_.empty()) {
-        out += u" AS ";
-        out += alias_;
+        writer.Write(u" AS ");
+        writer.Write(alias_);
     }
 }
 

@@ -5,7 +5,7 @@
 namespace kestrel {
 
 void SqlKeyword::WriteSql(SqlWriter& writer) {
-    writer.Output() += text_;
+    writer.Write(text_);
 }
 
 }  // namespace kestrel

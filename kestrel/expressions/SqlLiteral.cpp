@@ -1,5 +1,8 @@
 #include "kestrel/expressions/SqlLiteral.h"
 
+#include <array>
+#include <cstdint>
+
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/OleDate.h"
 #include "kestrel/model/ToText.h"
@@ -26,18 +29,33 @@ Text DateLiteral(double oleDate) {
                    TwoDigits(parts.minute), u"'"});
 }
 
-void AppendStringLiteral(Text& out, const Text& text) {
-    out.reserve(out.size() + text.size() + 2);
-    out += u'\'';
-    std::size_t from = 0;
-    for (std::size_t quote = text.find(u'\''); quote != Text::npos;
-         quote = text.find(u'\'', quote + 1)) {
-        out.append(text, from, quote + 1 - from);
-        out += u'\'';
-        from = quote + 1;
+// The text ToText gives a Byte, Integer or Long, made in place instead of in a text of its own.
+void WriteWholeNumber(SqlWriter& writer, std::int32_t number) {
+    std::array<char16_t, 11> text;  // the digits of 2^31 and a sign
+    char16_t* first = text.data() + text.size();
+    std::uint32_t magnitude =
+        number < 0 ? 0 - static_cast<std::uint32_t>(number) : static_cast<std::uint32_t>(number);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (number < 0) {
+        *--first = u'-';
     }
-    out.append(text, from);
-    out += u'\'';
+    writer.Write(
+        std::u16string_view(first, static_cast<std::size_t>(text.data() + text.size() - first)));
+}
+
+void AppendStringLiteral(SqlWriter& writer, std::u16string_view text) {
+    writer.Write(u'\'');
+    for (std::size_t quote = text.find(u'\''); quote != std::u16string_view::npos;
+         quote = text.find(u'\'')) {
+        writer.Write(text.substr(0, quote + 1));
+        writer.Write(u'\'');
+        text.remove_prefix(quote + 1);
+    }
+    writer.Write(text);
+    writer.Write(u'\'');
 }
 
 }  // namespace
@@ -53,40 +71,47 @@ const Value& SqlLiteral::Checked(const Value& v) {
     return v;
 }
 
-void SqlLiteral::AppendLiteral(Text& out, const Value& v) {
+void SqlLiteral::AppendLiteral(SqlWriter& writer, const Value& v) {
     switch (v.Kind()) {
         case ValueKind::Null:
-            out += u"NULL";
+            writer.Write(u"NULL");
             return;
         case ValueKind::Empty:
-            out += u"''";
+            writer.Write(u"''");
             return;
         case ValueKind::Date:
-            out += DateLiteral(v.FloatingValue());
+            writer.Write(DateLiteral(v.FloatingValue()));
             return;
         case ValueKind::Boolean:
-            out += v.BooleanValue() ? u"true" : u"false";
+            writer.Write(v.BooleanValue() ? u"true" : u"false");
             return;
         case ValueKind::String:
-            AppendStringLiteral(out, v.StringValue());
+            AppendStringLiteral(writer, v.StringValue());
+            return;
+        case ValueKind::Byte:
+        case ValueKind::Integer:
+        case ValueKind::Long:
+            WriteWholeNumber(writer, static_cast<std::int32_t>(v.IntegerValue()));
             return;
         default:
-            out += ToText(v);
+            writer.Write(ToText(v));
             return;
     }
 }
 
 void SqlLiteral::WriteSql(SqlWriter& writer) {
-    AppendLiteral(writer.Output(), value_);
+    AppendLiteral(writer, value_);
 }
 
 void WriteElementOrLiteral(SqlWriter& writer, const Value& item) {
-    if (Object* object = item.ObjectPointer()) {
-        if (writer.ElementIfAny(*object)) {
+    if (item.IsObject()) {
+        Object* object = item.ObjectPointer();
+        if (object != nullptr && writer.ElementIfAny(*object)) {
             return;
         }
+        SqlLiteral::Checked(item);  // raises
     }
-    SqlLiteral::AppendLiteral(writer.Output(), SqlLiteral::Checked(item));
+    SqlLiteral::AppendLiteral(writer, item);
 }
 
 }  // namespace kestrel

@@ -17,9 +17,9 @@ class SqlLiteral final : public Node {
     // The check of the initialiser: returns `v`, or raises InvalidCallError with the source
     // "SqlLiteral" when it is an object.
     static const Value& Checked(const Value& v);
-    // Appends the literal text of a value that passed the check; an array raises
+    // Writes the literal text of a value that passed the check; an array raises
     // TypeMismatchError.
-    static void AppendLiteral(Text& out, const Value& v);
+    static void AppendLiteral(SqlWriter& writer, const Value& v);
 
   private:
     Value value_;

@@ -2,12 +2,12 @@
 
 namespace kestrel {
 
-void SqlRelation::AppendQualifier(Text& out) {
-    Text qualifier = Alias();
-    if (qualifier.empty()) {
-        qualifier = Name();
+std::u16string_view SqlRelation::Qualifier(Text& scratch) {
+    scratch = Alias();
+    if (scratch.empty()) {
+        scratch = Name();
     }
-    out += qualifier;
+    return scratch;
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlJoinTypes.h"
@@ -28,9 +29,10 @@ class SqlRelation : public virtual Object {
     virtual std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> other) = 0;
     virtual std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation> other) = 0;
 
-    // Appends what the fields of this relation are qualified by: its Alias, or its Name when the
-    // alias is empty. The library's own relations answer without copying either.
-    virtual void AppendQualifier(Text& out);
+    // What the fields of this relation are qualified by: its Alias, or its Name when the alias is
+    // empty. The library's own relations answer with their own text, without a copy; any other
+    // relation makes the text in `scratch`.
+    virtual std::u16string_view Qualifier(Text& scratch);
 };
 
 }  // namespace kestrel

@@ -32,14 +32,13 @@ void SqlJoin::WriteSql(SqlWriter& writer) {
 }
 
 void SqlJoin::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    Text& out = writer.Output();
-    out += u") ";
-    out += alias_;
-    out += u')';
+    writer.Write(u") ");
+    writer.Write(alias_);
+    writer.Write(u')');
 }
 
-void SqlJoin::AppendQualifier(Text& out) {
-    out += alias_;
+std::u16string_view SqlJoin::Qualifier(Text&) {
+    return alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlJoin::As(Text alias) {

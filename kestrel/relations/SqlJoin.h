@@ -22,7 +22,7 @@ class SqlJoin final : public RelationForwarding {
     // Empty: the fields of an unaliased join go unqualified.
     Text Name() override { return {}; }
     std::shared_ptr<SqlRelation> As(Text alias) override;
-    void AppendQualifier(Text& out) override;
+    std::u16string_view Qualifier(Text& scratch) override;
 
     void DetachParts(ObjectParts& parts) override;
 

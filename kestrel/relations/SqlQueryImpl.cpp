@@ -22,9 +22,9 @@ void WriteFieldOrRawText(SqlWriter& writer, const Value& item) {
         }
     }
     if (item.Kind() == ValueKind::String) {
-        writer.Output() += item.StringValue();
+        writer.Write(item.StringValue());
     } else if (!item.IsNull() && !item.IsEmpty()) {
-        writer.Output() += ToText(item);
+        writer.Write(ToText(item));
     }
 }
 
@@ -66,9 +66,8 @@ void SqlQueryImpl::WriteSql(SqlWriter& writer) {
 }
 
 void SqlQueryImpl::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    Text& out = writer.Output();
-    out += u") ";
-    out += alias_;
+    writer.Write(u") ");
+    writer.Write(alias_);
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::Where(std::shared_ptr<SqlCondition> condition) {
@@ -80,11 +79,11 @@ Text SqlQueryImpl::Name() {
     throw InvalidCallError(Joined({u"Name is not implemented for ", TypeName()}));
 }
 
-void SqlQueryImpl::AppendQualifier(Text& out) {
+std::u16string_view SqlQueryImpl::Qualifier(Text&) {
     if (alias_.empty()) {
         Name();  // raises: without an alias there is nothing to qualify the fields with
     }
-    out += alias_;
+    return alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {

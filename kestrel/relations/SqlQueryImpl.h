@@ -26,7 +26,7 @@ class SqlQueryImpl final : public RelationForwarding {
     // Always raises: a query has no name to qualify its fields with.
     Text Name() override;
     std::shared_ptr<SqlRelation> As(Text alias) override;
-    void AppendQualifier(Text& out) override;
+    std::u16string_view Qualifier(Text& scratch) override;
 
     void DetachParts(ObjectParts& parts) override;
 

@@ -5,16 +5,15 @@
 namespace kestrel {
 
 void SqlTable::WriteSql(SqlWriter& writer) {
-    Text& out = writer.Output();
-    out += name_;
+    writer.Write(name_);
     if (!alias_.empty()) {
-        out += u' ';
-        out += alias_;
+        writer.Write(u' ');
+        writer.Write(alias_);
     }
 }
 
-void SqlTable::AppendQualifier(Text& out) {
-    out += alias_.empty() ? name_ : alias_;
+std::u16string_view SqlTable::Qualifier(Text&) {
+    return alias_.empty() ? name_ : alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlTable::As(Text alias) {

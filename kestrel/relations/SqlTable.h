@@ -16,7 +16,7 @@ class SqlTable final : public RelationForwarding {
     Text Name() override { return name_; }
     // Changes this table in place and returns it.
     std::shared_ptr<SqlRelation> As(Text alias) override;
-    void AppendQualifier(Text& out) override;
+    std::u16string_view Qualifier(Text& scratch) override;
 
   private:
     Text name_;

@@ -22,9 +22,8 @@ void SqlUnion::WriteSql(SqlWriter& writer) {
 }
 
 void SqlUnion::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    Text& out = writer.Output();
-    out += u' ';
-    out += alias_;
+    writer.Write(u' ');
+    writer.Write(alias_);
 }
 
 Text SqlUnion::Name() {
@@ -33,11 +32,11 @@ Text SqlUnion::Name() {
         u"Use an aliased UNION instead.");
 }
 
-void SqlUnion::AppendQualifier(Text& out) {
+std::u16string_view SqlUnion::Qualifier(Text&) {
     if (alias_.empty()) {
         Name();  // raises: without an alias there is nothing to qualify the fields with
     }
-    out += alias_;
+    return alias_;
 }
 
 std::shared_ptr<SqlRelation> SqlUnion::As(Text alias) {

@@ -19,7 +19,7 @@ class SqlUnion final : public RelationForwarding {
     // Always raises, aliased or not.
     Text Name() override;
     std::shared_ptr<SqlRelation> As(Text alias) override;
-    void AppendQualifier(Text& out) override;
+    std::u16string_view Qualifier(Text& scratch) override;
 
     void DetachParts(ObjectParts& parts) override;
 

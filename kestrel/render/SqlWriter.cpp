@@ -13,19 +13,28 @@ namespace {
 
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
-// How many parts may be written by nested calls before the writer schedules them instead: a
-// shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
-constexpr int kDirectDepth = 24;
+
+// Kept out of the writer's steps, so that the frame of every step stays small.
+[[noreturn, gnu::noinline]] void RaiseContainsItself(const Node& node) {
+    throw InvalidCallError(Joined({u"The element contains itself: a ", node.TypeName(),
+                                   u" is part of its own SQL text, which would never end"}));
+}
 
 }  // namespace
 
 Text SqlWriter::Render(Node& root) {
     SqlWriter writer;
-    writer.out_.reserve(kFirstCapacity);
-    writer.ExpandNode(root);
-    writer.Settle(0);
-    writer.Drain();
-    return std::move(writer.out_);
+    writer.Expand(&root);
+    if (!writer.pending_.empty()) {
+        writer.Settle(0);
+        writer.Drain();
+    }
+    return writer.TakeText();
+}
+
+SqlWriter::SqlWriter() : out_(kFirstCapacity, u'\0') {
+    next_ = out_.data();
+    end_ = next_ + out_.size();
 }
 
 SqlWriter::~SqlWriter() {
@@ -37,11 +46,19 @@ SqlWriter::~SqlWriter() {
     }
 }
 
-void SqlWriter::Append(std::u16string_view text) {
-    if (pending_.size() == mark_) {
-        out_.append(text);
-        return;
-    }
+Text SqlWriter::TakeText() {
+    out_.resize(Written());
+    return std::move(out_);
+}
+
+void SqlWriter::Grow(std::size_t size) {
+    const std::size_t written = Written();
+    out_.resize(std::max(out_.size() * 2, written + size));
+    next_ = out_.data() + written;
+    end_ = out_.data() + out_.size();
+}
+
+void SqlWriter::ScheduleText(std::u16string_view text) {
     Work work;
     work.text = text.data();
     work.size = static_cast<std::uint32_t>(text.size());
@@ -49,13 +66,7 @@ void SqlWriter::Append(std::u16string_view text) {
     Schedule(work);
 }
 
-void SqlWriter::Part(Object* part) {
-    if (pending_.size() == mark_ && depth_ < kDirectDepth) {
-        ++depth_;
-        Expand(part);
-        --depth_;
-        return;
-    }
+void SqlWriter::SchedulePart(Object* part) {
     Work work;
     work.object = part;
     work.size = 0;
@@ -72,8 +83,8 @@ bool SqlWriter::ElementIfAny(Object& object) {
     if (!element) {
         return false;
     }
-    if (pending_.size() == mark_) {
-        out_ += element->ToSql();
+    if (WritingNow()) {
+        Write(element->ToSql());
     } else {
         held_.push_back(object.shared_from_this());
         Part(&object);
@@ -82,7 +93,12 @@ bool SqlWriter::ElementIfAny(Object& object) {
 }
 
 void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemWriter writeItem) {
-    lists_.push_back(ListCursor{list, nullptr, writeItem, separator, 1, 0, 0, false, false});
+    ListCursor cursor{list, nullptr, writeItem, separator, 1, 0, 0, false, false};
+    if (WritingNow()) {
+        WriteItems(cursor);
+        return;
+    }
+    lists_.push_back(cursor);
     Work work;
     work.object = nullptr;
     work.size = static_cast<std::uint32_t>(lists_.size() - 1);
@@ -112,7 +128,7 @@ void SqlWriter::Drain() {
         mark_ = mark;
         switch (work.kind) {
             case WorkKind::Fixed:
-                out_.append(work.text, work.size);
+                Put(work.text, work.size);
                 continue;
             case WorkKind::End:
                 work.node->writing_ = false;
@@ -130,7 +146,7 @@ void SqlWriter::Drain() {
                 EndAfter(*work.node, mark);
                 break;
             case WorkKind::List:
-                Advance(work.size);
+                Resume(work.size);
                 break;
         }
         Settle(mark);
@@ -141,36 +157,41 @@ void SqlWriter::Expand(Object* part) {
     if (part == nullptr) {
         throw ObjectNotSetError();
     }
-    if (Node* node = part->LibraryNode()) {
-        ExpandNode(*node);
+    Node* node = part->LibraryNode();
+    if (node == nullptr) {
+        WriteForeign(*part);
         return;
     }
-    std::shared_ptr<SqlElement> element = part->AsElement();
+    if (node->writing_) {
+        // Its text would never end; without this the buffer would grow until memory runs out.
+        RaiseContainsItself(*node);
+    }
+    const std::size_t mark = pending_.size();
+    node->writing_ = true;
+    ++depth_;
+    try {
+        node->WriteSql(*this);
+    } catch (...) {
+        node->writing_ = false;
+        throw;
+    }
+    --depth_;
+    if (pending_.size() == mark) {
+        node->writing_ = false;  // written whole, at once
+        return;
+    }
+    if (pending_.back().kind == WorkKind::Finish && pending_.back().node == node) {
+        return;  // its last step ends it
+    }
+    EndAfter(*node, mark);
+}
+
+void SqlWriter::WriteForeign(Object& part) {
+    std::shared_ptr<SqlElement> element = part.AsElement();
     if (!element) {
         throw TypeMismatchError();
     }
-    out_ += element->ToSql();
-}
-
-void SqlWriter::ExpandNode(Node& node) {
-    if (node.writing_) {
-        // Its text would never end; without this the buffer would grow until memory runs out.
-        throw InvalidCallError(Joined({u"The element contains itself: a ", node.TypeName(),
-                                       u" is part of its own SQL text, which would never end"}));
-    }
-    const std::size_t mark = pending_.size();
-    node.writing_ = true;
-    try {
-        node.WriteSql(*this);
-    } catch (...) {
-        node.writing_ = false;
-        throw;
-    }
-    if (pending_.size() > mark && pending_.back().kind == WorkKind::Finish &&
-        pending_.back().node == &node) {
-        return;  // its last step ends it
-    }
-    EndAfter(node, mark);
+    Write(element->ToSql());
 }
 
 void SqlWriter::EndAfter(Node& node, std::size_t mark) {
@@ -186,44 +207,53 @@ void SqlWriter::EndAfter(Node& node, std::size_t mark) {
     Schedule(end);
 }
 
-void SqlWriter::Advance(std::uint32_t index) {
-    ListCursor& cursor = lists_[index];
+void SqlWriter::Resume(std::uint32_t index) {
+    ListCursor cursor = lists_[index];
+    lists_[index].done = true;
+    while (!lists_.empty() && lists_.back().done) {
+        lists_.pop_back();
+    }
+    WriteItems(cursor);
+}
+
+void SqlWriter::WriteItems(ListCursor& cursor) {
     if (!cursor.started) {
         if (cursor.list == nullptr) {
             throw ObjectNotSetError();
         }
         cursor.started = true;
-        cursor.start = out_.size();
+        cursor.start = Written();
         cursor.stored = cursor.list->Stored();
         cursor.count = cursor.list->Count();
     }
-    if (cursor.next > cursor.count) {
-        cursor.done = true;
-        while (!lists_.empty() && lists_.back().done) {
-            lists_.pop_back();
+    const std::size_t mark = pending_.size();
+    while (cursor.next <= cursor.count) {
+        const std::int32_t position = cursor.next++;
+        if (Written() > cursor.start) {
+            Write(cursor.separator);
         }
+        const std::vector<Value>* stored = cursor.stored;
+        if (stored != nullptr && static_cast<std::size_t>(position) <= stored->size()) {
+            cursor.writeItem(*this, (*stored)[static_cast<std::size_t>(position) - 1]);
+        } else {
+            const Value item = cursor.list->Item(position);
+            cursor.writeItem(*this, item);
+            if (pending_.size() != mark && item.IsObject()) {
+                held_.push_back(item.ObjectValue());
+            }
+        }
+        if (pending_.size() != mark) {
+            break;  // the item waits for work of its own
+        }
+    }
+    if (cursor.next > cursor.count) {
         return;
     }
-    const std::int32_t position = cursor.next++;
-    const ItemWriter writeItem = cursor.writeItem;
-    if (out_.size() > cursor.start) {
-        out_.append(cursor.separator);
-    }
-    const std::vector<Value>* stored = cursor.stored;
-    if (stored != nullptr && static_cast<std::size_t>(position) <= stored->size()) {
-        writeItem(*this, (*stored)[static_cast<std::size_t>(position) - 1]);
-    } else {
-        const std::size_t mark = pending_.size();
-        const Value item = cursor.list->Item(position);
-        writeItem(*this, item);
-        if (pending_.size() != mark && item.IsObject()) {
-            held_.push_back(item.ObjectValue());
-        }
-    }
-    // The rest of the list comes after this item.
+    // The rest of the list comes after the item.
+    lists_.push_back(cursor);
     Work rest;
     rest.object = nullptr;
-    rest.size = index;
+    rest.size = static_cast<std::uint32_t>(lists_.size() - 1);
     rest.kind = WorkKind::List;
     Schedule(rest);
 }

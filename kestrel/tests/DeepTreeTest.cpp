@@ -78,5 +78,21 @@ TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
     EXPECT_EQ(Sql(call), Repeated("F(", kDepth) + "T.A" + Repeated(")", kDepth));
 }
 
+// An item deep enough to be written later than its list reached it: the items after it, and
+// their separators, still follow it in order.
+TEST(DeepTreeTest, AListGoesOnAfterADeepItem) {
+    auto t = SQL()->Table(u"T");
+    auto a = t->Field(u"A")->Eq(1);
+    std::shared_ptr<SqlCondition> chain = a;
+    for (int i = 1; i < 1000; ++i) {
+        chain = chain->And(a);
+    }
+    const std::string chainText = "T.A = 1" + Repeated(" AND T.A = 1", 999);
+    EXPECT_EQ(Sql(SQL()->Func(u"F", ValueArray{chain, 2, chain, u"x"})),
+              "F(" + chainText + ", 2, " + chainText + ", 'x')");
+    EXPECT_EQ(Sql(t->Select({u"*", t->Field(u"C")})->Where(chain)->Where(t->Field(u"B")->Eq(2))),
+              "SELECT *, T.C FROM T WHERE " + chainText + " AND T.B = 2");
+}
+
 }  // namespace
 }  // namespace kestrel::testing

@@ -35,6 +35,8 @@ TEST(LiteralTest, ValuesRenderAsLiterals) {
         {"false", false, "false"},
         {"42", 42, "42"},
         {"-7", -7, "-7"},
+        {"0", 0, "0"},
+        {"Long minimum", Value::Long(-2147483647 - 1), "-2147483648"},
         {"Integer", std::int16_t{-32768}, "-32768"},
         {"Byte", Value::Byte(255), "255"},
         {"whole Double", 3.0, "3"},
