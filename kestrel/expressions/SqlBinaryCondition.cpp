@@ -68,9 +68,4 @@ std::shared_ptr<SqlCondition> SqlBinaryCondition::Or(std::shared_ptr<SqlConditio
     return CombineOr(SharedFromThis<SqlCondition>(this), std::move(other));
 }
 
-void SqlBinaryCondition::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(left_));
-    parts.Add(right_.TakeObject());
-}
-
 }  // namespace kestrel

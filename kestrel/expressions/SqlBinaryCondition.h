@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/render/Node.h"
@@ -49,7 +50,10 @@ class SqlBinaryCondition final : public Node, public SqlCondition {
     void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
     std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) override;
     std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) override;
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override {
+        parts.Add(std::move(left_));
+        parts.Add(right_.TakeObject());
+    }
 
   private:
     std::shared_ptr<SqlElement> left_;

@@ -22,6 +22,8 @@ const std::shared_ptr<Object>& NoObject() {
 }  // namespace
 
 static_assert(sizeof(Value) <= 32, "a Value stays a small tagged union");
+static_assert(ValueKind::Object > ValueKind::String && ValueKind::Array > ValueKind::Object,
+              "the kinds that hold a reference are one range");
 
 Value::Value(const char16_t* text) : Value(Text(text ? text : u"")) {}
 
@@ -54,10 +56,6 @@ Value& Value::operator=(Value&& other) noexcept {
         MoveFrom(other);
     }
     return *this;
-}
-
-Value::~Value() {
-    Clear();
 }
 
 void Value::CopyFrom(const Value& other) {
@@ -118,15 +116,6 @@ void Value::Clear() noexcept {
     }
     kind_ = ValueKind::Empty;
     integer_ = 0;
-}
-
-std::shared_ptr<Object> Value::TakeObject() noexcept {
-    if (kind_ != ValueKind::Object) {
-        return nullptr;
-    }
-    std::shared_ptr<Object> object = std::move(object_);
-    Clear();
-    return object;
 }
 
 bool Value::HoldsInteger() const {

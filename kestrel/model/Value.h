@@ -67,7 +67,11 @@ class Value {
     Value(Value&& other) noexcept;
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
-    ~Value();
+    ~Value() {
+        if (HoldsReference()) {
+            Clear();
+        }
+    }
 
     static Value Empty() { return Value(); }
     static Value Null();
@@ -114,12 +118,25 @@ class Value {
     Object* ObjectPointer() const { return IsObject() ? object_.get() : nullptr; }
     // Moves the object reference out of an object value, which is left Empty; nullptr for any
     // other value, which is left as it is.
-    std::shared_ptr<Object> TakeObject() noexcept;
+    std::shared_ptr<Object> TakeObject() noexcept {
+        if (kind_ != ValueKind::Object) {
+            return nullptr;
+        }
+        std::shared_ptr<Object> object = std::move(object_);
+        object_.~shared_ptr();
+        kind_ = ValueKind::Empty;
+        integer_ = 0;
+        return object;
+    }
 
   private:
     explicit Value(ValueKind kind) : kind_(kind), integer_(0) {}
     bool HoldsInteger() const;
     bool HoldsFloating() const;
+    // A text, object or array: the kinds that hold a counted reference.
+    bool HoldsReference() const noexcept {
+        return kind_ >= ValueKind::String && kind_ <= ValueKind::Array;
+    }
     void CopyFrom(const Value& other);
     void MoveFrom(Value& other) noexcept;
     void Clear() noexcept;

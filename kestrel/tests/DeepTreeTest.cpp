@@ -1,6 +1,7 @@
 #include <string>
 
 #include "SqlTestSupport.h"
+#include "kestrel/model/Collection.h"
 
 namespace kestrel::testing {
 namespace {
@@ -76,6 +77,22 @@ TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
         call = SQL()->Func(u"F", call);
     }
     EXPECT_EQ(Sql(call), Repeated("F(", kDepth) + "T.A" + Repeated(")", kDepth));
+}
+
+TEST(DeepTreeTest, CollectionsHoldingCollectionsAreReleasedAndASharedItemSurvives) {
+    auto shared = SQL()->Table(u"T")->Field(u"A");
+    auto outer = NewCollection();
+    auto inner = outer;
+    for (int i = 0; i < kDepth; ++i) {
+        auto next = NewCollection();
+        inner->Add(shared);
+        inner->Add(u"text");
+        inner->Add(next);
+        inner = next;
+    }
+    inner.reset();
+    outer.reset();
+    EXPECT_EQ(Sql(shared), "T.A");
 }
 
 }  // namespace
