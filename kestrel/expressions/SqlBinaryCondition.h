@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -56,10 +58,21 @@ class SqlBinaryCondition final : public Node, public SqlCondition {
     }
 
   private:
+    // Deletes an operator text that a condition made for itself, never one of SpacedText's.
+    struct OwnOperatorDelete {
+        void operator()(const Text* text) const noexcept {
+            const Text* const first = &SpacedText(Operator::Equal);
+            const Text* const last = first + static_cast<std::size_t>(Operator::Or);
+            if (std::less<const Text*>()(text, first) || std::less<const Text*>()(last, text)) {
+                delete text;
+            }
+        }
+    };
+
     std::shared_ptr<SqlElement> left_;
-    Value right_;                 // an element (as an object), or the value of a literal
-    const Text* spacedOperator_;  // " op ": the library's text of it, or ownOperator_
-    std::unique_ptr<const Text> ownOperator_;
+    Value right_;  // an element (as an object), or the value of a literal
+    // " op ": the library's text of it, or one of its own; one pointer either way.
+    std::unique_ptr<const Text, OwnOperatorDelete> spacedOperator_;
 };
 
 }  // namespace kestrel

@@ -21,7 +21,7 @@ const std::shared_ptr<Object>& NoObject() {
 
 }  // namespace
 
-static_assert(sizeof(Value) <= 32, "a Value stays a small tagged union");
+static_assert(sizeof(Value) <= 24, "a Value stays a small tagged union");
 static_assert(ValueKind::Object > ValueKind::String && ValueKind::Array > ValueKind::Object,
               "the kinds that hold a reference are one range");
 
@@ -71,7 +71,7 @@ void Value::CopyFrom(const Value& other) {
             new (&array_) std::shared_ptr<const ValueArray>(other.array_);
             break;
         case ValueKind::Decimal:
-            new (&decimal_) DecimalNumber(other.decimal_);
+            new (&decimal_) std::shared_ptr<const DecimalNumber>(other.decimal_);
             break;
         default:
             integer_ = other.integer_;
@@ -92,7 +92,7 @@ void Value::MoveFrom(Value& other) noexcept {
             new (&array_) std::shared_ptr<const ValueArray>(std::move(other.array_));
             break;
         case ValueKind::Decimal:
-            new (&decimal_) DecimalNumber(other.decimal_);
+            new (&decimal_) std::shared_ptr<const DecimalNumber>(std::move(other.decimal_));
             break;
         default:
             integer_ = other.integer_;
@@ -110,6 +110,9 @@ void Value::Clear() noexcept {
             break;
         case ValueKind::Array:
             array_.~shared_ptr();
+            break;
+        case ValueKind::Decimal:
+            decimal_.~shared_ptr();
             break;
         default:
             break;
@@ -138,7 +141,7 @@ bool Value::HoldsFloating() const {
 
 const DecimalNumber& Value::DecimalValue() const {
     static const DecimalNumber zero;
-    return kind_ == ValueKind::Decimal ? decimal_ : zero;
+    return kind_ == ValueKind::Decimal ? *decimal_ : zero;
 }
 
 const Text& Value::StringValue() const {
@@ -167,7 +170,8 @@ Value Value::Currency(std::int64_t scaledBy10000) {
 
 Value Value::Decimal(DecimalNumber value) {
     Value v(ValueKind::Decimal);
-    new (&v.decimal_) DecimalNumber(value);
+    new (&v.decimal_)
+        std::shared_ptr<const DecimalNumber>(std::make_shared<const DecimalNumber>(value));
     return v;
 }
 

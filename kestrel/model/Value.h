@@ -41,8 +41,9 @@ struct DecimalNumber {
 };
 
 // The dynamic value that crosses the interfaces. Copying a Value copies its number, shares its
-// object, and shares its text and array, which nobody changes after they are made (so sharing them
-// behaves like copying them). A tagged union of 32 bytes: cheap to move, pass by reference.
+// object, and shares its text, decimal and array, which nobody changes after they are made (so
+// sharing them behaves like copying them). A tagged union of 24 bytes: cheap to move, pass by
+// reference.
 class Value {
   public:
     Value() noexcept : integer_(0) {}  // Empty
@@ -133,9 +134,10 @@ class Value {
     explicit Value(ValueKind kind) : kind_(kind), integer_(0) {}
     bool HoldsInteger() const;
     bool HoldsFloating() const;
-    // A text, object or array: the kinds that hold a counted reference.
+    // A text, object, array or decimal: the kinds that hold a counted reference.
     bool HoldsReference() const noexcept {
-        return kind_ >= ValueKind::String && kind_ <= ValueKind::Array;
+        return (kind_ >= ValueKind::String && kind_ <= ValueKind::Array) ||
+               kind_ == ValueKind::Decimal;
     }
     void CopyFrom(const Value& other);
     void MoveFrom(Value& other) noexcept;
@@ -146,7 +148,7 @@ class Value {
     union {
         std::int64_t integer_;
         double floating_;
-        DecimalNumber decimal_;
+        std::shared_ptr<const DecimalNumber> decimal_;  // rare: kept apart to keep Values small
         std::shared_ptr<const Text> text_;
         std::shared_ptr<Object> object_;
         std::shared_ptr<const ValueArray> array_;
