@@ -53,9 +53,11 @@ class ObjectParts {
         if (few_ < kNear) {
             new (&near_[few_++].part) std::shared_ptr<Object>(std::move(part));
         } else {
-            more_.push_back(std::move(part));
+            KeepMore(std::move(part));
         }
     }
+    // Out of line, so that keeping one of the first few stays a few instructions.
+    void KeepMore(std::shared_ptr<Object>&& part) noexcept;
 
     static constexpr std::size_t kNear = 8;
     // Left unconstructed until used, so that an object with nothing to hand over pays nothing.
