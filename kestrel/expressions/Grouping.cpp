@@ -31,8 +31,4 @@ std::shared_ptr<SqlCondition> Grouping::Or(std::shared_ptr<SqlCondition> other) 
     return CombineOr(SharedFromThis<SqlElement>(this), std::move(other));
 }
 
-void Grouping::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(element_));
-}
-
 }  // namespace kestrel

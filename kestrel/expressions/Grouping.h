@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/render/Node.h"
 
@@ -17,7 +18,7 @@ class Grouping final : public Node, public SqlCondition {
     void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
     std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) override;
     std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) override;
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(element_)); }
 
   private:
     std::shared_ptr<SqlElement> element_;

@@ -24,8 +24,7 @@ SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement> left, Text op
     : Node(NodeRole::Condition), left_(std::move(left)), right_(std::move(right)) {
     Text spaced(op.size() + 2, u' ');
     spaced.replace(1, op.size(), op);
-    ownOperator_ = std::make_unique<const Text>(std::move(spaced));
-    spacedOperator_ = ownOperator_.get();
+    spacedOperator_.reset(new const Text(std::move(spaced)));
 }
 
 SqlBinaryCondition::SqlBinaryCondition(std::shared_ptr<SqlElement>&& left, Operator op,
@@ -67,11 +66,6 @@ std::shared_ptr<SqlCondition> SqlBinaryCondition::And(std::shared_ptr<SqlConditi
 
 std::shared_ptr<SqlCondition> SqlBinaryCondition::Or(std::shared_ptr<SqlCondition> other) {
     return CombineOr(SharedFromThis<SqlElement>(this), std::move(other));
-}
-
-void SqlBinaryCondition::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(left_));
-    parts.Add(right_.TakeObject());
 }
 
 }  // namespace kestrel

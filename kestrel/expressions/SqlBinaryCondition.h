@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/render/Node.h"
@@ -49,13 +52,27 @@ class SqlBinaryCondition final : public Node, public SqlCondition {
     void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
     std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) override;
     std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) override;
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override {
+        parts.Add(std::move(left_));
+        parts.Add(right_.TakeObject());
+    }
 
   private:
+    // Deletes an operator text that a condition made for itself, never one of SpacedText's.
+    struct OwnOperatorDelete {
+        void operator()(const Text* text) const noexcept {
+            const Text* const first = &SpacedText(Operator::Equal);
+            const Text* const last = first + static_cast<std::size_t>(Operator::Or);
+            if (std::less<const Text*>()(text, first) || std::less<const Text*>()(last, text)) {
+                delete text;
+            }
+        }
+    };
+
     std::shared_ptr<SqlElement> left_;
-    Value right_;                 // an element (as an object), or the value of a literal
-    const Text* spacedOperator_;  // " op ": the library's text of it, or ownOperator_
-    std::unique_ptr<const Text> ownOperator_;
+    Value right_;  // an element (as an object), or the value of a literal
+    // " op ": the library's text of it, or one of its own; one pointer either way.
+    std::unique_ptr<const Text, OwnOperatorDelete> spacedOperator_;
 };
 
 }  // namespace kestrel

@@ -13,8 +13,4 @@ void SqlElementList::WriteSql(SqlWriter& writer) {
     writer.List(elements_.get(), separator_, WriteElementOrLiteral);
 }
 
-void SqlElementList::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(elements_));
-}
-
 }  // namespace kestrel

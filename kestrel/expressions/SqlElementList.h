@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/ValueList.h"
 #include "kestrel/render/Node.h"
 
@@ -15,7 +16,7 @@ class SqlElementList final : public Node {
 
     Text TypeName() const override { return u"SqlElementList"; }
     void WriteSql(SqlWriter& writer) override;
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(elements_)); }
 
   private:
     std::shared_ptr<ValueList> elements_;

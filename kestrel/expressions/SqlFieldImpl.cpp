@@ -42,8 +42,4 @@ std::shared_ptr<SqlField> SqlFieldImpl::As(Text alias) {
                                     std::move(alias));
 }
 
-void SqlFieldImpl::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(relation_));
-}
-
 }  // namespace kestrel

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kestrel/expressions/ComparableField.h"
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlRelation.h"
 
 namespace kestrel {
@@ -19,7 +20,7 @@ class SqlFieldImpl final : public ComparableField {
 
     std::shared_ptr<SqlField> As(Text alias) override;
 
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(relation_)); }
 
   private:
     std::shared_ptr<SqlRelation> relation_;

@@ -41,8 +41,4 @@ std::shared_ptr<SqlField> SqlNamedFunction::As(Text alias) {
                                         isOperator_);
 }
 
-void SqlNamedFunction::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(arguments_));
-}
-
 }  // namespace kestrel

@@ -44,7 +44,9 @@ void Collection::DetachParts(ObjectParts& parts) {
     // An array item goes with the items: its objects, made by the library, each release their
     // own parts in a loop.
     for (Value& item : items_) {
-        parts.Add(item.TakeObject());
+        if (item.IsObject()) {
+            parts.Add(item.TakeObject());
+        }
     }
     items_.clear();
 }

@@ -2,6 +2,10 @@
 
 namespace kestrel {
 
+void ObjectParts::KeepMore(std::shared_ptr<Object>&& part) noexcept {
+    more_.push_back(std::move(part));
+}
+
 void ReleaseParts(ObjectParts& parts) noexcept {
     while (!parts.Empty()) {
         std::shared_ptr<Object> part = parts.Take();

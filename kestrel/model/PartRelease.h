@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,14 +25,14 @@ class ObjectParts {
         }
     }
 
-    void Add(std::shared_ptr<Object> part) {
-        if (part.use_count() != 1) {
-            return;
-        }
-        if (few_ < kNear) {
-            new (&near_[few_++].part) std::shared_ptr<Object>(std::move(part));
+    // Takes the reference out of `part`. Typed, so that a shared reference is dropped before it
+    // is converted to the virtual base.
+    template <class T>
+    void Add(std::shared_ptr<T>&& part) noexcept {
+        if (part.use_count() == 1) {
+            Keep(std::move(part));
         } else {
-            more_.push_back(std::move(part));
+            part.reset();
         }
     }
     bool Empty() const { return few_ == 0 && more_.empty(); }
@@ -48,7 +49,17 @@ class ObjectParts {
     }
 
   private:
-    static constexpr std::size_t kNear = 4;
+    void Keep(std::shared_ptr<Object>&& part) noexcept {
+        if (few_ < kNear) {
+            new (&near_[few_++].part) std::shared_ptr<Object>(std::move(part));
+        } else {
+            KeepMore(std::move(part));
+        }
+    }
+    // Out of line, so that keeping one of the first few stays a few instructions.
+    void KeepMore(std::shared_ptr<Object>&& part) noexcept;
+
+    static constexpr std::size_t kNear = 8;
     // Left unconstructed until used, so that an object with nothing to hand over pays nothing.
     union Slot {
         Slot() {}
@@ -64,14 +75,24 @@ class ObjectParts {
 // its own parts over first, so a chain of any length is destroyed without nested destructors.
 void ReleaseParts(ObjectParts& parts) noexcept;
 
-// Hands the object's parts over, destroys it, then releases the parts in a loop.
+// True for a class that holds references to other objects: one that hands them over itself.
+template <class T>
+inline constexpr bool kHoldsParts =
+    !std::is_same_v<decltype(&T::DetachParts), void (Object::*)(ObjectParts&)>;
+
+// Hands the object's parts over, destroys it, then releases the parts in a loop. An object that
+// holds no references has nothing to hand over and is simply destroyed.
 template <class T>
 void DestroyHandingOverParts(T* object) noexcept {
-    ObjectParts parts;
-    object->DetachParts(parts);
-    object->~T();
-    if (!parts.Empty()) {
-        ReleaseParts(parts);
+    if constexpr (kHoldsParts<T>) {
+        ObjectParts parts;
+        object->T::DetachParts(parts);
+        object->~T();
+        if (!parts.Empty()) {
+            ReleaseParts(parts);
+        }
+    } else {
+        object->~T();
     }
 }
 

@@ -21,7 +21,9 @@ const std::shared_ptr<Object>& NoObject() {
 
 }  // namespace
 
-static_assert(sizeof(Value) <= 32, "a Value stays a small tagged union");
+static_assert(sizeof(Value) <= 24, "a Value stays a small tagged union");
+static_assert(ValueKind::Object > ValueKind::String && ValueKind::Array > ValueKind::Object,
+              "the kinds that hold a reference are one range");
 
 Value::Value(const char16_t* text)
     : kind_(ValueKind::String), text_(std::make_shared<const Text>(text ? text : u"")) {}
@@ -70,7 +72,7 @@ void Value::CopyFrom(const Value& other) {
             new (&array_) std::shared_ptr<const ValueArray>(other.array_);
             break;
         case ValueKind::Decimal:
-            new (&decimal_) DecimalNumber(other.decimal_);
+            new (&decimal_) std::shared_ptr<const DecimalNumber>(other.decimal_);
             break;
         default:
             integer_ = other.integer_;
@@ -95,7 +97,8 @@ void Value::MoveFrom(Value& other) noexcept {
             other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Decimal:
-            new (&decimal_) DecimalNumber(other.decimal_);
+            new (&decimal_) std::shared_ptr<const DecimalNumber>(std::move(other.decimal_));
+            other.kind_ = ValueKind::Empty;
             break;
         default:
             integer_ = other.integer_;
@@ -114,20 +117,14 @@ void Value::Clear() noexcept {
         case ValueKind::Array:
             array_.~shared_ptr();
             break;
+        case ValueKind::Decimal:
+            decimal_.~shared_ptr();
+            break;
         default:
             break;
     }
     kind_ = ValueKind::Empty;
     integer_ = 0;
-}
-
-std::shared_ptr<Object> Value::TakeObject() noexcept {
-    if (kind_ != ValueKind::Object) {
-        return nullptr;
-    }
-    std::shared_ptr<Object> object = std::move(object_);
-    Clear();
-    return object;
 }
 
 bool Value::HoldsInteger() const {
@@ -150,7 +147,7 @@ bool Value::HoldsFloating() const {
 
 const DecimalNumber& Value::DecimalValue() const {
     static const DecimalNumber zero;
-    return kind_ == ValueKind::Decimal ? decimal_ : zero;
+    return kind_ == ValueKind::Decimal ? *decimal_ : zero;
 }
 
 const Text& Value::StringValue() const {
@@ -179,7 +176,8 @@ Value Value::Currency(std::int64_t scaledBy10000) {
 
 Value Value::Decimal(DecimalNumber value) {
     Value v(ValueKind::Decimal);
-    new (&v.decimal_) DecimalNumber(value);
+    new (&v.decimal_)
+        std::shared_ptr<const DecimalNumber>(std::make_shared<const DecimalNumber>(value));
     return v;
 }
 

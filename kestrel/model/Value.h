@@ -41,8 +41,9 @@ struct DecimalNumber {
 };
 
 // The dynamic value that crosses the interfaces. Copying a Value copies its number, shares its
-// object, and shares its text and array, which nobody changes after they are made (so sharing them
-// behaves like copying them). A tagged union of 32 bytes: cheap to move, pass by reference.
+// object, and shares its text, decimal and array, which nobody changes after they are made (so
+// sharing them behaves like copying them). A tagged union of 24 bytes: cheap to move, pass by
+// reference.
 class Value {
   public:
     Value() noexcept : integer_(0) {}  // Empty
@@ -119,14 +120,25 @@ class Value {
     Object* ObjectPointer() const { return IsObject() ? object_.get() : nullptr; }
     // Moves the object reference out of an object value, which is left Empty; nullptr for any
     // other value, which is left as it is.
-    std::shared_ptr<Object> TakeObject() noexcept;
+    std::shared_ptr<Object> TakeObject() noexcept {
+        if (kind_ != ValueKind::Object) {
+            return nullptr;
+        }
+        std::shared_ptr<Object> object = std::move(object_);
+        object_.~shared_ptr();
+        kind_ = ValueKind::Empty;
+        integer_ = 0;
+        return object;
+    }
 
   private:
     explicit Value(ValueKind kind) : kind_(kind), integer_(0) {}
     bool HoldsInteger() const;
     bool HoldsFloating() const;
-    bool HoldsReference() const {
-        return kind_ == ValueKind::String || kind_ == ValueKind::Object || kind_ == ValueKind::Array;
+    // A text, object, array or decimal: the kinds that hold a counted reference.
+    bool HoldsReference() const noexcept {
+        return (kind_ >= ValueKind::String && kind_ <= ValueKind::Array) ||
+               kind_ == ValueKind::Decimal;
     }
     void CopyFrom(const Value& other);
     void MoveFrom(Value& other) noexcept;
@@ -137,7 +149,7 @@ class Value {
     union {
         std::int64_t integer_;
         double floating_;
-        DecimalNumber decimal_;
+        std::shared_ptr<const DecimalNumber> decimal_;  // rare: kept apart to keep Values small
         std::shared_ptr<const Text> text_;
         std::shared_ptr<Object> object_;
         std::shared_ptr<const ValueArray> array_;

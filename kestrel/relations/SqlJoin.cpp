@@ -46,10 +46,4 @@ std::shared_ptr<SqlRelation> SqlJoin::As(Text alias) {
     return Self();
 }
 
-void SqlJoin::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(left_));
-    parts.Add(std::move(right_));
-    parts.Add(std::move(condition_));
-}
-
 }  // namespace kestrel

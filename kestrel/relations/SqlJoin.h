@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/relations/RelationForwarding.h"
 
@@ -24,7 +25,11 @@ class SqlJoin final : public RelationForwarding {
     std::shared_ptr<SqlRelation> As(Text alias) override;
     std::u16string_view Qualifier(Text& scratch) override;
 
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override {
+        parts.Add(std::move(left_));
+        parts.Add(std::move(right_));
+        parts.Add(std::move(condition_));
+    }
 
   private:
     std::shared_ptr<SqlRelation> left_;

@@ -16,9 +16,4 @@ std::shared_ptr<SqlRelation> SqlJoinBuilderImpl::On(std::shared_ptr<SqlCondition
                                std::move(condition));
 }
 
-void SqlJoinBuilderImpl::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(left_));
-    parts.Add(std::move(right_));
-}
-
 }  // namespace kestrel

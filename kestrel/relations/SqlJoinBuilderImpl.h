@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlJoinBuilder.h"
 #include "kestrel/model/SqlRelation.h"
 
@@ -16,7 +17,10 @@ class SqlJoinBuilderImpl final : public SqlJoinBuilder {
 
     Text TypeName() const override { return u"SqlJoinBuilderImpl"; }
     std::shared_ptr<SqlRelation> On(std::shared_ptr<SqlCondition> condition) override;
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override {
+        parts.Add(std::move(left_));
+        parts.Add(std::move(right_));
+    }
 
   private:
     std::shared_ptr<SqlRelation> left_;

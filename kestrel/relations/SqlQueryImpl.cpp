@@ -91,10 +91,4 @@ std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {
     return Self();
 }
 
-void SqlQueryImpl::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(relation_));
-    parts.Add(std::move(fields_));
-    conditions_.DetachParts(parts);
-}
-
 }  // namespace kestrel

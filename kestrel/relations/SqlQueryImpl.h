@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kestrel/model/Collection.h"
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/ValueList.h"
 #include "kestrel/relations/RelationForwarding.h"
 
@@ -28,7 +29,11 @@ class SqlQueryImpl final : public RelationForwarding {
     std::shared_ptr<SqlRelation> As(Text alias) override;
     std::u16string_view Qualifier(Text& scratch) override;
 
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override {
+        parts.Add(std::move(relation_));
+        parts.Add(std::move(fields_));
+        conditions_.DetachParts(parts);
+    }
 
   private:
     std::shared_ptr<SqlRelation> relation_;

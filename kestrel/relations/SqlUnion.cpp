@@ -44,9 +44,4 @@ std::shared_ptr<SqlRelation> SqlUnion::As(Text alias) {
     return Self();
 }
 
-void SqlUnion::DetachParts(ObjectParts& parts) {
-    parts.Add(std::move(left_));
-    parts.Add(std::move(right_));
-}
-
 }  // namespace kestrel

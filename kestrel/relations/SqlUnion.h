@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kestrel/model/PartRelease.h"
 #include "kestrel/relations/RelationForwarding.h"
 
 namespace kestrel {
@@ -21,7 +22,10 @@ class SqlUnion final : public RelationForwarding {
     std::shared_ptr<SqlRelation> As(Text alias) override;
     std::u16string_view Qualifier(Text& scratch) override;
 
-    void DetachParts(ObjectParts& parts) override;
+    void DetachParts(ObjectParts& parts) override {
+        parts.Add(std::move(left_));
+        parts.Add(std::move(right_));
+    }
 
   private:
     std::shared_ptr<SqlRelation> left_;

@@ -1,4 +1,5 @@
 #include "SqlTestSupport.h"
+#include "kestrel/entry/SqlUtils.h"
 
 namespace kestrel::testing {
 namespace {
@@ -92,6 +93,18 @@ TEST(ConditionTest, AnOtherThatIsNoElementIsATypeMismatchAtOnce) {
     auto mute = std::make_shared<MuteCondition>();
     EXPECT_EQ(RaisedBy([&] { x.a->And(mute); }).number, 13);
     EXPECT_EQ(RaisedBy([&] { x.a->Or(mute); }).number, 13);
+}
+
+// A condition keeps an operator it was given as its own text and lets go of it with itself,
+// beside conditions that point at the library's operators.
+TEST(ConditionTest, AGivenOperatorIsWrittenSpacedAndReleasedWithItsCondition) {
+    auto t = SQL()->Table(u"T");
+    auto own = SqlUtils::NewBinaryCondition(t->Field(u"A")->AsElement(), u"<=>",
+                                            t->Field(u"B")->AsElement());
+    auto library = t->Field(u"A")->Eq(1);
+    EXPECT_EQ(Sql(own->And(library)->Or(own)), "(T.A <=> T.B AND T.A = 1 OR T.A <=> T.B)");
+    own.reset();
+    EXPECT_EQ(Sql(library), "T.A = 1");
 }
 
 }  // namespace

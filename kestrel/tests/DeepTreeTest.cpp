@@ -1,6 +1,7 @@
 #include <string>
 
 #include "SqlTestSupport.h"
+#include "kestrel/model/Collection.h"
 
 namespace kestrel::testing {
 namespace {
@@ -92,6 +93,22 @@ TEST(DeepTreeTest, AListGoesOnAfterADeepItem) {
               "F(" + chainText + ", 2, " + chainText + ", 'x')");
     EXPECT_EQ(Sql(t->Select({u"*", t->Field(u"C")})->Where(chain)->Where(t->Field(u"B")->Eq(2))),
               "SELECT *, T.C FROM T WHERE " + chainText + " AND T.B = 2");
+}
+
+TEST(DeepTreeTest, CollectionsHoldingCollectionsAreReleasedAndASharedItemSurvives) {
+    auto shared = SQL()->Table(u"T")->Field(u"A");
+    auto outer = NewCollection();
+    auto inner = outer;
+    for (int i = 0; i < kDepth; ++i) {
+        auto next = NewCollection();
+        inner->Add(shared);
+        inner->Add(u"text");
+        inner->Add(next);
+        inner = next;
+    }
+    inner.reset();
+    outer.reset();
+    EXPECT_EQ(Sql(shared), "T.A");
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ TEST(ValueTest, ErrorsCarryThePlatformNumbersAndTexts) {
 
 // A value that is moved from keeps nothing: it reads as Empty and lets go of nothing twice.
 TEST(ValueTest, AValueMovedFromIsEmpty) {
-    const Value moved[] = {u"text", Value(NewCollection()), Value(ValueArray{1, 2})};
+    const Value moved[] = {u"text", Value(NewCollection()), Value(ValueArray{1, 2}),
+                           Value::Decimal(DecimalNumber{0, 12345, 2, true})};
     for (const Value& original : moved) {
         Value from = original;
         const Value to = std::move(from);
@@ -128,6 +129,7 @@ TEST(ValueTest, AValueMovedFromIsEmpty) {
         EXPECT_TRUE(from.IsEmpty());
         EXPECT_EQ(from.StringValue(), u"");
         EXPECT_EQ(from.ObjectPointer(), nullptr);
+        EXPECT_EQ(from.DecimalValue(), DecimalNumber{});
     }
 }
 
