@@ -11,7 +11,8 @@
 #                                      replayed, then 20,000 executions per target from a fixed seed
 # Further options:
 #   --only NAME      only the targets whose name contains NAME
-#   --record NOTE    write the figures of this run into docs/robustness.md, labelled NOTE
+#   --record NOTE    write the figures of this run into docs/robustness.md, labelled NOTE; a run
+#                    on the kept corpus also adds a row to the long campaign's ledger there
 #
 # A campaign grows its corpus in build/fuzz/corpus/<target>; what a target finds that fails is
 # written to build/fuzz/artifacts/<target>/. Any failure makes the script exit non-zero.
@@ -96,35 +97,9 @@ for entry in "${targets[@]}"; do
 done
 
 if [ -n "$record" ]; then
-    /usr/bin/python3 - "$results" "$record" <<'EOF'
-# Replaces the rows of the targets just run in the table between the markers, keeping the rows
-# of the others, so that campaigns run one component at a time fill one table.
-import datetime, pathlib, subprocess, sys
-results, note = sys.argv[1], sys.argv[2]
-order = ["kestrel_fuzz_tree", "kestrel_fuzz_text", "marlin_fuzz_text", "marlin_fuzz_files_in_use"]
-commit = subprocess.run(["git", "rev-parse", "--short", "HEAD"], capture_output=True,
-                        text=True).stdout.strip()
-date = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-page = pathlib.Path("docs/robustness.md")
-text = page.read_text()
-begin, end = "<!-- fuzz-figures:begin -->", "<!-- fuzz-figures:end -->"
-head, rest = text.split(begin, 1)
-section, tail = rest.split(end, 1)
-rows = {}
-for line in section.splitlines():
-    cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
-    if len(cells) == 7 and cells[0].startswith("`"):
-        rows[cells[0].strip("`")] = line
-for line in open(results):
-    if line.strip():
-        name, runs, edges, features, corpus, crashes = line.split()
-        rows[name] = (f"| `{name}` | {int(runs):,} | {edges} | {features} | {corpus} | "
-                      f"{crashes} | {date}, {commit}: {note} |")
-table = ["| Target | Executions | Edges (cov) | Features (ft) | Corpus | Crashes | Run |",
-         "|---|---:|---:|---:|---:|---:|---|"]
-table += [rows[name] for name in order if name in rows]
-page.write_text(head + begin + "\n" + "\n".join(table) + "\n" + end + tail)
-print("recorded in docs/robustness.md")
-EOF
+    # A run on the kept corpus continues the long campaign; a bounded run starts afresh.
+    ledger=(--ledger)
+    $bounded && ledger=()
+    /usr/bin/python3 scripts/fuzz-record.py "$results" "$record" "${ledger[@]}"
 fi
 exit "$failed"
