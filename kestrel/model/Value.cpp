@@ -80,29 +80,28 @@ void Value::CopyFrom(const Value& other) {
     }
 }
 
-// The value moved from is left Empty, so that its destructor has nothing to do.
 void Value::MoveFrom(Value& other) noexcept {
     kind_ = other.kind_;
     switch (kind_) {
         case ValueKind::String:
             new (&text_) std::shared_ptr<const Text>(std::move(other.text_));
-            other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Object:
             new (&object_) std::shared_ptr<Object>(std::move(other.object_));
-            other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Array:
             new (&array_) std::shared_ptr<const ValueArray>(std::move(other.array_));
-            other.kind_ = ValueKind::Empty;
             break;
         case ValueKind::Decimal:
             new (&decimal_) std::shared_ptr<const DecimalNumber>(std::move(other.decimal_));
-            other.kind_ = ValueKind::Empty;
             break;
         default:
             integer_ = other.integer_;
             break;
+    }
+    if (HoldsReference()) {
+        // Left Empty, so that its destructor has nothing to do and no kind is forgotten.
+        other.kind_ = ValueKind::Empty;
     }
 }
 
