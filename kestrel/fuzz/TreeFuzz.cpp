@@ -386,10 +386,17 @@ class Interpreter {
     }
 
     // How many parts rendering the object would write, shared parts counted each time they
-    // appear; nullopt when the tree reaches itself.
-    std::optional<std::size_t> Size(const Object* root) const {
+    // appear, and whether the tree reaches itself. A part met again below itself counts once:
+    // the library stops there with its error, but what it writes before that is bounded all
+    // the same, since shared parts can multiply it past any memory.
+    struct Extent {
+        std::size_t parts;
+        bool reachesItself;
+    };
+    Extent ExtentOf(const Object* root) const {
         std::unordered_map<const Object*, std::size_t> done;
         std::unordered_set<const Object*> open;
+        bool reachesItself = false;
         std::vector<std::pair<const Object*, bool>> stack{{root, false}};
         while (!stack.empty()) {
             const auto [object, expanded] = stack.back();
@@ -400,7 +407,8 @@ class Interpreter {
             const auto parts = PartsOf(object);
             if (!expanded) {
                 if (!open.insert(object).second) {
-                    return std::nullopt;
+                    reachesItself = true;
+                    continue;
                 }
                 stack.push_back({object, true});
                 for (const Object* part : parts) {
@@ -410,12 +418,14 @@ class Interpreter {
             }
             std::size_t size = 1;
             for (const Object* part : parts) {
-                size = std::min(size + done.at(part), kRenderableParts + 1);
+                const auto found = done.find(part);
+                size = std::min(size + (found == done.end() ? 1 : found->second),
+                                kRenderableParts + 1);
             }
             done[object] = size;
             open.erase(object);
         }
-        return done.at(root);
+        return {done.at(root), reachesItself};
     }
 
     // --- operations -----------------------------------------------------------------------
@@ -795,8 +805,8 @@ class Interpreter {
             return;
         }
         const auto identity = std::static_pointer_cast<Object>(object);
-        const auto size = Size(identity.get());
-        if (size && *size > kRenderableParts) {
+        const Extent extent = ExtentOf(identity.get());
+        if (extent.parts > kRenderableParts) {
             return;
         }
         const Outcome first = Rendered(object);
@@ -807,7 +817,7 @@ class Interpreter {
             Fail("rendering twice, or through Stringify, gives the same", Describe(first),
                  Describe(SameOutcome(first, again) ? refusal.value_or(stringified) : again));
         }
-        if (!size) {
+        if (extent.reachesItself) {
             return;  // a self-containing tree: an error of the library's, and no hang, is all
         }
         const auto recipe = recipes_.find(identity.get());

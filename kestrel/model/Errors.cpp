@@ -15,6 +15,8 @@ InvalidCallError::InvalidCallError(Text description, Text source)
 
 OverflowError::OverflowError() : KestrelError(kNumber, u"Overflow") {}
 
+OutOfMemoryError::OutOfMemoryError() : KestrelError(kNumber, u"Out of memory") {}
+
 TypeMismatchError::TypeMismatchError() : KestrelError(kNumber, u"Type mismatch") {}
 
 ObjectNotSetError::ObjectNotSetError() : KestrelError(kNumber, u"Object variable not set") {}

@@ -42,6 +42,13 @@ class OverflowError : public KestrelError {
     OverflowError();
 };
 
+// A text longer than any client could receive.
+class OutOfMemoryError : public KestrelError {
+  public:
+    static constexpr std::int32_t kNumber = 7;
+    OutOfMemoryError();
+};
+
 class TypeMismatchError : public KestrelError {
   public:
     static constexpr std::int32_t kNumber = 13;

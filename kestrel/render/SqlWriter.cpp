@@ -22,8 +22,8 @@ constexpr std::size_t kFirstCapacity = 240;
 
 }  // namespace
 
-Text SqlWriter::Render(Node& root) {
-    SqlWriter writer;
+Text SqlWriter::Render(Node& root, std::size_t longest) {
+    SqlWriter writer(longest);
     writer.Expand(&root);
     if (!writer.pending_.empty()) {
         writer.Settle(0);
@@ -32,7 +32,8 @@ Text SqlWriter::Render(Node& root) {
     return writer.TakeText();
 }
 
-SqlWriter::SqlWriter() : out_(kFirstCapacity, u'\0') {
+SqlWriter::SqlWriter(std::size_t longest)
+    : longest_(longest), out_(std::min(kFirstCapacity, longest), u'\0') {
     next_ = out_.data();
     end_ = next_ + out_.size();
 }
@@ -53,7 +54,10 @@ Text SqlWriter::TakeText() {
 
 void SqlWriter::Grow(std::size_t size) {
     const std::size_t written = Written();
-    out_.resize(std::max(out_.size() * 2, written + size));
+    if (size > longest_ - written) {
+        throw OutOfMemoryError();
+    }
+    out_.resize(std::min(std::max(out_.size() * 2, written + size), longest_));
     next_ = out_.data() + written;
     end_ = out_.data() + out_.size();
 }

@@ -36,8 +36,14 @@ using ItemWriter = void (*)(SqlWriter& writer, const Value& item);
 // list handed out is held by the writer until the rendering ends.
 class SqlWriter {
   public:
-    // The text of the element, from the top.
-    static Text Render(Node& root);
+    // The longest text the writer makes: the largest batch the server accepts (65,536 packets of
+    // at most 32,767 bytes) is about 2^30 UTF-16 characters, and a longer text could not be
+    // returned as a client's string in any case. Shared parts can multiply a tree's text far
+    // past memory; such a rendering ends with OutOfMemoryError instead.
+    static constexpr std::size_t kLongestText = std::size_t{1} << 30;
+
+    // The text of the element, from the top; OutOfMemoryError once it would pass `longest`.
+    static Text Render(Node& root, std::size_t longest = kLongestText);
 
     SqlWriter(const SqlWriter&) = delete;
     SqlWriter& operator=(const SqlWriter&) = delete;
@@ -124,7 +130,7 @@ class SqlWriter {
     static constexpr int kDirectDepth = 24;
     static constexpr std::size_t kShortText = 4;
 
-    SqlWriter();
+    explicit SqlWriter(std::size_t longest);
     // The text written so far, handed out once the rendering ends.
     Text TakeText();
     std::size_t Written() const { return static_cast<std::size_t>(next_ - out_.data()); }
@@ -165,7 +171,9 @@ class SqlWriter {
     // pops it.
     void Settle(std::size_t mark);
 
-    // The buffer: sized to its capacity, written up to next_, cut to the text at the end.
+    // The buffer: sized to its capacity, which never passes longest_, written up to next_, cut
+    // to the text at the end.
+    std::size_t longest_;
     Text out_;
     char16_t* next_;
     char16_t* end_;

@@ -16,8 +16,8 @@ Text StandardDescription(std::int32_t number) {
             return u"Invalid procedure call or argument";
         case OverflowError::kNumber:
             return OverflowError().Description();
-        case 7:
-            return u"Out of memory";
+        case OutOfMemoryError::kNumber:
+            return OutOfMemoryError().Description();
         case TypeMismatchError::kNumber:
             return TypeMismatchError().Description();
         case ObjectNotSetError::kNumber:
@@ -48,7 +48,7 @@ std::int32_t NumberOf(HRESULT hr) {
         case DISP_E_OVERFLOW:
             return 6;
         case E_OUTOFMEMORY:
-            return 7;
+            return OutOfMemoryError::kNumber;
         case DISP_E_MEMBERNOTFOUND:
         case DISP_E_UNKNOWNNAME:
             return 438;

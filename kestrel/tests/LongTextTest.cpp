@@ -1,0 +1,55 @@
+#include "SqlTestSupport.h"
+#include "kestrel/render/Node.h"
+#include "kestrel/render/SqlWriter.h"
+
+namespace kestrel::testing {
+namespace {
+
+// Every link holds the previous link twice, so the text doubles with each link.
+std::shared_ptr<SqlCondition> Doubled(int links) {
+    std::shared_ptr<SqlCondition> top = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+    for (int i = 0; i < links; ++i) {
+        top = top->And(top);
+    }
+    return top;
+}
+
+std::shared_ptr<SqlCondition> LongChain() {
+    std::shared_ptr<SqlCondition> chain = SQL()->Table(u"T")->Field(u"A")->Eq(0);
+    for (int i = 1; i < 1000; ++i) {
+        chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
+    }
+    return chain;
+}
+
+// The real longest text is a gigabyte and more; the writer takes a smaller one for the tests.
+Text RenderedWithin(const std::shared_ptr<Object>& element, std::size_t longest) {
+    return SqlWriter::Render(*element->LibraryNode(), longest);
+}
+
+TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
+    const std::pair<std::string, std::shared_ptr<Object>> cases[] = {
+        {"a short text, within the writer's first buffer", SQL()->Table(u"T")->Field(u"A")->Eq(1)},
+        {"a long chain, written partly from the writer's queue", LongChain()},
+        {"shared parts written each time they appear", Doubled(10)},
+    };
+    for (const auto& [built, element] : cases) {
+        SCOPED_TRACE(built);
+        const std::string text = Sql(element);
+        EXPECT_EQ(ToUtf8(RenderedWithin(element, text.size())), text);
+        const Raised raised = RaisedBy([&] { RenderedWithin(element, text.size() - 1); });
+        EXPECT_EQ(raised.number, 7);
+        EXPECT_EQ(raised.description, "Out of memory");
+        // Nothing is left marked as being written: the same tree renders again.
+        EXPECT_EQ(Sql(element), text);
+    }
+}
+
+TEST(LongTextTest, SharedPartsThatMultiplyTheTextPastAnyMemoryEndWithAnError) {
+    // 2^60 comparisons: the text would never end, or end the process, if it were written out.
+    const auto tree = Doubled(60);
+    EXPECT_EQ(RaisedBy([&] { RenderedWithin(tree, std::size_t{1} << 20); }).number, 7);
+}
+
+}  // namespace
+}  // namespace kestrel::testing
