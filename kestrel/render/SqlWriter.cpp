@@ -32,8 +32,10 @@ Text SqlWriter::Render(Node& root, std::size_t longest) {
     return writer.TakeText();
 }
 
-SqlWriter::SqlWriter(std::size_t longest)
-    : longest_(longest), out_(std::min(kFirstCapacity, longest), u'\0') {
+SqlWriter::SqlWriter(std::size_t longest) : longest_(longest), out_(kFirstCapacity, u'\0') {
+    if (longest_ < kFirstCapacity) {
+        out_.resize(longest_);  // only tests set so low a limit
+    }
     next_ = out_.data();
     end_ = next_ + out_.size();
 }
