@@ -38,6 +38,10 @@ constexpr std::size_t kSlots = 12;
 // Shared subtrees can double a text with every operation: no element whose text would grow past
 // this many parts is rendered.
 constexpr std::size_t kRenderableParts = 20000;
+// And no more parts than this are rendered in one input: a few inputs that render their largest
+// trees again and again would otherwise take half of the campaign's time, and run towards its
+// time limit, for no more coverage than their first renderings give.
+constexpr std::size_t kRenderedPartsPerInput = 10 * kRenderableParts;
 constexpr int kLongestChain = 3000;
 
 using Kind = Recipe::Kind;
@@ -806,9 +810,10 @@ class Interpreter {
         }
         const auto identity = std::static_pointer_cast<Object>(object);
         const Extent extent = ExtentOf(identity.get());
-        if (extent.parts > kRenderableParts) {
+        if (extent.parts > kRenderableParts || extent.parts > kRenderedPartsPerInput - rendered_) {
             return;
         }
+        rendered_ += extent.parts;
         const Outcome first = Rendered(object);
         const Outcome again = Rendered(object);
         Outcome stringified;
@@ -898,6 +903,7 @@ class Interpreter {
     std::array<Value, kSlots> slots_;
     Recipes recipes_;
     std::vector<std::shared_ptr<Object>> lists_;
+    std::size_t rendered_ = 0;  // parts, as ExtentOf counts them
 };
 
 }  // namespace
