@@ -36,13 +36,14 @@ namespace {
 
 constexpr std::size_t kSlots = 12;
 // Shared subtrees can double a text with every operation: no element whose text would grow past
-// this many parts is rendered.
-constexpr std::size_t kRenderableParts = 20000;
+// this many parts is rendered. Larger trees, and longer chains, reach no code that these do not
+// (the deep-tree tests render 100,000 levels) and made each execution three times as slow.
+constexpr std::size_t kRenderableParts = 4000;
 // And no more parts than this are rendered in one input: a few inputs that render their largest
 // trees again and again would otherwise take half of the campaign's time, and run towards its
 // time limit, for no more coverage than their first renderings give.
 constexpr std::size_t kRenderedPartsPerInput = 10 * kRenderableParts;
-constexpr int kLongestChain = 3000;
+constexpr int kLongestChain = 800;
 
 using Kind = Recipe::Kind;
 
