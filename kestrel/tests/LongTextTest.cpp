@@ -14,10 +14,12 @@ std::shared_ptr<SqlCondition> Doubled(int links) {
     return top;
 }
 
+// Deeper than the writer nests, so that most of it is written from the writer's queue.
 std::shared_ptr<SqlCondition> LongChain() {
-    std::shared_ptr<SqlCondition> chain = SQL()->Table(u"T")->Field(u"A")->Eq(0);
+    const auto link = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+    std::shared_ptr<SqlCondition> chain = link;
     for (int i = 1; i < 1000; ++i) {
-        chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
+        chain = chain->And(link);
     }
     return chain;
 }
