@@ -71,7 +71,7 @@ def main():
             totals[cells[0]] = (executions + int(cells[1].replace(",", "")),
                                 crashes + int(cells[5]))
         table = header + [line(cells) for cells in entries]
-        table += ["", "Totals on the kept corpus:", "",
+        table += ["", "Totals of the campaign:", "",
                   "| Target | Executions | Crashes |", "|---|---:|---:|"]
         table += [f"| `{name}` | {totals[f'`{name}`'][0]:,} | {totals[f'`{name}`'][1]} |"
                   for name in ORDER if f"`{name}`" in totals]
