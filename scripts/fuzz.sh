@@ -50,6 +50,12 @@ targets=(
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
+# The address sanitizer gives the shadow of a large block back to the kernel (madvise) rather than
+# zeroing it; every give-back flushes the TLB of each core the process ran on, which on a virtual
+# machine took more than half of the tree target's time. Zeroed in place, the shadow catches the
+# same faults. A caller's own ASAN_OPTIONS are kept.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}clear_shadow_mmap_threshold=1099511627776"
+
 work=build/fuzz
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
