@@ -50,12 +50,6 @@ targets=(
 cmake --preset fuzz >/dev/null
 nice -n 19 cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 
-# The address sanitizer gives the shadow of a large block back to the kernel (madvise) rather than
-# zeroing it; every give-back flushes the TLB of each core the process ran on, which on a virtual
-# machine took more than half of the tree target's time. Zeroed in place, the shadow catches the
-# same faults. A caller's own ASAN_OPTIONS are kept.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}clear_shadow_mmap_threshold=1099511627776"
-
 work=build/fuzz
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
@@ -83,8 +77,13 @@ for entry in "${targets[@]}"; do
     log="$work/$name.log"
     echo "=== $name ${budget[*]}"
     status=0
+    # Once the peak resident size passes half the limit, libFuzzer by default gives the
+    # sanitizer's free memory back to the kernel every second, and the next inputs fault it all
+    # in again; on a virtual machine, where each give-back also flushes the other core's TLB, that
+    # took half of a long tree run's time. Once a minute still keeps the resident size in check.
     nice -n 19 "$binary" "${budget[@]}" -max_len="$max_len" -timeout=30 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}" >"$log" 2>&1 || status=$?
+        -purge_allocator_interval=60 -print_final_stats=1 -artifact_prefix="$artifacts/" \
+        "${inputs[@]}" >"$log" 2>&1 || status=$?
     $bounded && rm -rf "$corpus"
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+' "$log" | tail -n 1 || true)
