@@ -41,7 +41,7 @@ class Platform {
 
     // The process command line split into its elements; empty when it cannot be split.
     virtual std::vector<std::u16string> CommandLineArguments() = 0;
-    // Whole-string comparison without regard to case, by the user's locale.
+    // Whole-string comparison code unit by code unit, ignoring case, the same in every locale.
     virtual bool EqualIgnoringCase(const std::u16string& a, const std::u16string& b) = 0;
 
     // A security identifier, or null when it cannot be built.
@@ -61,8 +61,9 @@ class Platform {
     // The identity of a directory, or nullopt when it cannot be learnt.
     virtual std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) = 0;
 
-    // rstrtmgr.dll loaded by name with its four functions resolved, or null when it cannot
-    // be loaded. The library stays loaded while the returned object lives.
+    // rstrtmgr.dll loaded by name from the system folder, never from the program's folder, with
+    // its four functions resolved; null when it cannot be loaded. The library stays loaded
+    // while the returned object lives.
     virtual std::unique_ptr<RestartManager> LoadRestartManager() = 0;
 
     // Shows a modal box and gives the button pressed, 0 when it could not be shown.

@@ -19,7 +19,9 @@ ERROR_MORE_DATA = 234
 FILE_ATTRIBUTE_DIRECTORY = 0x10
 FILE_ATTRIBUTE_ARCHIVE = 0x20
 FILE_ATTRIBUTE_REPARSE_POINT = 0x400
-RESTART_MANAGER = 0x7100_0000  # the module handle LoadLibraryW gives for rstrtmgr.dll
+RESTART_MANAGER = 0x7100_0000  # the module handle LoadLibraryExW gives for rstrtmgr.dll
+LOAD_LIBRARY_SEARCH_SYSTEM32 = 0x800
+CSTR_LESS_THAN, CSTR_EQUAL, CSTR_GREATER_THAN = 1, 2, 3
 RM_PROCESS_INFO_SIZE = 668
 RM_APP_NAME_OFFSET = 12
 RM_APP_TYPE_OFFSET = 652
@@ -75,7 +77,7 @@ class FakeWindows:
         self.links = {}
         self.patterns = []
 
-        # LoadLibraryW("rstrtmgr.dll"), then the Restart Manager: the holders of files in each
+        # LoadLibraryExW("rstrtmgr.dll") from the system folder, then the Restart Manager: the holders of files in each
         # session as (name, application type), the last entry repeating.
         self.restart_manager_present = True
         self.start_session_answer = 0
@@ -142,9 +144,16 @@ class FakeWindows:
         self.dll.heap.free(address)
         return 0
 
-    def lstrcmpiW(self, a, b):
-        x, y = self.dll.read_wide(a).lower(), self.dll.read_wide(b).lower()
-        return (x > y) - (x < y)
+    def CompareStringOrdinal(self, a, a_length, b, b_length, ignore_case):
+        """Code unit by code unit; ignoring case maps each unit to its simple upper case."""
+        def units(address, length):
+            text = self.dll.read_wide(address)
+            text = text if length == 0xFFFF_FFFF else text[:length]
+            if ignore_case:
+                text = "".join(u if len(u.upper()) != 1 else u.upper() for u in text)
+            return text.encode("utf-16-be")
+        x, y = units(a, a_length), units(b, b_length)
+        return CSTR_LESS_THAN if x < y else CSTR_GREATER_THAN if x > y else CSTR_EQUAL
 
     # shell32 ----------------------------------------------------------------------------------
 
@@ -246,10 +255,13 @@ class FakeWindows:
 
     # kernel32: the Restart Manager's library ------------------------------------------------
 
-    def LoadLibraryW(self, name_address):
+    def LoadLibraryExW(self, name_address, file, flags):
         name = self.dll.read_wide(name_address)
         if name.lower() != "rstrtmgr.dll":
-            raise EmulationError(f"LoadLibraryW of {name}")
+            raise EmulationError(f"LoadLibraryExW of {name}")
+        if file != 0 or flags != LOAD_LIBRARY_SEARCH_SYSTEM32:
+            raise EmulationError(f"rstrtmgr.dll loaded with flags {flags:#x}, not from the "
+                                 "system folder alone")
         if not self.restart_manager_present:
             return 0
         self._libraries += 1
@@ -327,11 +339,11 @@ class FakeWindows:
 
 # The number of 32-bit arguments of each stubbed function.
 WINDOWS_FUNCTIONS = {
-    "GetCommandLineW": 0, "CommandLineToArgvW": 2, "LocalFree": 1, "lstrcmpiW": 2,
+    "GetCommandLineW": 0, "CommandLineToArgvW": 2, "LocalFree": 1, "CompareStringOrdinal": 5,
     "AllocateAndInitializeSid": 11, "CheckTokenMembership": 3, "FreeSid": 1,
     "FindFirstFileW": 2, "FindNextFileW": 2, "FindClose": 1, "GetLastError": 0,
     "SetLastError": 1, "CreateFileW": 7, "GetFileInformationByHandle": 2, "CloseHandle": 1,
-    "LoadLibraryW": 1, "GetProcAddress": 2, "FreeLibrary": 1, "MessageBoxW": 4,
+    "LoadLibraryExW": 3, "GetProcAddress": 2, "FreeLibrary": 1, "MessageBoxW": 4,
 }
 RESTART_MANAGER_FUNCTIONS = {
     "RmStartSession": 3, "RmRegisterResources": 7, "RmGetList": 5, "RmEndSession": 1,

@@ -35,7 +35,10 @@ std::vector<std::u16string> Win32Platform::CommandLineArguments() {
 }
 
 bool Win32Platform::EqualIgnoringCase(const std::u16string& a, const std::u16string& b) {
-    return ::lstrcmpiW(AsWide(a), AsWide(b)) == 0;
+    // Ordinal: a comparison by the user's locale may take I and i for different letters (in
+    // Turkish) or skip characters it deems ignorable, and a switch must mean the same
+    // everywhere.
+    return ::CompareStringOrdinal(AsWide(a), -1, AsWide(b), -1, TRUE) == CSTR_EQUAL;
 }
 
 SidHandle Win32Platform::AllocateAndInitializeSid(

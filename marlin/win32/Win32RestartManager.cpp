@@ -81,7 +81,10 @@ class Win32RestartManager final : public RestartManager {
 }  // namespace
 
 std::unique_ptr<RestartManager> Win32Platform::LoadRestartManager() {
-    HMODULE library = ::LoadLibraryW(L"rstrtmgr.dll");
+    // The system folder only: rstrtmgr.dll is no known DLL, so a plain load would search the
+    // installer's own folder first, often a Downloads folder, and run whatever lies there with
+    // the installer's rights.
+    HMODULE library = ::LoadLibraryExW(L"rstrtmgr.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library == nullptr) {
         return nullptr;
     }

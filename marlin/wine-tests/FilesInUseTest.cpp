@@ -1,5 +1,6 @@
-// "Files in Use" through the host, against the stand-in rstrtmgr.dll beside it. The runs are
-// silent (/silent) wherever applications hold files, so that no box waits for an answer.
+// "Files in Use" through the host, against the stand-in rstrtmgr.dll in the prefix's system
+// folder. The runs are silent (/silent) wherever applications hold files, so that no box waits
+// for an answer.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@ using marlin::bench::BenchDirectory;
 using marlin::bench::Narrow;
 using marlin::bench::RestartManagerLog;
 using marlin::bench::RunHost;
-using marlin::bench::RunProgram;
 using marlin::bench::ScopedEnvironment;
 using marlin::bench::TemporaryDirectory;
 
@@ -144,13 +144,30 @@ TEST_F(FilesInUseBench, FolderAfterTheSeparatorMayBeginWithASlash) {
               std::vector<std::string>{"file " + Narrow(slashed) + "\\a.txt"});
 }
 
-TEST_F(FilesInUseBench, WinesOwnRestartManagerReportsNothing) {
+// rstrtmgr.dll is no known DLL: a load by name alone would take the planted one beside the host
+// first and run its start-up code inside the installer.
+TEST_F(FilesInUseBench, LibraryPlantedBesideTheHostIsNeverLoaded) {
+    ASSERT_NE(::GetFileAttributesW((BenchDirectory() + L"\\rstrtmgr.dll").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << "the planted library is missing from the bench";
     directory.AddFile(L"a.txt");
-    // The host one folder up has no stand-in beside it.
-    const std::wstring host = BenchDirectory() + L"\\..\\marlin-host.exe";
-    const auto run = RunProgram(
-        host, L"\"" + host + L"\" condition \"Files in Use\" \"" + directory.Path() + L"\"");
-    EXPECT_EQ(run.output, "0");
+    const std::wstring mark = directory.Path() + L"-planted.mark";
+    ScopedEnvironment planted(L"MARLIN_TEST_PLANTED_MARK", mark);
+    ScopedEnvironment holders(L"MARLIN_TEST_RM_HOLDERS", L"Editor");
+    EXPECT_EQ(FilesInUse(directory.Path(), L"/silent"), "1");
+    EXPECT_EQ(log.LinesStartingWith("RmStartSession").size(), 1u);
+    EXPECT_EQ(::GetFileAttributesW(mark.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the library planted beside the host ran";
+    ::DeleteFileW(mark.c_str());
+}
+
+// Run with Wine's own library preferred to the stand-in in the system folder.
+TEST(WinesOwnRestartManager, ReportsNothing) {
+    TemporaryDirectory directory;
+    RestartManagerLog log{directory};
+    directory.AddFile(L"a.txt");
+    ScopedEnvironment holders(L"MARLIN_TEST_RM_HOLDERS", L"Editor");
+    EXPECT_EQ(FilesInUse(directory.Path()), "0");
     EXPECT_TRUE(log.Lines().empty());
 }
 

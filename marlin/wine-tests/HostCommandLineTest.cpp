@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Switches,
                                            SwitchCase{L"/hidden", "0", "0", "0"},
                                            SwitchCase{L"\"/Hide\"", "0", "1", "1"},
                                            SwitchCase{L"//silent / //hide", "0", "0", "0"},
-                                           SwitchCase{L"/hide /silent /hide", "1", "1", "1"}));
+                                           SwitchCase{L"/hide /silent /hide", "1", "1", "1"},
+                                           // A comparison by the user's locale skips the soft
+                                           // hyphen (as a Turkish one tells I from i): switches
+                                           // compare code unit by code unit, ignoring case.
+                                           SwitchCase{L"/SI\u00ADLENT", "0", "0", "0"}));
 
 TEST(Switches, ProgramPathThatBeginsWithASlashIsNoSwitch) {
     const std::wstring host = BenchDirectory() + L"\\marlin-host.exe";

@@ -1,6 +1,7 @@
-// A stand-in for rstrtmgr.dll that tests put beside the host program. Environment variables
-// say which applications hold files and how the calls answer; every call is appended to a log
-// file so that a test can see what the plug-in asked.
+// A stand-in for rstrtmgr.dll, installed into the system folder of the tests' Wine prefix, where
+// the plug-in finds the real one. Environment variables say which applications hold files and
+// how the calls answer; every call is appended to a log file so that a test can see what the
+// plug-in asked.
 //
 //   MARLIN_TEST_RM_LOG           the log file (no log: every session counts as the first)
 //   MARLIN_TEST_RM_HOLDERS       per session, separated by ';': holders separated by ',', each

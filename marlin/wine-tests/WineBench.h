@@ -8,8 +8,9 @@
 
 namespace marlin::bench {
 
-// The folder of this test program: the bench where Marlin.dll, marlin-host.exe and the
-// stand-in rstrtmgr.dll sit side by side.
+// The folder of this test program: the bench where Marlin.dll and marlin-host.exe sit beside a
+// planted rstrtmgr.dll, which must never be loaded. The stand-in Restart Manager that the tests
+// steer lives in the prefix's system folder.
 std::wstring BenchDirectory();
 
 struct ProgramRun {

@@ -4,13 +4,16 @@
 # It runs in a Wine prefix of its own: Wine picks a session's display driver when the session's
 # first program starts, and the build tree's shared prefix may already be running programs
 # without a display. That prefix is made on the first run and kept.
-# usage: message-boxes.sh WINE_PREFIX BENCH_DIR OUTPUT_DIR
+# The stand-in Restart Manager goes into the prefix's system folder, where the plug-in finds the
+# real one, and the override makes Wine load it instead of its own.
+# usage: message-boxes.sh WINE_PREFIX BENCH_DIR OUTPUT_DIR RESTART_MANAGER_DLL
 set -uo pipefail
 export WINEPREFIX=$1
 bench=$2
 out=$3
+restart_manager=$4
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;rstrtmgr=n"
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
@@ -50,6 +53,7 @@ done
 export DISPLAY=":$display"
 
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+cp "$restart_manager" "$WINEPREFIX/drive_c/windows/system32/rstrtmgr.dll"
 # Real, unmanaged windows that xdotool can find and photograph.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
