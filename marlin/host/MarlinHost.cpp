@@ -8,6 +8,7 @@
 
 #include "HostArguments.h"
 #include "Plugin.h"
+#include "PluginLocation.h"
 #include "StandardUser.h"
 
 namespace {
@@ -29,11 +30,25 @@ std::vector<std::wstring> CommandLineElements() {
     return result;
 }
 
-std::wstring PluginBesideHost() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring directory(path, length);
-    return directory.substr(0, directory.find_last_of(L"\\/") + 1) + L"Marlin.dll";
+// The host's own path, however long; empty when it cannot be read.
+std::wstring HostPath() {
+    constexpr std::size_t kLongestPath = 32768;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        if (path.size() >= kLongestPath) {
+            return {};
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 void PrintList(const Plugin& plugin) {
@@ -69,26 +84,43 @@ int main() {
         std::fputs(marlin::host::kHostUsage, stderr);
         return kUsageError;
     }
-    const std::wstring dllPath =
-        arguments->dllPath.empty() ? PluginBesideHost() : arguments->dllPath;
-    const auto plugin = Plugin::Load(dllPath);
-    if (!plugin) {
-        std::fprintf(stderr, "marlin-host: cannot load the plug-in %ls\n", dllPath.c_str());
+    std::wstring dllPath = arguments->dllPath;
+    if (dllPath.empty()) {
+        const auto beside = marlin::host::PluginBeside(HostPath());
+        if (!beside) {
+            std::fprintf(stderr,
+                         "marlin-host: cannot read its own path to find Marlin.dll beside it; "
+                         "name the plug-in with --dll PATH\n");
+            return kPluginError;
+        }
+        dllPath = *beside;
+    }
+    const auto loaded = Plugin::Load(dllPath);
+    if (const auto* failure = std::get_if<Plugin::LoadFailure>(&loaded)) {
+        if (*failure == Plugin::LoadFailure::CannotLoad) {
+            std::fprintf(stderr, "marlin-host: cannot load the plug-in %ls\n", dllPath.c_str());
+        } else {
+            std::fprintf(stderr,
+                         "marlin-host: %ls is no plug-in: it lacks the plug-in's exports "
+                         "(GetConditionAlias, GetExecutionAlias)\n",
+                         dllPath.c_str());
+        }
         return kPluginError;
     }
+    const Plugin& plugin = std::get<Plugin>(loaded);
     if (arguments->standardUser && !marlin::host::ImpersonateStandardUser()) {
         std::fprintf(stderr, "marlin-host: cannot act as a standard user\n");
         return kPluginError;
     }
     if (arguments->command == "list") {
-        PrintList(*plugin);
+        PrintList(plugin);
         return 0;
     }
     if (arguments->command == "version") {
-        std::printf("%d\n", plugin->Version());
+        std::printf("%d\n", plugin.Version());
         return 0;
     }
-    const auto result = Run(*plugin, *arguments);
+    const auto result = Run(plugin, *arguments);
     if (!result) {
         std::fprintf(stderr, "marlin-host: the plug-in lists no %s named \"%s\"\n",
                      arguments->command.c_str(), arguments->operands[0].c_str());

@@ -22,15 +22,15 @@ Function Cast(FARPROC procedure) {
 
 }  // namespace
 
-std::optional<Plugin> Plugin::Load(const std::wstring& path) {
+std::variant<Plugin, Plugin::LoadFailure> Plugin::Load(const std::wstring& path) {
     HMODULE library = ::LoadLibraryW(path.c_str());
     if (library == nullptr) {
-        return std::nullopt;
+        return LoadFailure::CannotLoad;
     }
     Plugin plugin(library);
     if (::GetProcAddress(library, "GetConditionAlias") == nullptr ||
         ::GetProcAddress(library, "GetExecutionAlias") == nullptr) {
-        return std::nullopt;
+        return LoadFailure::LacksTheExports;
     }
     return plugin;
 }

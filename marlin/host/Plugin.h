@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace marlin::host {
@@ -13,8 +14,12 @@ namespace marlin::host {
 // reached through the export named GetCondition_n or SetExecution_n.
 class Plugin {
   public:
-    // Null when the DLL cannot be loaded or lacks the alias functions.
-    static std::optional<Plugin> Load(const std::wstring& path);
+    enum class LoadFailure {
+        CannotLoad,      // the loader refused the file
+        LacksTheExports  // a DLL that loads, but without the alias functions
+    };
+
+    static std::variant<Plugin, LoadFailure> Load(const std::wstring& path);
 
     Plugin(Plugin&& other) noexcept;
     Plugin& operator=(Plugin&&) = delete;

@@ -81,6 +81,24 @@ TEST(Host, FilesInUseRequiresItsFolder) {
     EXPECT_EQ(empty.output, "0");
 }
 
+TEST(Host, SaysWhyAPluginCannotBeUsed) {
+    wchar_t system[MAX_PATH];
+    ASSERT_NE(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const struct {
+        std::wstring dll;
+        const char* says;
+    } table[] = {
+        {BenchDirectory() + L"\\missing.dll", "cannot load the plug-in"},
+        {std::wstring(system) + L"\\kernel32.dll", "lacks the plug-in's exports"},
+    };
+    for (const auto& row : table) {
+        const auto run = RunHost(L"--dll \"" + row.dll + L"\" list");
+        EXPECT_EQ(run.exitCode, 3u) << Narrow(row.dll);
+        EXPECT_NE(run.errors.find(row.says), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "");
+    }
+}
+
 TEST(Host, UnknownNameIsAnError) {
     const auto run = RunHost(L"condition \"Is Elevated\"");
     EXPECT_EQ(run.exitCode, 2u);

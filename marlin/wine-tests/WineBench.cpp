@@ -30,6 +30,16 @@ class Handle {
     HANDLE handle_ = nullptr;
 };
 
+std::string ReadToEnd(HANDLE pipe) {
+    std::string text;
+    char chunk[4096];
+    DWORD read = 0;
+    while (::ReadFile(pipe, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+        text.append(chunk, read);
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string Narrow(const std::wstring& text) {
@@ -51,15 +61,20 @@ ProgramRun RunProgram(const std::wstring& program, const std::wstring& commandLi
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle readEnd;
     Handle writeEnd;
-    if (!::CreatePipe(readEnd.Out(), writeEnd.Out(), &inheritable, 0)) {
+    Handle errorReadEnd;
+    Handle errorWriteEnd;
+    // Standard error is read after standard output: its pipe holds all a program writes there.
+    if (!::CreatePipe(readEnd.Out(), writeEnd.Out(), &inheritable, 0) ||
+        !::CreatePipe(errorReadEnd.Out(), errorWriteEnd.Out(), &inheritable, 65536)) {
         throw std::runtime_error("CreatePipe failed");
     }
     ::SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(errorReadEnd.Get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = writeEnd.Get();
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = errorWriteEnd.Get();
     startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process{};
     std::wstring mutableLine = commandLine;
@@ -71,23 +86,17 @@ ProgramRun RunProgram(const std::wstring& program, const std::wstring& commandLi
     *processHandle.Out() = process.hProcess;
     ::CloseHandle(process.hThread);
     writeEnd.Close();
+    errorWriteEnd.Close();
 
-    std::string output;
-    char chunk[4096];
-    DWORD read = 0;
-    while (::ReadFile(readEnd.Get(), chunk, sizeof chunk, &read, nullptr) && read > 0) {
-        output.append(chunk, read);
-    }
+    const std::string output = ReadToEnd(readEnd.Get());
+    const std::string errors = ReadToEnd(errorReadEnd.Get());
     if (::WaitForSingleObject(processHandle.Get(), kProgramTimeoutMs) != WAIT_OBJECT_0) {
         ::TerminateProcess(processHandle.Get(), 1);
         throw std::runtime_error(Narrow(program) + " did not end");
     }
     DWORD exitCode = 0;
     ::GetExitCodeProcess(processHandle.Get(), &exitCode);
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) {
-        output.pop_back();
-    }
-    return {exitCode, output};
+    return {exitCode, output.substr(0, output.find_last_not_of("\r\n") + 1), errors};
 }
 
 ProgramRun RunHost(const std::wstring& elements) {

@@ -16,6 +16,7 @@ std::wstring BenchDirectory();
 struct ProgramRun {
     DWORD exitCode;
     std::string output;  // standard output without the trailing line break
+    std::string errors;  // standard error, as written
 };
 
 // Starts a program with exactly this command line (quoting included) and waits for it.
