@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ListFilesRecursive.h"
+#include "SafeAppName.h"
 
 namespace marlin {
 
@@ -29,9 +30,11 @@ class SessionScope {
     std::uint32_t session_;
 };
 
+// Another process chose this name; the box shows it only in a safe form.
 std::u16string AppNameOf(const RmProcessInfo& record) {
     const auto& name = record.strAppName;
-    return {name, std::find(std::begin(name), std::end(name), u'\0')};
+    return SafeAppName(
+        std::u16string_view(name, std::find(std::begin(name), std::end(name), u'\0')));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ using ApplicationNames = std::set<std::u16string>;
 // Empty when none does, and when the check cannot be made.
 ApplicationNames FindLockingApplications(Platform& platform, const std::u16string& directory);
 
-// The applications (services left out) that the session's registered files are held by.
+// The applications (services left out) that the session's registered files are held by, each
+// name in the form the box may show (SafeAppName).
 ApplicationNames ReadLockingAppNames(RestartManager& restartManager, std::uint32_t session);
 
 }  // namespace marlin

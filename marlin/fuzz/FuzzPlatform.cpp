@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/SafeAppName.h"
+
 namespace marlin::fuzz {
 
 namespace {
@@ -75,9 +77,10 @@ Holder ConsumeHolder(FuzzedDataProvider& input) {
     return holder;
 }
 
-// The name as the core must read it: up to the first zero within the 256 units.
+// The name as the core must read it: up to the first zero within the 256 units, in the safe
+// form the box shows.
 std::u16string RecordedName(const std::u16string& name) {
-    return name.substr(0, std::min<std::size_t>(name.find(u'\0'), 256));
+    return SafeAppName(name.substr(0, std::min<std::size_t>(name.find(u'\0'), 256)));
 }
 
 // A loaded rstrtmgr.dll. Each session holds the applications that hold its files; more may

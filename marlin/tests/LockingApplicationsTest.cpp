@@ -48,6 +48,13 @@ TEST_F(FindLockingApplicationsTest, NamesAreDistinctAndOrderedByCodeUnits) {
               (std::vector<std::u16string>{u"Alph", u"Alpha", u"Zulu", u"beta", u"\u00C9diteur"}));
 }
 
+// The names come from other processes: they reach the set only in their safe form, so that
+// names that differ only in what is dropped are one line.
+TEST_F(FindLockingApplicationsTest, NamesAreReadInTheirSafeForm) {
+    platform.passes = {HeldBy({{u"Editor\u202E"}, {u"Editor"}, {u"Fake\r\n\t* Line"}})};
+    EXPECT_EQ(Find(), (ApplicationNames{u"Editor", u"Fake* Line"}));
+}
+
 TEST_F(FindLockingApplicationsTest, ServicesAreSkippedButExplorerAndCriticalAreNamed) {
     platform.passes = {HeldBy(
         {{u"Spooler", kRmService}, {u"Explorer", 1000}, {u"Console", 5}, {u"Critical", 1001}})};
