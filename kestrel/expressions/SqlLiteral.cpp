@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/NumberText.h"
 #include "kestrel/model/OleDate.h"
-#include "kestrel/model/ToText.h"
 #include "kestrel/model/TypeName.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -94,7 +94,7 @@ void SqlLiteral::AppendLiteral(SqlWriter& writer, const Value& v) {
             WriteWholeNumber(writer, static_cast<std::int32_t>(v.IntegerValue()));
             return;
         default:
-            writer.Write(ToText(v));
+            writer.Write(NumberLiteralText(v));
             return;
     }
 }

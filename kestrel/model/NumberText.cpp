@@ -1,15 +1,20 @@
 #include "kestrel/model/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
 
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/ToText.h"
 
 namespace kestrel {
 
 namespace {
+
+// The most digits SQL Server's numeric type holds, and so a literal of digits alone.
+constexpr std::size_t kNumericPrecision = 38;
 
 Text Widen(const char* begin, const char* end) {
     return Text(begin, end);
@@ -58,6 +63,22 @@ Text FloatingText(Floating value) {
     return Widen(buffer.data(), result.ptr);
 }
 
+// The whole digits of a number of 10^38 or more overflow numeric; the shortest exponent form
+// reads back to the same value as a float.
+template <class Floating>
+Text FloatingLiteralText(Floating value) {
+    Text text = FloatingText(value);
+    const std::size_t digits = text.size() - (value < 0 ? 1 : 0);
+    if (std::trunc(value) != value || digits <= kNumericPrecision) {
+        return text;
+    }
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::scientific);
+    std::replace(buffer.data(), result.ptr, 'e', 'E');
+    return Widen(buffer.data(), result.ptr);
+}
+
 }  // namespace
 
 Text WholeNumberText(std::int64_t value) {
@@ -97,6 +118,17 @@ Text DecimalText(const DecimalNumber& value) {
     } while (limbs[0] != 0 || limbs[1] != 0 || limbs[2] != 0);
     return ScaledDigits(std::string(reversed.rbegin(), reversed.rend()), value.scale,
                         value.negative);
+}
+
+Text NumberLiteralText(const Value& value) {
+    switch (value.Kind()) {
+        case ValueKind::Double:
+            return FloatingLiteralText(value.FloatingValue());
+        case ValueKind::Single:
+            return FloatingLiteralText(static_cast<float>(value.FloatingValue()));
+        default:
+            return ToText(value);
+    }
 }
 
 }  // namespace kestrel

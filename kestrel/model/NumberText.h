@@ -17,4 +17,9 @@ Text SingleText(float value);
 Text CurrencyText(std::int64_t scaledBy10000);
 Text DecimalText(const DecimalNumber& value);
 
+// A number as an SQL literal: its text as ToText writes it, except that a Single or Double of
+// 10^38 or more (in magnitude), whose digits alone SQL Server's numeric could not hold, is
+// written in exponent form, a float literal: 1E+300.
+Text NumberLiteralText(const Value& value);
+
 }  // namespace kestrel

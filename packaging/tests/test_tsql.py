@@ -22,6 +22,8 @@ VALID_STATEMENTS = [
     "SELECT q.Id FROM (SELECT * FROM Orders WHERE Orders.Id = 5) q",
     "SELECT * FROM Orders o WHERE o.CustomerId IN ((SELECT Id FROM A) UNION (SELECT Id FROM B))",
     "SELECT o.* FROM dbo.Orders o WHERE 1 = 0 AND o.Qty >= -7",
+    "SELECT * FROM T WHERE T.A = 1E+300 "
+    "AND T.B IN (-1.5E+39, 99999999999999997748809823456034029568)",
 ]
 
 INVALID_STATEMENTS = [
@@ -40,6 +42,9 @@ INVALID_STATEMENTS = [
     ("DISTINCT after the first item", "SELECT o.Id, DISTINCT (o.Total) FROM Orders o"),
     ("bare value list", "SELECT (1, 2) FROM Orders"),
     ("text after the statement", "SELECT * FROM Orders o) x"),
+    ("39 digits without an exponent", "SELECT * FROM T WHERE T.A = 1" + "0" * 38),
+    ("39 digits with a point",
+     "SELECT * FROM T WHERE T.A = 1234567890.12345678901234567890123456789"),
 ]
 
 

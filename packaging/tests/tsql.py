@@ -4,8 +4,9 @@ table sources, joins, unions, search conditions, expressions, function calls and
 It follows the documented grammar of SQL Server's SELECT and refuses what the server refuses:
 reserved keywords used as names unless bracketed, a derived table without an alias, a bare
 statement where a parenthesised subquery must stand, parentheses around a single table source,
-and the words true and false, which are no literals in T-SQL. It checks form only, never
-whether tables or columns exist.
+the words true and false, which are no literals in T-SQL, and a number of more than 38 digits
+without an exponent, which the server reads as numeric and cannot hold. It checks form only,
+never whether tables or columns exist.
 
     python3 tsql.py < lines      one statement per line; prints each refusal, exits 1 on any
 """
@@ -34,6 +35,8 @@ USER VALUES VARYING VIEW WAITFOR WHEN WHERE WHILE WITH WITHIN WRITETEXT
 """.split())
 # Names that parse as columns but stand where the writer meant a Boolean value.
 NOT_LITERALS = {"TRUE", "FALSE"}
+# The precision of numeric, the type of a literal of digits (and a point) without an exponent.
+NUMERIC_PRECISION = 38
 
 TOKEN = re.compile(r"""
     (?P<space>\s+)
@@ -331,7 +334,11 @@ class Parser:
             self.pos += 1
             self.term()
             return
-        if kind in ("string", "number"):
+        if kind == "number":
+            self.numeric_fits(text)
+            self.pos += 1
+            return
+        if kind == "string":
             self.pos += 1
             return
         if self.take_keyword("NULL"):
@@ -362,6 +369,15 @@ class Parser:
         self.multipart_name()
         if self.symbol("("):
             self.arguments()
+
+    def numeric_fits(self, text):
+        if "e" in text.lower():
+            return  # a float
+        whole, _, fraction = text.partition(".")
+        digits = len(whole.lstrip("0")) + len(fraction)
+        if digits > NUMERIC_PRECISION:
+            self.fail(f"a number of {digits} digits is out of numeric's range "
+                      f"(precision {NUMERIC_PRECISION}); write a float with an exponent")
 
     def keyword_after_paren(self, word):
         kind, text = self.peek(1)
