@@ -3,6 +3,8 @@
 #include <oleauto.h>
 #include <olectl.h>
 
+#include <cwchar>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ std::wstring GuidText(const GUID& guid) {
     return text;
 }
 
+std::wstring ClassName(const ClassDescription& described) {
+    return reinterpret_cast<const wchar_t*>(described.name.c_str());
+}
+
 std::wstring ModulePath() {
     wchar_t path[MAX_PATH];
     DWORD length = GetModuleFileNameW(Module(), path, MAX_PATH);
@@ -30,6 +36,107 @@ std::wstring ModulePath() {
         throw std::runtime_error("module path");
     }
     return std::wstring(path, length);
+}
+
+// The type library's attributes, copied out of the library.
+HRESULT LibraryAttributes(ITypeLib* library, TLIBATTR& attributes) {
+    TLIBATTR* held = nullptr;
+    const HRESULT hr = library->GetLibAttr(&held);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (held == nullptr) {
+        return E_UNEXPECTED;
+    }
+    attributes = *held;
+    library->ReleaseTLibAttr(held);
+    return S_OK;
+}
+
+// The key whose default value names the file that holds the type library for this platform.
+std::wstring TypeLibraryPathKey(const TLIBATTR& attributes) {
+    wchar_t version[40];
+    std::swprintf(version, 40, L"\\%x.%x\\%lx\\", attributes.wMajorVerNum, attributes.wMinorVerNum,
+                  static_cast<unsigned long>(attributes.lcid));
+    return L"TypeLib\\" + GuidText(attributes.guid) + version +
+           (attributes.syskind == SYS_WIN64 ? L"win64" : L"win32");
+}
+
+// Two paths name one file when they lead to the same volume and file index, whatever their
+// spelling: case, short names, links.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    const BOOL known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                        information.nFileIndexLow};
+}
+
+// The path a key's default value names; nullopt when there is none. A REG_EXPAND_SZ value
+// comes expanded, as a REG_SZ.
+std::optional<std::wstring> RegisteredPath(const std::wstring& key) {
+    constexpr DWORD kStrings = RRF_RT_REG_SZ;
+    std::wstring data(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        const LSTATUS status = RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, kStrings,
+                                            nullptr, data.data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            data.resize(size / sizeof(wchar_t) + 1);
+            continue;
+        }
+        if (status != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        data.resize(std::wcslen(data.c_str()));
+        return data;
+    }
+}
+
+bool NamesFile(const std::wstring& key, const FileIdentity& file) {
+    const auto path = RegisteredPath(key);
+    return path && IdentityOf(*path) == file;
+}
+
+bool KeyExists(const std::wstring& key, REGSAM view = 0) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ | view, &handle) !=
+        ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(handle);
+    return true;
+}
+
+// On 64-bit Windows, 32-bit and 64-bit programs see their classes in two views of the registry
+// but share the ProgIDs; on 32-bit Windows the flag is ignored and this is the one view.
+bool RegisteredInOtherView(const std::wstring& classKey) {
+    constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    return KeyExists(classKey + L"\\InprocServer32", kOtherView);
+}
+
+LSTATUS DeleteTree(const std::wstring& key) {
+    LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+    if (status == ERROR_SUCCESS) {
+        status = RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
+    }
+    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
 }
 
 // One value to write under HKEY_CLASSES_ROOT; a null name is the key's default value.
@@ -40,12 +147,13 @@ struct RegistryValue {
 };
 
 // The platform's standard keys of an in-process class: its name, this DLL in the apartment
-// threading model, its type library; and for the application object its ProgIDs.
+// threading model, its type library; and for the application object its ProgIDs. Each key's
+// parent comes before it, so that a registration taken back can tell the keys it made.
 std::vector<RegistryValue> ClassValues(const ClassDescription& described, const std::wstring& path,
                                        const std::wstring& library) {
     const std::wstring classId = GuidText(described.classId);
     const std::wstring key = L"CLSID\\" + classId;
-    const std::wstring name(reinterpret_cast<const wchar_t*>(described.name.c_str()));
+    const std::wstring name = ClassName(described);
     std::vector<RegistryValue> values = {
         {key, nullptr, name},
         {key + L"\\InprocServer32", nullptr, path},
@@ -68,65 +176,191 @@ std::vector<RegistryValue> ClassValues(const ClassDescription& described, const 
     return values;
 }
 
-HRESULT Write(const std::vector<RegistryValue>& values) {
-    for (const auto& value : values) {
-        LSTATUS status = RegSetKeyValueW(
-            HKEY_CLASSES_ROOT, value.key.c_str(), value.name, REG_SZ, value.data.c_str(),
-            static_cast<DWORD>((value.data.size() + 1) * sizeof(wchar_t)));
-        if (status != ERROR_SUCCESS) {
-            return HRESULT_FROM_WIN32(status);
-        }
+// A value as the registry held it: its type and bytes.
+struct StoredValue {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+};
+
+std::optional<StoredValue> ReadStored(const std::wstring& key, const wchar_t* name) {
+    constexpr DWORD kAsStored = RRF_RT_ANY | RRF_NOEXPAND;
+    StoredValue stored;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, kAsStored, &stored.type, nullptr,
+                     &size) != ERROR_SUCCESS) {
+        return std::nullopt;
     }
-    return S_OK;
+    stored.data.resize(size);
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, kAsStored, &stored.type,
+                     stored.data.data(), &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    stored.data.resize(size);
+    return stored;
 }
 
-void DeleteTree(const std::wstring& key) {
-    RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
-    RegDeleteKeyW(HKEY_CLASSES_ROOT, key.c_str());
-}
+// What one registration has written, and what it replaced, so that a registration that fails
+// part of the way can be taken back: new keys are deleted, replaced values restored, and the
+// type library registered again to whichever file held it before. Taken back on destruction
+// unless kept.
+class PendingRegistration {
+  public:
+    explicit PendingRegistration(FileIdentity self) : self_(self) {}
+    PendingRegistration(const PendingRegistration&) = delete;
+    PendingRegistration& operator=(const PendingRegistration&) = delete;
+    ~PendingRegistration() {
+        if (!kept_) {
+            TakeBack();
+        }
+    }
+
+    HRESULT RegisterTypeLibrary(ITypeLib* library, const TLIBATTR& attributes,
+                                const std::wstring& path) {
+        typeLibrary_ = attributes;
+        previousTypeLibraryPath_ = RegisteredPath(TypeLibraryPathKey(attributes));
+        return RegisterTypeLib(library, const_cast<wchar_t*>(path.c_str()), nullptr);
+    }
+
+    HRESULT Write(const RegistryValue& value) {
+        // Noted before writing: a write that fails may still have made its key.
+        values_.push_back({value, ReadStored(value.key, value.name), !KeyExists(value.key)});
+        const LSTATUS status = RegSetKeyValueW(
+            HKEY_CLASSES_ROOT, value.key.c_str(), value.name, REG_SZ, value.data.c_str(),
+            static_cast<DWORD>((value.data.size() + 1) * sizeof(wchar_t)));
+        return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
+    }
+
+    void Keep() { kept_ = true; }
+
+  private:
+    struct WrittenValue {
+        RegistryValue value;
+        std::optional<StoredValue> replaced;
+        bool keyMade;
+    };
+
+    void TakeBack() {
+        for (auto written = values_.rbegin(); written != values_.rend(); ++written) {
+            const RegistryValue& value = written->value;
+            if (written->keyMade) {
+                DeleteTree(value.key);
+            } else if (written->replaced) {
+                const StoredValue& replaced = *written->replaced;
+                RegSetKeyValueW(HKEY_CLASSES_ROOT, value.key.c_str(), value.name, replaced.type,
+                                replaced.data.data(), static_cast<DWORD>(replaced.data.size()));
+            } else {
+                RegDeleteKeyValueW(HKEY_CLASSES_ROOT, value.key.c_str(), value.name);
+            }
+        }
+        if (typeLibrary_) {
+            RestoreTypeLibrary(*typeLibrary_);
+        }
+    }
+
+    void RestoreTypeLibrary(const TLIBATTR& attributes) {
+        const auto& previous = previousTypeLibraryPath_;
+        if (previous && IdentityOf(*previous) == self_) {
+            return;  // this file held it before, and still does
+        }
+        if (previous) {
+            // Registered under the path exactly as it was written.
+            ITypeLib* earlier = nullptr;
+            if (SUCCEEDED(LoadTypeLibEx(previous->c_str(), REGKIND_NONE, &earlier))) {
+                const HRESULT hr =
+                    RegisterTypeLib(earlier, const_cast<wchar_t*>(previous->c_str()), nullptr);
+                earlier->Release();
+                if (SUCCEEDED(hr)) {
+                    return;
+                }
+            }
+        }
+        UnRegisterTypeLib(attributes.guid, attributes.wMajorVerNum, attributes.wMinorVerNum,
+                          attributes.lcid, attributes.syskind);
+    }
+
+    FileIdentity self_;
+    std::vector<WrittenValue> values_;
+    std::optional<TLIBATTR> typeLibrary_;
+    std::optional<std::wstring> previousTypeLibraryPath_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
 HRESULT RegisterServer() {
     try {
         const std::wstring path = ModulePath();
+        const auto self = IdentityOf(path);
+        if (!self) {
+            return SELFREG_E_CLASS;
+        }
         ITypeLib* library = KestrelTypeLibrary();
-        HRESULT hr = RegisterTypeLib(library, const_cast<wchar_t*>(path.c_str()), nullptr);
+        TLIBATTR attributes;
+        HRESULT hr = LibraryAttributes(library, attributes);
         if (FAILED(hr)) {
             return hr;
         }
-        TLIBATTR* attributes = nullptr;
-        library->GetLibAttr(&attributes);
-        const std::wstring libraryId = GuidText(attributes->guid);
-        library->ReleaseTLibAttr(attributes);
+        PendingRegistration registration(*self);
+        hr = registration.RegisterTypeLibrary(library, attributes, path);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        const std::wstring libraryId = GuidText(attributes.guid);
         for (const auto& described : AllClasses()) {
-            hr = Write(ClassValues(described, path, libraryId));
-            if (FAILED(hr)) {
-                return hr;
+            for (const auto& value : ClassValues(described, path, libraryId)) {
+                hr = registration.Write(value);
+                if (FAILED(hr)) {
+                    return hr;
+                }
             }
         }
+        registration.Keep();
         return S_OK;
     } catch (const std::exception&) {
         return SELFREG_E_CLASS;
     }
 }
 
+// Removes only what names this very file: another copy's registration (an installed one, say,
+// or the other platform's) stays whole.
 HRESULT UnregisterServer() {
     try {
-        for (const auto& described : AllClasses()) {
-            DeleteTree(L"CLSID\\" + GuidText(described.classId));
+        const auto self = IdentityOf(ModulePath());
+        if (!self) {
+            return SELFREG_E_CLASS;
         }
-        DeleteTree(kProgId);
-        DeleteTree(kVersionedProgId);
-        TLIBATTR* attributes = nullptr;
-        ITypeLib* library = KestrelTypeLibrary();
-        library->GetLibAttr(&attributes);
-        HRESULT hr =
-            UnRegisterTypeLib(attributes->guid, attributes->wMajorVerNum, attributes->wMinorVerNum,
-                              attributes->lcid, attributes->syskind);
-        library->ReleaseTLibAttr(attributes);
-        // Nothing to remove is no failure: unregistering twice succeeds.
-        return hr == TYPE_E_REGISTRYACCESS ? S_OK : hr;
+        bool applicationRemoved = false;
+        std::wstring applicationKey;
+        for (const auto& described : AllClasses()) {
+            const std::wstring key = L"CLSID\\" + GuidText(described.classId);
+            if (!NamesFile(key + L"\\InprocServer32", *self)) {
+                continue;
+            }
+            if (const LSTATUS status = DeleteTree(key); status != ERROR_SUCCESS) {
+                return HRESULT_FROM_WIN32(status);
+            }
+            if (ClassName(described) == kApplicationClass) {
+                applicationRemoved = true;
+                applicationKey = key;
+            }
+        }
+        if (applicationRemoved && !RegisteredInOtherView(applicationKey)) {
+            for (const wchar_t* progId : {kProgId, kVersionedProgId}) {
+                if (const LSTATUS status = DeleteTree(progId); status != ERROR_SUCCESS) {
+                    return HRESULT_FROM_WIN32(status);
+                }
+            }
+        }
+        TLIBATTR attributes;
+        const HRESULT hr = LibraryAttributes(KestrelTypeLibrary(), attributes);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        if (!NamesFile(TypeLibraryPathKey(attributes), *self)) {
+            return S_OK;
+        }
+        return UnRegisterTypeLib(attributes.guid, attributes.wMajorVerNum, attributes.wMinorVerNum,
+                                 attributes.lcid, attributes.syskind);
     } catch (const std::exception&) {
         return SELFREG_E_CLASS;
     }
