@@ -6,8 +6,11 @@ right after it (blank lines between are fine) is exactly what it prints. Every `
 wherever it stands, must be valid T-SQL: a statement, or a condition, select-list item or table
 source. ```text blocks show what is not SQL (error messages, fragments that stand nowhere alone).
 
-    doc_examples.py script WINE_RUN FILE.md...     runs the vb and js examples under cscript
-                                                   (Kestrel.dll registered in that prefix)
+    doc_examples.py script WINE_RUN FILE.md...     runs each vb and js example on its own under
+                                                   cscript (Kestrel.dll registered in that
+                                                   prefix): an example that makes the global SQL
+                                                   stands alone, every other one runs after the
+                                                   file's set-up, its first example that does
     doc_examples.py cpp PREFIX FILE.md...          builds and runs the cpp examples against the
                                                    C++ package installed in PREFIX, with the
                                                    flags in KESTREL_CXXFLAGS
@@ -22,7 +25,6 @@ import tempfile
 import tsql
 
 FENCE = re.compile(r"^```(\w*)\n(.*?)^```\n", re.M | re.S)
-MARK = "#@example"
 
 
 class Example:
@@ -87,40 +89,52 @@ def indent(text):
     return "\n".join("    | " + line for line in text.rstrip("\n").split("\n")) or "    |"
 
 
+# An example that makes the global SQL itself stands alone; every other one runs after the
+# file's set-up, its first example of that language that makes SQL.
+MAKES_SQL = {"vb": re.compile(r"^Set SQL = ", re.M), "js": re.compile(r"^var SQL = ", re.M)}
+
+
+def scripts_of(path, language):
+    """(example, the script that runs it on its own) for each example of the language."""
+    chosen = [e for e in examples(path) if e.language == language]
+    setup = next((e for e in chosen if MAKES_SQL[language].search(e.code)), None)
+    for example in chosen:
+        alone = setup is None or MAKES_SQL[language].search(example.code)
+        yield example, example.code if alone else setup.code + "\n" + example.code
+
+
+def cscript(wine_run, script):
+    """What the script prints, and its errors. The output goes through files, not pipes: Wine's
+    own background processes, which outlive the script by seconds, would hold a pipe open."""
+    with tempfile.TemporaryFile("w+", errors="replace") as out, \
+            tempfile.TemporaryFile("w+", errors="replace") as err:
+        subprocess.run([wine_run, "cscript", "//nologo", "Z:" + script], stdout=out, stderr=err,
+                       timeout=120)
+        out.seek(0)
+        err.seek(0)
+        return out.read(), err.read()
+
+
 def run_scripts(wine_run, paths):
-    """All vb examples of a file run in one script, in order, as a reader would run them; the
-    same for js. Marker lines split the output."""
+    """Each vb and js example runs on its own, in a script of its own after the file's set-up
+    lines, as a reader who copies that one example would run it."""
     failures = []
     for path in paths:
-        for language, echo, suffix in (("vb", 'WScript.Echo "{}"', ".vbs"),
-                                       ("js", 'WScript.Echo("{}");', ".js")):
-            chosen = [e for e in examples(path) if e.language == language]
-            if not chosen:
-                continue
-            lines = []
-            for n, example in enumerate(chosen):
-                lines += [echo.format(f"{MARK} {n}"), example.code]
-            lines.append(echo.format(f"{MARK} end"))
-            with tempfile.NamedTemporaryFile("w", suffix=suffix, delete=False) as script:
-                script.write("\r\n".join(lines))
-            try:
-                run = subprocess.run([wine_run, "cscript", "//nologo", "Z:" + script.name],
-                                     capture_output=True, text=True, errors="replace",
-                                     timeout=120)
-            finally:
-                os.unlink(script.name)
-            parts = re.split(rf"^{MARK} (\d+|end)\r?\n", run.stdout, flags=re.M)
-            printed = dict(zip(parts[1::2], parts[2::2]))
-            for n, example in enumerate(chosen):
-                if str(n) not in printed or (str(n + 1) not in printed and n + 1 < len(chosen)):
-                    failures.append(f"{example.where()}: the {language} example stopped the "
-                                    f"script: {run.stdout[-300:]}{run.stderr}")
-                    break
-                failures += compare(example, printed[str(n)])
-            else:
-                if "end" not in printed:
-                    failures.append(f"{path}: the {language} examples did not run to the end: "
-                                    f"{run.stderr}")
+        for language, suffix in (("vb", ".vbs"), ("js", ".js")):
+            for example, script_text in scripts_of(path, language):
+                with tempfile.NamedTemporaryFile("w", suffix=suffix, delete=False) as script:
+                    script.write(script_text.replace("\n", "\r\n"))
+                try:
+                    printed, errors = cscript(wine_run, script.name)
+                finally:
+                    os.unlink(script.name)
+                # cscript ends with 0 even after a script error; Windows reports it on stderr,
+                # Wine says nothing (and what the example prints then falls short).
+                if errors.strip():
+                    failures.append(f"{example.where()}: the {language} example stopped: "
+                                    f"{errors.strip()}")
+                    continue
+                failures += compare(example, printed)
     return failures
 
 

@@ -21,6 +21,7 @@ VALID_STATEMENTS = [
     "SELECT u.Id FROM ((SELECT Id FROM Archive) UNION (SELECT Id FROM Old)) u",
     "SELECT q.Id FROM (SELECT * FROM Orders WHERE Orders.Id = 5) q",
     "SELECT * FROM Orders o WHERE o.CustomerId IN ((SELECT Id FROM A) UNION (SELECT Id FROM B))",
+    "SELECT * FROM Orders o WHERE o.CustomerId = (SELECT MAX(Id) FROM Vip)",
     "SELECT o.* FROM dbo.Orders o WHERE 1 = 0 AND o.Qty >= -7",
     "SELECT * FROM T WHERE T.A = 1E+300 "
     "AND T.B IN (-1.5E+39, 99999999999999997748809823456034029568)",

@@ -320,6 +320,7 @@ class Parser:
         self.expect_symbol("(")
         self.query_expression()
         self.expect_symbol(")")
+        return True
 
     # --- expressions --------------------------------------------------------------------
     def expression(self):
