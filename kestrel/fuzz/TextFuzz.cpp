@@ -4,7 +4,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +45,22 @@ bool OnlyUnitsOf(const Text& text, const std::u16string& allowed) {
     return text.find_first_not_of(allowed) == Text::npos;
 }
 
+// 10^38 or more in magnitude: past what SQL Server's numeric holds in digits. 1e38 as a double
+// lies just below 10^38, and the next double, or float, above it already past it.
+bool PastNumeric(double value) {
+    return std::abs(value) > 1e38;
+}
+
+// The whole digits of a large number, as the platform's conversion to text writes them.
+Text FixedDigits(double value, bool single) {
+    std::array<char, 400> buffer{};
+    const auto result = single ? std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                               static_cast<float>(value), std::chars_format::fixed)
+                               : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                               std::chars_format::fixed);
+    return Text(buffer.data(), result.ptr);
+}
+
 void CheckFloatingText(const Text& text, double value, bool single) {
     if (value == 0) {
         ExpectText("zero, of either sign", u"0", text);
@@ -51,8 +69,13 @@ void CheckFloatingText(const Text& text, double value, bool single) {
     if (!OnlyUnitsOf(text, u"0123456789-.eE+") || text.empty()) {
         Fail("a number's text holds nothing but the number", u"digits", text);
     }
-    if (std::trunc(value) == value && !OnlyUnitsOf(text.substr(text[0] == u'-'), u"0123456789")) {
-        Fail("a whole number is its decimal digits", u"digits", text);
+    const Text magnitude = text.substr(text[0] == u'-');
+    if (PastNumeric(value)) {
+        if (magnitude.find(u'E') == Text::npos || !OnlyUnitsOf(magnitude, u"0123456789.E+")) {
+            Fail("a number of 10^38 or more is a float literal in exponent form", u"1E+38", text);
+        }
+    } else if (std::trunc(value) == value && !OnlyUnitsOf(magnitude, u"0123456789")) {
+        Fail("a whole number below 10^38 is its decimal digits", u"digits", text);
     }
     const std::string narrow = Narrow(text);
     char* end = nullptr;
@@ -203,7 +226,7 @@ double AnyDouble(FuzzedDataProvider& input) {
 struct FuzzValue {
     Value value;
     std::optional<Text> expectedLiteral;
-    bool likeable = true;  // its to-text form is its literal, or the string itself
+    bool likeable = true;  // its LIKE pattern is known to LikeSource
 };
 
 std::optional<FuzzValue> NextValue(FuzzedDataProvider& input) {
@@ -307,6 +330,12 @@ Text LikeSource(const Value& value, const Text& literal) {
             return {};
         case ValueKind::Boolean:
             return value.BooleanValue() ? u"True" : u"False";
+        case ValueKind::Double:
+        case ValueKind::Single:
+            // A pattern is text, which holds any number of digits.
+            return PastNumeric(value.FloatingValue())
+                       ? FixedDigits(value.FloatingValue(), value.Kind() == ValueKind::Single)
+                       : literal;
         default:
             return literal;
     }
