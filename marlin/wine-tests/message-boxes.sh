@@ -4,13 +4,12 @@
 # It runs in a Wine prefix of its own: Wine picks a session's display driver when the session's
 # first program starts, and the build tree's shared prefix may already be running programs
 # without a display. That prefix is made on the first run and kept.
-# usage: message-boxes.sh WINE_PREFIX BENCH_DIR OUTPUT_DIR
+# usage: message-boxes.sh WINE_RUN WINE_PREFIX BENCH_DIR OUTPUT_DIR
 set -uo pipefail
-export WINEPREFIX=$1
-bench=$2
-out=$3
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+run=$1
+prefix=$2
+bench=$3
+out=$4
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
@@ -37,7 +36,7 @@ xvfb_pid=$!
 host_pid=
 cleanup() {
     [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
-    wineserver -k 2>/dev/null
+    "$run" --prefix "$prefix" --stop 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
 }
@@ -49,15 +48,15 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$display"
 
-[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+"$run" --prefix "$prefix" --init
 # Real, unmanaged windows that xdotool can find and photograph.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+"$run" --prefix "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Starts the host in the background; its standard output goes to $out/NAME.out.
 start_host() {  # start_host NAME ARGS...
     local name=$1
     shift
-    wine "$bench/marlin-host.exe" "$@" >"$out/$name.out" 2>&1 &
+    "$run" --prefix "$prefix" "$bench/marlin-host.exe" "$@" >"$out/$name.out" 2>&1 &
     host_pid=$!
 }
 
