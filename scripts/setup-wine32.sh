@@ -24,9 +24,12 @@ fetch() {
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/archives/partial" "$apt_dir/sources.list.d" \
         "$apt_dir/preferences.d"
     local keyring=/usr/share/keyrings/debian-archive-keyring.gpg s
-    for s in "$suite" "$suite-updates" "$suite-backports"; do
-        echo "deb [signed-by=$keyring] http://deb.debian.org/debian $s main"
-    done >"$apt_dir/sources.list"
+    {
+        for s in "$suite" "$suite-updates" "$suite-backports"; do
+            echo "deb [signed-by=$keyring] http://deb.debian.org/debian $s main"
+        done
+        echo "deb [signed-by=$keyring] http://deb.debian.org/debian-security $suite-security main"
+    } >"$apt_dir/sources.list"
     # An empty status file: apt takes nothing as installed and fetches the whole i386 tree.
     : >"$apt_dir/status"
     cat >"$apt_dir/apt.conf" <<EOF
