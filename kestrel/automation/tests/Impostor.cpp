@@ -16,8 +16,9 @@ using kestrel::automation::ComPtr;
 // Each interface gets a face of its own, a vtable whose every operation takes exactly the
 // arguments the interface declares: with the 32-bit calling convention the called function
 // removes its arguments from the stack, so one function cannot stand for operations of different
-// signatures. The signatures come from the interfaces' type descriptions (Kestrel's library,
-// and the platform's for IDispatch); an interface described nowhere has IDispatch's shape.
+// signatures. (With the 64-bit one the caller does, and the counts below make no difference.)
+// The signatures come from the interfaces' type descriptions (Kestrel's library, and the
+// platform's for IDispatch); an interface described nowhere has IDispatch's shape.
 namespace {
 
 constexpr std::size_t kSlots = 64;
@@ -104,8 +105,9 @@ void DescribeSlots(ITypeInfo* info, std::vector<const void*>& slots) {
     HREFTYPE reference = 0;
     ComPtr<ITypeInfo> other;
     if (kind == TKIND_DISPATCH) {
-        // A dual interface's vtable is described by its interface half.
-        if (dual && SUCCEEDED(info->GetRefTypeOfImplType(-1, &reference)) &&
+        // A dual interface's vtable is described by its interface half; a dispatch-only
+        // interface's vtable is IDispatch's, its one base.
+        if (SUCCEEDED(info->GetRefTypeOfImplType(dual ? -1 : 0, &reference)) &&
             SUCCEEDED(info->GetRefTypeInfo(reference, other.Put()))) {
             DescribeSlots(other.Get(), slots);
         }
