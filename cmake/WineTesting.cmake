@@ -1,5 +1,18 @@
 # Windows programs built here are run by CTest under Wine, in one private prefix per build
-# tree. Only 64-bit programs can run on this machine; 32-bit builds are inspected instead.
+# tree: 64-bit programs under the host's Wine, 32-bit ones under Debian's 32-bit Wine on the qemu
+# user-mode emulator, which scripts/setup.sh prepares in build/wine32 (this kernel runs no 32-bit
+# code itself).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KM_WINE_BITS 64)
+    set(KM_WINE_ARCH win64)
+    set(KM_WINE_LOADER wine)
+else()
+    set(KM_WINE_BITS 32)
+    set(KM_WINE_ARCH win32)
+    set(KM_WINE32_ROOT ${PROJECT_SOURCE_DIR}/build/wine32/root
+        CACHE PATH "The unpacked 32-bit Wine tree that scripts/setup-wine32.sh prepares")
+    set(KM_WINE_LOADER ${KM_WINE32_ROOT}/usr/lib/wine/wine)
+endif()
 set(KM_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(KM_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${KM_WINE_RUN}
@@ -7,14 +20,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${KM_WINE_RUN}
                                 WORLD_READ WORLD_EXECUTE
                @ONLY)
 
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(KM_CAN_RUN_WINDOWS_PROGRAMS ON)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${KM_WINE_RUN})
-    add_test(NAME wine_prefix COMMAND ${KM_WINE_RUN} --init)
-    set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
-else()
-    set(KM_CAN_RUN_WINDOWS_PROGRAMS OFF)
-endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${KM_WINE_RUN})
+add_test(NAME wine_prefix COMMAND ${KM_WINE_RUN} --init)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
 
 # add_wine_test(NAME <name> COMMAND <target-or-program> [args...])
 # A test that runs under Wine after the prefix exists. A target named as the command is run

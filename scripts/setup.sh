@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive and by package name, whatever this project needs that the
-# machine lacks. Installs nothing when everything is already there.
+# machine lacks, then prepares the 32-bit Wine in build/wine32 (scripts/setup-wine32.sh).
+# Installs nothing when everything is already there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     # native build, tests and benchmarks (googletest: the sources, also built for Windows)
@@ -16,7 +18,7 @@ packages=(
     clang libclang-rt-14-dev
     # Windows Installer packages built and read on Linux, and the release archive
     wixl msitools zip
-    # the 32-bit DLL executed under a CPU emulator (run with /usr/bin/python3)
+    # the 32-bit Marlin.dll executed under a CPU emulator (run with /usr/bin/python3)
     python3-unicorn python3-pefile
 )
 # The JavaScript peers of the benchmarks install with npm; any Node.js already here will do.
@@ -26,10 +28,12 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+scripts/setup-wine32.sh

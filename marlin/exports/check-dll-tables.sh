@@ -1,6 +1,6 @@
 #!/bin/sh
-# Reads Marlin.dll's export and import tables with objdump (so it works for the 32-bit DLL,
-# which cannot run here) and checks them against what an installer host and a bare Windows
+# Reads Marlin.dll's export and import tables with objdump (as a file, for either bitness,
+# without running it) and checks them against what an installer host and a bare Windows
 # system expect: exactly the nine plug-in exports, undecorated, and system DLLs only.
 # usage: check-dll-tables.sh OBJDUMP MARLIN_DLL
 set -eu

@@ -6,14 +6,14 @@
 # without a display. That prefix is made on the first run and kept.
 # The stand-in Restart Manager goes into the prefix's system folder, where the plug-in finds the
 # real one, and the override makes Wine load it instead of its own.
-# usage: message-boxes.sh WINE_PREFIX BENCH_DIR OUTPUT_DIR RESTART_MANAGER_DLL
+# usage: message-boxes.sh WINE_RUN WINE_PREFIX BENCH_DIR OUTPUT_DIR RESTART_MANAGER_DLL
 set -uo pipefail
-export WINEPREFIX=$1
-bench=$2
-out=$3
-restart_manager=$4
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;rstrtmgr=n"
+run=$1
+prefix=$2
+bench=$3
+out=$4
+restart_manager=$5
+export WINEDLLOVERRIDES="rstrtmgr=n"
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
@@ -40,7 +40,7 @@ xvfb_pid=$!
 host_pid=
 cleanup() {
     [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
-    wineserver -k 2>/dev/null
+    "$run" --prefix "$prefix" --stop 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
 }
@@ -52,16 +52,16 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$display"
 
-[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
-cp "$restart_manager" "$WINEPREFIX/drive_c/windows/system32/rstrtmgr.dll"
+"$run" --prefix "$prefix" --init
+cp "$restart_manager" "$prefix/drive_c/windows/system32/rstrtmgr.dll"
 # Real, unmanaged windows that xdotool can find and photograph.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+"$run" --prefix "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Starts the host in the background; its standard output goes to $out/NAME.out.
 start_host() {  # start_host NAME ARGS...
     local name=$1
     shift
-    wine "$bench/marlin-host.exe" "$@" >"$out/$name.out" 2>&1 &
+    "$run" --prefix "$prefix" "$bench/marlin-host.exe" "$@" >"$out/$name.out" 2>&1 &
     host_pid=$!
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Installs Kestrel's x64 package with msiexec in a clean Wine prefix of its own and removes it
-again, checking what a user sees at each step:
+"""Installs a Kestrel package with msiexec in a clean Wine prefix of its own, of the package's
+bitness, and removes it again, checking what a user sees at each step:
 
 - installed: the files are in Program Files\\Kestrel, CreateObject("Kestrel.Singletons") works
   from cscript, and every example script prints statements that are valid T-SQL;
@@ -8,7 +8,9 @@ again, checking what a user sees at each step:
   file in the same place (both exported with regedit from the same prefix);
 - removed: the files and every key are gone, and CreateObject fails with error 429.
 
-    msi_install.py PACKAGE.msi BUILT_Kestrel.dll WORK_DIR EXAMPLES_DIR
+    msi_install.py WINE_RUN PACKAGE.msi BUILT_Kestrel.dll WORK_DIR EXAMPLES_DIR
+
+WINE_RUN is the build's wine-run.sh, which runs programs of the build's bitness.
 """
 
 import glob
@@ -38,17 +40,16 @@ End If
 
 
 class Prefix:
-    def __init__(self, work):
+    def __init__(self, wine_run, work):
         self.work = work
         self.path = os.path.join(work, "prefix")
-        self.env = dict(os.environ, WINEPREFIX=self.path, WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.wine = [wine_run, "--prefix", self.path]
 
     def run(self, *args, check=True):
         # Output goes through files, not pipes: Wine's own background processes, which live as
         # long as the server, would otherwise hold a pipe open after the program has ended.
         with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
-            code = subprocess.run(["wine", *args], env=self.env, stdout=out, stderr=err,
+            code = subprocess.run([*self.wine, *args], stdout=out, stderr=err,
                                   timeout=120).returncode
             out.seek(0)
             err.seek(0)
@@ -73,13 +74,13 @@ class Prefix:
         program does not wait for a server to start and load the registry."""
         os.makedirs(self.path)
         # The server runs on in the background: it must not hold this script's pipes.
-        subprocess.run(["wineserver", "-p"], env=self.env, stdout=subprocess.DEVNULL,
+        subprocess.run([*self.wine, "--server", "-p"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True)
-        subprocess.run(["wineboot", "--init"], env=self.env, stdout=subprocess.DEVNULL,
+        subprocess.run([*self.wine, "wineboot", "--init"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True)
 
     def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
+        subprocess.run([*self.wine, "--stop"], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
 
 
@@ -113,10 +114,10 @@ def describe(entries):
 
 
 def main():
-    msi, built_dll, work, examples = sys.argv[1:5]
+    wine_run, msi, built_dll, work, examples = sys.argv[1:6]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    prefix = Prefix(work)
+    prefix = Prefix(wine_run, work)
     create_script = os.path.join(work, "create.vbs")
     with open(create_script, "w") as f:
         f.write(CREATE_SCRIPT)

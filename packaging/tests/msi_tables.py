@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Reads the tables of Kestrel's x86 package, which cannot be installed on this machine: a
-32-bit package into the 32-bit Program Files, a 32-bit Kestrel.dll of the product's version,
-and the same registry data as the x64 package except for the type library's platform key and
-the 32-bit view's copy of the interfaces, which a 32-bit package cannot write apart.
+"""Reads the tables of Kestrel's x86 package for what installing it in a 32-bit prefix cannot
+show: a 32-bit package into the 32-bit Program Files (of a 64-bit Windows), a 32-bit Kestrel.dll
+of the product's version, and the same registry data as the x64 package except for the type
+library's platform key and the 32-bit view's copy of the interfaces, which a 32-bit package
+cannot write apart.
 
     msi_tables.py PACKAGE-x86.msi WORK_DIR [PACKAGE-x64.msi]
 

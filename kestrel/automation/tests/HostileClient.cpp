@@ -24,6 +24,7 @@
 #include "ComHandles.h"
 #include "CountedObject.h"
 #include "Expect.h"
+#include "Impostor.h"
 #include "KestrelInterfaces.h"
 
 using namespace KestrelCom;
@@ -85,47 +86,6 @@ VARIANT Array(VARTYPE elementType, std::vector<SAFEARRAYBOUND> bounds) {
 class UnknownOnly final : public CountedObject<IUnknown, IID_IUnknown> {
   private:
     ~UnknownOnly() override = default;
-};
-
-// Answers every interface anyone asks for, the library's private ones included, with one vtable
-// whose every operation after IUnknown's fails with E_NOTIMPL. (The x64 calling convention
-// lets one function stand for operations of any signature; these tests run on x64 only.)
-struct Impostor {
-    static HRESULT STDMETHODCALLTYPE QueryInterface(Impostor* self, REFIID, void** out) {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        *out = self;
-        ++self->references;
-        return S_OK;
-    }
-    static ULONG STDMETHODCALLTYPE AddRef(Impostor* self) { return ++self->references; }
-    static ULONG STDMETHODCALLTYPE Release(Impostor* self) {
-        ULONG remaining = --self->references;
-        if (remaining == 0) {
-            delete self;
-        }
-        return remaining;
-    }
-    static HRESULT STDMETHODCALLTYPE NotImplemented() { return E_NOTIMPL; }
-
-    static void* const* Vtable() {
-        static void* table[64] = {};
-        if (table[0] == nullptr) {
-            for (auto& slot : table) {
-                slot = reinterpret_cast<void*>(&NotImplemented);
-            }
-            table[0] = reinterpret_cast<void*>(&QueryInterface);
-            table[1] = reinterpret_cast<void*>(&AddRef);
-            table[2] = reinterpret_cast<void*>(&Release);
-        }
-        return table;
-    }
-
-    static IUnknown* Make() { return reinterpret_cast<IUnknown*>(new Impostor()); }
-
-    void* const* vtable = Vtable();
-    ULONG references = 1;
 };
 
 // ----- Calls --------------------------------------------------------------------------------
@@ -400,7 +360,7 @@ std::vector<OddValue> OddValues() {
          }},
         {"object answering every interface",
          [] {
-             IUnknown* object = Impostor::Make();
+             IUnknown* object = MakeImpostor();
              VARIANT v = ObjectValue(object);
              object->Release();
              return v;
@@ -665,7 +625,7 @@ void RefusedCalls(Objects& objects) {
 // A client's object that answers every interface, the library's private ones included, is
 // still the client's: the library calls it through the public interfaces only.
 void Impostors(Objects& objects) {
-    ComPtr<IUnknown> impostor(Impostor::Make());
+    ComPtr<IUnknown> impostor(MakeImpostor());
     Outcome query;
     Invoke(objects.table.Get(), IdOf(objects.table.Get(), L"Where"), {ObjectValue(impostor.Get())},
            query);
