@@ -21,7 +21,7 @@ std::string Repeated(const std::string& piece, int times) {
 TEST(DeepTreeTest, ALongAndChainRendersAndIsReleased) {
     auto t = SQL()->Table(u"T");
     auto a = t->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = a;
+    Ref<SqlCondition> chain = a;
     for (int i = 1; i < kDepth; ++i) {
         chain = chain->And(a);
     }
@@ -32,7 +32,7 @@ TEST(DeepTreeTest, ALongAndChainRendersAndIsReleased) {
 }
 
 TEST(DeepTreeTest, NestedDerivedTablesRenderAndAreReleased) {
-    std::shared_ptr<SqlRelation> query = SQL()->Table(u"T");
+    Ref<SqlRelation> query = SQL()->Table(u"T");
     for (int i = 0; i < kDepth; ++i) {
         query = query->Select({u"*"})->As(u"q");
     }
@@ -43,9 +43,9 @@ TEST(DeepTreeTest, NestedDerivedTablesRenderAndAreReleased) {
 TEST(DeepTreeTest, NestedOrJoinAndUnionChainsRender) {
     auto t = SQL()->Table(u"T");
     auto a = t->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> either = a;
-    std::shared_ptr<SqlRelation> joined = t;
-    std::shared_ptr<SqlRelation> united = t;
+    Ref<SqlCondition> either = a;
+    Ref<SqlRelation> joined = t;
+    Ref<SqlRelation> united = t;
     for (int i = 1; i < kDepth; ++i) {
         either = either->Or(a);
         joined = joined->Join(t)->On(a);
@@ -60,7 +60,7 @@ TEST(DeepTreeTest, NestedOrJoinAndUnionChainsRender) {
 
 TEST(DeepTreeTest, AnErrorAtTheBottomOfADeepTreeReachesTheCaller) {
     auto t = SQL()->Table(u"T");
-    std::shared_ptr<SqlCondition> chain = t->Where(nullptr)->Field(u"Id")->Eq(1);
+    Ref<SqlCondition> chain = t->Where(nullptr)->Field(u"Id")->Eq(1);
     for (int i = 1; i < kDepth; ++i) {
         chain = chain->And(t->Field(u"A")->Eq(i));
     }
@@ -72,7 +72,7 @@ TEST(DeepTreeTest, AnErrorAtTheBottomOfADeepTreeReachesTheCaller) {
 }
 
 TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
-    std::shared_ptr<SqlField> call = SQL()->Table(u"T")->Field(u"A");
+    Ref<SqlField> call = SQL()->Table(u"T")->Field(u"A");
     for (int i = 0; i < kDepth; ++i) {
         call = SQL()->Func(u"F", call);
     }
@@ -84,7 +84,7 @@ TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
 TEST(DeepTreeTest, AListGoesOnAfterADeepItem) {
     auto t = SQL()->Table(u"T");
     auto a = t->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = a;
+    Ref<SqlCondition> chain = a;
     for (int i = 1; i < 1000; ++i) {
         chain = chain->And(a);
     }

@@ -6,8 +6,8 @@ namespace kestrel::testing {
 namespace {
 
 // Every link holds the previous link twice, so the text doubles with each link.
-std::shared_ptr<SqlCondition> Doubled(int links) {
-    std::shared_ptr<SqlCondition> top = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+Ref<SqlCondition> Doubled(int links) {
+    Ref<SqlCondition> top = SQL()->Table(u"T")->Field(u"A")->Eq(1);
     for (int i = 0; i < links; ++i) {
         top = top->And(top);
     }
@@ -15,9 +15,9 @@ std::shared_ptr<SqlCondition> Doubled(int links) {
 }
 
 // Deeper than the writer nests, so that most of it is written from the writer's queue.
-std::shared_ptr<SqlCondition> LongChain() {
+Ref<SqlCondition> LongChain() {
     const auto link = SQL()->Table(u"T")->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = link;
+    Ref<SqlCondition> chain = link;
     for (int i = 1; i < 1000; ++i) {
         chain = chain->And(link);
     }
@@ -25,12 +25,12 @@ std::shared_ptr<SqlCondition> LongChain() {
 }
 
 // The real longest text is a gigabyte and more; the writer takes a smaller one for the tests.
-Text RenderedWithin(const std::shared_ptr<Object>& element, std::size_t longest) {
+Text RenderedWithin(const Ref<Object>& element, std::size_t longest) {
     return SqlWriter::Render(*element->LibraryNode(), longest);
 }
 
 TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
-    const std::pair<std::string, std::shared_ptr<Object>> cases[] = {
+    const std::pair<std::string, Ref<Object>> cases[] = {
         {"a short text, within the writer's first buffer", SQL()->Table(u"T")->Field(u"A")->Eq(1)},
         {"a long chain, written partly from the writer's queue", LongChain()},
         {"shared parts written each time they appear", Doubled(10)},

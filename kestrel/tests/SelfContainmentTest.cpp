@@ -14,27 +14,27 @@ std::string ContainsItself(const std::string& typeName) {
 TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
     struct Case {
         std::string built;
-        std::function<std::shared_ptr<Object>(const std::shared_ptr<Collection>&)> close;
+        std::function<Ref<Object>(const Ref<Collection>&)> close;
         std::string typeName;
     };
     const Case cases[] = {
         {"a query filtered by a condition that holds the query",
-         [](const std::shared_ptr<Collection>& args) {
+         [](const Ref<Collection>& args) {
              auto query = SQL()->Table(u"T")->Where(SQL()->Func(u"EXISTS", args)->Eq(1));
              args->Add(query);
              return query;
          },
          "SqlQueryImpl"},
         {"a function whose arguments hold the function",
-         [](const std::shared_ptr<Collection>& args) {
+         [](const Ref<Collection>& args) {
              auto call = SQL()->Func(u"F", args);
              args->Add(call);
              return call;
          },
          "SqlNamedFunction"},
         {"a loop below a long chain, where the writer schedules instead of nesting",
-         [](const std::shared_ptr<Collection>& args) {
-             std::shared_ptr<SqlCondition> chain = SQL()->Func(u"F", args)->Eq(1);
+         [](const Ref<Collection>& args) {
+             Ref<SqlCondition> chain = SQL()->Func(u"F", args)->Eq(1);
              for (int i = 0; i < 1000; ++i) {
                  chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
              }
@@ -46,7 +46,7 @@ TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.built);
         auto args = NewCollection();
-        std::shared_ptr<Object> tree = c.close(args);
+        Ref<Object> tree = c.close(args);
         const Raised raised = RaisedBy([&] { Sql(tree); });
         EXPECT_EQ(raised.number, 5);
         EXPECT_EQ(raised.description, ContainsItself(c.typeName));
