@@ -6,11 +6,11 @@
 namespace kestrel::testing {
 namespace {
 
-// A client's own element: its text, or its own error.
-class ClientElement : public SqlElement {
+// A client's own element of the interface I: its text, or its own error.
+template <class I>
+class ClientOf : public I {
   public:
-    explicit ClientElement(Text text, bool fails = false) : text_(std::move(text)), fails_(fails) {}
-    Text TypeName() const override { return u"ClientElement"; }
+    explicit ClientOf(Text text, bool fails = false) : text_(std::move(text)), fails_(fails) {}
     Text ToSql() override {
         if (fails_) {
             throw KestrelError(1234, u"client says no", u"Client.Element");
@@ -23,19 +23,25 @@ class ClientElement : public SqlElement {
     bool fails_;
 };
 
-class ClientCondition final : public ClientElement, public SqlCondition {
+class ClientElement final : public ClientOf<SqlElement> {
   public:
-    using ClientElement::ClientElement;
+    using ClientOf::ClientOf;
+    Text TypeName() const override { return u"ClientElement"; }
+};
+
+class ClientCondition final : public ClientOf<SqlCondition> {
+  public:
+    using ClientOf::ClientOf;
     Text TypeName() const override { return u"ClientCondition"; }
     Ref<SqlCondition> And(Ref<SqlCondition>) override { return nullptr; }
     Ref<SqlCondition> Or(Ref<SqlCondition>) override { return nullptr; }
 };
 
 // A client's relation: a named source whose alias may be refused.
-class ClientRelation final : public ClientElement, public SqlRelation {
+class ClientRelation final : public ClientOf<SqlRelation> {
   public:
     ClientRelation(Text text, Text alias, bool aliasFails = false)
-        : ClientElement(std::move(text)), alias_(std::move(alias)), aliasFails_(aliasFails) {}
+        : ClientOf(std::move(text)), alias_(std::move(alias)), aliasFails_(aliasFails) {}
     Text TypeName() const override { return u"ClientRelation"; }
     Text Alias() override {
         if (aliasFails_) {
@@ -46,9 +52,7 @@ class ClientRelation final : public ClientElement, public SqlRelation {
     Text Name() override { return u"client_name"; }
     Ref<SqlRelation> Where(Ref<SqlCondition>) override { return nullptr; }
     Ref<SqlRelation> Select(ValueArray) override { return nullptr; }
-    Ref<SqlJoinBuilder> Join(Ref<SqlRelation>, std::int32_t) override {
-        return nullptr;
-    }
+    Ref<SqlJoinBuilder> Join(Ref<SqlRelation>, std::int32_t) override { return nullptr; }
     Ref<SqlField> Field(Text) override { return nullptr; }
     Ref<SqlRelation> As(Text) override { return nullptr; }
     Ref<SqlRelation> Union(Ref<SqlRelation>) override { return nullptr; }
@@ -65,7 +69,9 @@ class ForeignObject final : public Object {
   public:
     explicit ForeignObject(Text text) : inner_(MakeRef<ClientElement>(std::move(text))) {}
     Text TypeName() const override { return u"Foreign"; }
-    Ref<SqlElement> AsElement() override { return inner_; }
+    Ref<Object> Adapt(Interface which) override {
+        return which == Interface::Element ? Ref<Object>(inner_) : nullptr;
+    }
 
   private:
     Ref<ClientElement> inner_;

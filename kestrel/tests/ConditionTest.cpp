@@ -80,10 +80,14 @@ TEST(ConditionTest, CombiningLeavesItsInputsUnchanged) {
     EXPECT_EQ(Sql(both), Sql(both));
 }
 
-// A condition of the client's own that cannot write itself.
+// A condition of the client's own that answers no element interface, so cannot write itself.
 class MuteCondition final : public SqlCondition {
   public:
     Text TypeName() const override { return u"MuteCondition"; }
+    Ref<Object> Adapt(Interface which) override {
+        return which == Interface::Condition ? Ref<Object>(this) : nullptr;
+    }
+    Text ToSql() override { throw TypeMismatchError(); }
     Ref<SqlCondition> And(Ref<SqlCondition>) override { return nullptr; }
     Ref<SqlCondition> Or(Ref<SqlCondition>) override { return nullptr; }
 };

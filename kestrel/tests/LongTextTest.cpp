@@ -1,5 +1,4 @@
 #include "SqlTestSupport.h"
-#include "kestrel/render/Node.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel::testing {
@@ -26,7 +25,7 @@ Ref<SqlCondition> LongChain() {
 
 // The real longest text is a gigabyte and more; the writer takes a smaller one for the tests.
 Text RenderedWithin(const Ref<Object>& element, std::size_t longest) {
-    return SqlWriter::Render(*element->LibraryNode(), longest);
+    return SqlWriter::Render(*As<SqlElement>(element), longest);
 }
 
 TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
@@ -51,6 +50,18 @@ TEST(LongTextTest, SharedPartsThatMultiplyTheTextPastAnyMemoryEndWithAnError) {
     // 2^60 comparisons: the text would never end, or end the process, if it were written out.
     const auto tree = Doubled(60);
     EXPECT_EQ(RaisedBy([&] { RenderedWithin(tree, std::size_t{1} << 20); }).number, 7);
+}
+
+TEST(LongTextTest, ATextPastTheRealLimitIsRefusedBeforeAnyOfItIsWritten) {
+    // Or'ed with itself 40 times: 2^40 comparisons, known to be too long from one measuring of
+    // each shared part, not after a gigabyte of writing.
+    Ref<SqlCondition> tree = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+    for (int i = 0; i < 40; ++i) {
+        tree = tree->Or(tree);
+    }
+    const Raised raised = RaisedBy([&] { tree->ToSql(); });
+    EXPECT_EQ(raised.number, 7);
+    EXPECT_EQ(raised.description, "Out of memory");
 }
 
 }  // namespace

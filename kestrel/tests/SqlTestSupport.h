@@ -33,7 +33,7 @@ inline Ref<SqlRelation> C() {
 
 // The SQL text of any element, as UTF-8 so that failures print readably.
 inline std::string Sql(const Ref<Object>& object) {
-    Ref<SqlElement> element = object ? object : nullptr;
+    const Ref<SqlElement> element = As<SqlElement>(object);
     if (!element) {
         ADD_FAILURE() << "not an element";
         return {};
