@@ -12,7 +12,8 @@ namespace kestrel {
 
 // What an object is. Every object of the library says so in its tag, so the library tells its
 // own classes apart without a cast; everything else (a client's object, or the automation
-// layer's adapter of one) is Foreign and answers the interface test itself.
+// layer's adapter of one) is Foreign and answers the interface test itself. The library's
+// elements come first, up to ElementList: the writer tells an element by that alone.
 enum class Kind : std::uint8_t {
     Table,
     Query,

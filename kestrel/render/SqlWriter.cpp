@@ -1,7 +1,7 @@
 #include "kestrel/render/SqlWriter.h"
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -74,29 +74,32 @@ class SqlWriter::Captures {
         if (owner.renderId_ != id_) {
             return nullptr;
         }
-        Capture& latest = all_[owner.renderSize_];
+        Capture& latest = *all_[owner.renderSize_];
         if (latest.owner.get() == &owner && latest.what == what) {
             return &latest;
         }
-        for (Capture& capture : all_) {
-            if (capture.owner.get() == &owner && capture.what == what) {
-                return &capture;
+        for (const std::unique_ptr<Capture>& capture : all_) {
+            if (capture->owner.get() == &owner && capture->what == what) {
+                return capture.get();
             }
         }
         return nullptr;
     }
     Capture& Add(const Object& owner, Step what) {
-        all_.push_back({Ref<Object>(const_cast<Object*>(&owner)), what, {}, {}});
+        all_.push_back(std::make_unique<Capture>(
+            Capture{Ref<Object>(const_cast<Object*>(&owner)), what, {}, {}}));
         owner.renderId_ = id_;
         owner.renderSize_ = static_cast<std::uint32_t>(all_.size() - 1);
-        return all_.back();
+        return *all_.back();
     }
     // An item a list handed out that must outlive the rendering's use of it.
     void Hold(Value item) { held_.push_back(std::move(item)); }
 
   private:
     std::uint32_t id_;
-    std::deque<Capture> all_;  // never moves a capture: the writer points into them
+    // Each capture stays where it is made: the writer points into them. Nothing is allocated for
+    // a rendering that meets no client object.
+    std::vector<std::unique_ptr<Capture>> all_;
     std::vector<Value> held_;
 };
 
@@ -249,8 +252,8 @@ void SqlWriter::Expand(const Object& part) {
         Foreign(part);
         return;
     }
-    if (!Answers(const_cast<Object*>(&part), Interface::Element)) {
-        throw TypeMismatchError();
+    if (part.GetKind() > Kind::ElementList) {
+        throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
     const auto& element = static_cast<const SqlElement&>(part);
     if (!HasParts(part.GetKind())) {
@@ -393,7 +396,8 @@ void SqlWriter::Item(const Value& item, ItemRule rule) {
     switch (rule) {
         case ItemRule::ElementOrLiteral:
             if (Object* object = item.ObjectPointer()) {
-                if (Answers(object, Interface::Element)) {
+                if (object->IsForeign() ? Answers(object, Interface::Element)
+                                        : object->GetKind() <= Kind::ElementList) {
                     Part(object);
                     return;
                 }

@@ -116,6 +116,7 @@ class SqlWriter {
     // How many parts may be written by nested calls before the writer defers them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
     static constexpr int kDirectDepth = 24;
+    static constexpr std::size_t kShortText = 8;
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures);
 
@@ -132,8 +133,16 @@ class SqlWriter {
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
-        std::char_traits<char16_t>::copy(next_, text, size);
+        char16_t* to = next_;
         next_ += size;
+        if (size <= kShortText) {
+            // Most names, aliases and separators: cheaper copied here than by a call.
+            for (std::size_t i = 0; i < size; ++i) {
+                to[i] = text[i];
+            }
+        } else {
+            std::char_traits<char16_t>::copy(to, text, size);
+        }
     }
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
