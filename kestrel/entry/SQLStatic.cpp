@@ -41,7 +41,7 @@ Text SQLStatic::Stringify(Ref<SqlElement> element) {
 }
 
 Ref<SqlField> SQLStatic::Func(Text name, const Value& arguments, bool distinct) {
-    return MakeRef<SqlNamedFunction>(SharedText(name), NormaliseArguments(arguments),
+    return MakeRef<SqlNamedFunction>(CompactText(name), NormaliseArguments(arguments),
                                      FunctionForm::Call, QuantifierOf(distinct));
 }
 
@@ -52,10 +52,11 @@ Ref<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {
     const std::int32_t count = items->Count();
     for (std::int32_t i = 1; i <= count; ++i) {
         operands->Add(Value(MakeRef<SqlNamedFunction>(
-            SharedText(u"CONVERT"), MakeRef<Collection>(std::vector<Value>{nvarcharMax, items->Item(i)}),
+            CompactText(u"CONVERT"),
+            MakeRef<Collection>(std::vector<Value>{nvarcharMax, items->Item(i)}),
             FunctionForm::Call, Quantifier::All)));
     }
-    return MakeRef<SqlNamedFunction>(SharedText(u"+"), std::move(operands), FunctionForm::Operator,
+    return MakeRef<SqlNamedFunction>(CompactText(u"+"), std::move(operands), FunctionForm::Operator,
                                      QuantifierOf(distinct));
 }
 

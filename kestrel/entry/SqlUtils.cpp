@@ -11,7 +11,7 @@
 namespace kestrel::SqlUtils {
 
 Ref<SqlRelation> NewTable(Text&& name) {
-    return MakeRef<SqlTable>(SharedText(name));
+    return MakeRef<SqlTable>(CompactText(name));
 }
 
 Text ElementSql(const Ref<SqlElement>& element) {
@@ -26,7 +26,7 @@ Ref<SqlElement> NewLiteral(Value value) {
 }
 
 Ref<SqlElement> NewKeyword(std::u16string_view text) {
-    return MakeRef<SqlKeyword>(SharedText(text));
+    return MakeRef<SqlKeyword>(CompactText(text));
 }
 
 Ref<SqlCondition> NewBinaryCondition(Ref<SqlElement> left, std::u16string_view op,
@@ -35,7 +35,7 @@ Ref<SqlCondition> NewBinaryCondition(Ref<SqlElement> left, std::u16string_view o
 }
 
 Ref<SqlElement> NewElementList(Ref<ValueList> elements, std::u16string_view separator) {
-    return MakeRef<SqlElementList>(std::move(elements), SharedText(separator));
+    return MakeRef<SqlElementList>(std::move(elements), CompactText(separator));
 }
 
 Ref<SqlRelation> NewRelationBase(Ref<SqlRelation> relation) {

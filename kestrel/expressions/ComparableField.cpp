@@ -36,8 +36,7 @@ Ref<SqlCondition> ComparableField::Gt(Value other) {
 }
 
 Ref<SqlCondition> ComparableField::Lte(Value other) {
-    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::LessOrEqual,
-                                    std::move(other));
+    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::LessOrEqual, std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::Gte(Value other) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrel/model/SharedText.h"
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/SqlField.h"
 
 namespace kestrel {
@@ -24,12 +24,12 @@ class ComparableField : public SqlField {
     Ref<SqlCondition> NotIn(ValueArray list) final;
 
   protected:
-    ComparableField(Kind kind, SharedText alias) noexcept
+    ComparableField(Kind kind, CompactText alias) noexcept
         : SqlField(kind), alias_(std::move(alias)) {}
     // " AS alias" when there is one.
     void DescribeAlias(SqlWriter& out) const;
 
-    const SharedText alias_;
+    const CompactText alias_;
 };
 
 }  // namespace kestrel

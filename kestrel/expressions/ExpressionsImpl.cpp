@@ -45,8 +45,7 @@ Ref<SqlCondition> Compare(Ref<SqlElement> left, Operator op, Value other) {
     return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(other));
 }
 
-Ref<SqlCondition> EqualityOrNull(Ref<SqlElement> left, Operator op, Operator nullOp,
-                                 Value other) {
+Ref<SqlCondition> EqualityOrNull(Ref<SqlElement> left, Operator op, Operator nullOp, Value other) {
     if (other.IsNull()) {
         return MakeRef<SqlBinaryCondition>(std::move(left), nullOp, std::move(other));
     }
@@ -82,9 +81,9 @@ Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> i
         }
         return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(subquery));
     }
-    return MakeRef<SqlBinaryCondition>(
-        std::move(left), op,
-        Ref<SqlElement>(MakeRef<Grouping>(MakeRef<SqlElementList>(std::move(items), SharedText(u", ")))));
+    return MakeRef<SqlBinaryCondition>(std::move(left), op,
+                                       Ref<SqlElement>(MakeRef<Grouping>(MakeRef<SqlElementList>(
+                                           std::move(items), CompactText(u", ")))));
 }
 
 }  // namespace kestrel::ExpressionsImpl

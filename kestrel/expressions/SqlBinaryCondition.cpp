@@ -9,7 +9,7 @@ namespace kestrel {
 
 const SharedText& SpacedText(Operator op) {
     static const std::array<SharedText, 14> texts = {
-        u" = ",  u" != ",     u" < ",      u" > ",         u" <= ", u" >= ",     u" LIKE ",
+        u" = ",        u" != ", u" < ",      u" > ",  u" <= ",     u" >= ",  u" LIKE ",
         u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
     return texts[static_cast<std::size_t>(op)];
 }

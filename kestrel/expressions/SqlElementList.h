@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kestrel/expressions/ElementNode.h"
-#include "kestrel/model/SharedText.h"
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/ValueList.h"
 
 namespace kestrel {
@@ -10,7 +10,7 @@ namespace kestrel {
 // items are examined afresh at every rendering.
 class SqlElementList final : public ElementNode {
   public:
-    SqlElementList(Ref<ValueList> elements, SharedText separator) noexcept
+    SqlElementList(Ref<ValueList> elements, CompactText separator) noexcept
         : ElementNode(Kind::ElementList),
           elements_(std::move(elements)),
           separator_(std::move(separator)) {}
@@ -19,7 +19,7 @@ class SqlElementList final : public ElementNode {
     void Describe(SqlWriter& out) const override;
 
     Ref<ValueList> elements_;
-    SharedText separator_;
+    CompactText separator_;
 };
 
 }  // namespace kestrel

@@ -11,7 +11,7 @@ void SqlFieldImpl::Describe(SqlWriter& out) const {
 }
 
 Ref<SqlField> SqlFieldImpl::As(Text alias) {
-    return MakeRef<SqlFieldImpl>(relation_, name_, SharedText(alias));
+    return MakeRef<SqlFieldImpl>(relation_, name_, CompactText(alias));
 }
 
 }  // namespace kestrel

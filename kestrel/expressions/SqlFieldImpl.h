@@ -9,7 +9,7 @@ namespace kestrel {
 // renders, so an alias given to the relation later shows.
 class SqlFieldImpl final : public ComparableField {
   public:
-    SqlFieldImpl(Ref<SqlRelation> relation, SharedText name, SharedText alias = {}) noexcept
+    SqlFieldImpl(Ref<SqlRelation> relation, CompactText name, CompactText alias = {}) noexcept
         : ComparableField(Kind::Field, std::move(alias)),
           relation_(std::move(relation)),
           name_(std::move(name)) {}
@@ -20,7 +20,7 @@ class SqlFieldImpl final : public ComparableField {
     void Describe(SqlWriter& out) const override;
 
     Ref<SqlRelation> relation_;
-    SharedText name_;
+    CompactText name_;
 };
 
 }  // namespace kestrel

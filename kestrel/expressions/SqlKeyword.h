@@ -1,20 +1,20 @@
 #pragma once
 
 #include "kestrel/expressions/ElementNode.h"
-#include "kestrel/model/SharedText.h"
+#include "kestrel/model/CompactText.h"
 
 namespace kestrel {
 
 // A fixed piece of SQL, written unchanged.
 class SqlKeyword final : public ElementNode {
   public:
-    explicit SqlKeyword(SharedText text) noexcept
+    explicit SqlKeyword(CompactText text) noexcept
         : ElementNode(Kind::Keyword), text_(std::move(text)) {}
 
   private:
     void Describe(SqlWriter& out) const override;
 
-    SharedText text_;
+    CompactText text_;
 };
 
 }  // namespace kestrel

@@ -25,7 +25,7 @@ void SqlNamedFunction::Describe(SqlWriter& out) const {
 }
 
 Ref<SqlField> SqlNamedFunction::As(Text alias) {
-    return MakeRef<SqlNamedFunction>(name_, arguments_, form_, quantifier_, SharedText(alias));
+    return MakeRef<SqlNamedFunction>(name_, arguments_, form_, quantifier_, CompactText(alias));
 }
 
 }  // namespace kestrel

@@ -16,8 +16,8 @@ enum class Quantifier : std::uint8_t { All, Distinct };
 // respect.
 class SqlNamedFunction final : public ComparableField {
   public:
-    SqlNamedFunction(SharedText name, Ref<ValueList> arguments, FunctionForm form,
-                     Quantifier quantifier, SharedText alias = {}) noexcept
+    SqlNamedFunction(CompactText name, Ref<ValueList> arguments, FunctionForm form,
+                     Quantifier quantifier, CompactText alias = {}) noexcept
         : ComparableField(Kind::Function, std::move(alias)),
           name_(std::move(name)),
           arguments_(std::move(arguments)),
@@ -29,7 +29,7 @@ class SqlNamedFunction final : public ComparableField {
   private:
     void Describe(SqlWriter& out) const override;
 
-    SharedText name_;
+    CompactText name_;
     // Shared with the client when the client passed its own collection: later additions show.
     Ref<ValueList> arguments_;
     FunctionForm form_;

@@ -18,10 +18,12 @@ thread_local Object* waitingToBeDestroyed = nullptr;
 thread_local bool destroying = false;
 
 constexpr std::u16string_view kKindNames[] = {
-    u"SqlTable",   u"SqlQueryImpl",   u"SqlJoin",    u"SqlUnion",       u"SqlFieldImpl",
-    u"SqlNamedFunction", u"SqlBinaryCondition", u"Grouping", u"SqlLiteral", u"SqlKeyword",
-    u"SqlElementList", u"SqlJoinBuilderImpl", u"Collection", u"SqlRelationBase", u"SQLStatic",
-    u"Singletons", u"Object",
+    u"SqlTable",           u"SqlQueryImpl",    u"SqlJoin",
+    u"SqlUnion",           u"SqlFieldImpl",    u"SqlNamedFunction",
+    u"SqlBinaryCondition", u"Grouping",        u"SqlLiteral",
+    u"SqlKeyword",         u"SqlElementList",  u"SqlJoinBuilderImpl",
+    u"Collection",         u"SqlRelationBase", u"SQLStatic",
+    u"Singletons",         u"Object",
 };
 static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::Foreign) + 1);
 

@@ -25,10 +25,11 @@ class Ref {
     Ref(const Ref& other) noexcept : Ref(other.object_) {}
     Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     template <class U>
-    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) noexcept : Ref(other.get()) {}
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other)
+    noexcept : Ref(other.get()) {}
     template <class U>
-    requires std::convertible_to<U*, T*> Ref(Ref<U>&& other) noexcept
-        : object_(other.Leak()) {}
+    requires std::convertible_to<U*, T*> Ref(Ref<U>&& other)
+    noexcept : object_(other.Leak()) {}
     ~Ref() {
         if (object_ != nullptr) {
             object_->Release();

@@ -74,7 +74,9 @@ class Value {
     Value& operator=(Value&& other) noexcept;
     // A number, and a value moved from, hold nothing to let go of.
     ~Value() {
-        if (HoldsReference()) {
+        if (kind_ == ValueKind::Object) {
+            object_.~Ref();  // the common case, without the call
+        } else if (HoldsReference()) {
             Clear();
         }
     }

@@ -34,7 +34,7 @@ Ref<SqlRelation> RelationNode::UnionAll(Ref<SqlRelation> other) {
 }
 
 Ref<SqlRelation> RelationNode::As(Text alias) {
-    alias_ = SharedText(alias);
+    alias_ = CompactText(alias);
     return Ref<SqlRelation>(this);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kestrel/model/SharedText.h"
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/SqlRelation.h"
 
 namespace kestrel {
@@ -27,7 +27,7 @@ class RelationNode : public SqlRelation {
     // The alias, or a query's or union's refusal to be named without one.
     std::u16string_view AliasOrNameError();
 
-    SharedText alias_;
+    CompactText alias_;
 };
 
 }  // namespace kestrel

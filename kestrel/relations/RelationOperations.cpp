@@ -22,13 +22,12 @@ Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields) {
                                  nullptr);
 }
 
-Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right,
-                         std::int32_t joinType) {
+Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType) {
     return MakeRef<SqlJoinBuilderImpl>(std::move(relation), std::move(right), joinType);
 }
 
 Ref<SqlField> Field(Ref<SqlRelation> relation, Text&& name) {
-    return MakeRef<SqlFieldImpl>(std::move(relation), SharedText(name));
+    return MakeRef<SqlFieldImpl>(std::move(relation), CompactText(name));
 }
 
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind) {

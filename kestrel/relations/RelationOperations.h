@@ -21,8 +21,7 @@ namespace RelationOperations {
 Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition);
 // SELECT fields FROM relation; `fields` is the caller's variable argument list.
 Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields);
-Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right,
-                         std::int32_t joinType);
+Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType);
 Ref<SqlField> Field(Ref<SqlRelation> relation, Text&& name);
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind);
 

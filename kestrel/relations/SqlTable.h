@@ -7,7 +7,7 @@ namespace kestrel {
 // A table by name: the leaf of every relation tree.
 class SqlTable final : public RelationNode {
   public:
-    explicit SqlTable(SharedText name) noexcept
+    explicit SqlTable(CompactText name) noexcept
         : RelationNode(Kind::Table), name_(std::move(name)) {}
 
     Text Name() override { return Text(name_.View()); }
@@ -16,7 +16,7 @@ class SqlTable final : public RelationNode {
   private:
     void Describe(SqlWriter& out) const override;
 
-    SharedText name_;
+    CompactText name_;
 };
 
 }  // namespace kestrel

@@ -9,7 +9,10 @@ namespace kestrel {
 class SqlUnion final : public RelationNode {
   public:
     SqlUnion(Ref<SqlRelation> left, Ref<SqlRelation> right, UnionKind kind) noexcept
-        : RelationNode(Kind::Union), left_(std::move(left)), right_(std::move(right)), kind_(kind) {}
+        : RelationNode(Kind::Union),
+          left_(std::move(left)),
+          right_(std::move(right)),
+          kind_(kind) {}
 
     // Always raises, aliased or not.
     Text Name() override;

@@ -16,6 +16,8 @@ namespace {
 
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
+// What a measurer writes into, over and over.
+constexpr std::size_t kScratch = 4096;
 // The marks of an element whose text a writer, or a measurer, is in.
 constexpr std::uint8_t kWriting = 1;
 constexpr std::uint8_t kMeasuring = 2;
@@ -116,18 +118,17 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
       busy_(measuring ? kMeasuring : kWriting),
       id_(measuring ? NextRendering() : captures.Id()),
       captures_(captures) {
-    if (!measuring_) {
-        out_.resize(std::min(kFirstCapacity, longest_));
-        next_ = out_.data();
-        end_ = next_ + out_.size();
-    }
+    out_.resize(std::min(measuring_ ? kScratch : kFirstCapacity, longest_));
+    base_ = next_ = out_.data();
+    end_ = next_ + out_.size();
 }
 
 SqlWriter::~SqlWriter() {
     // After an error: the elements still being written are no longer.
     for (const Work& work : pending_) {
         if (work.step == Step::End) {
-            static_cast<const Object*>(work.first)->renderState_ &= static_cast<std::uint8_t>(~busy_);
+            static_cast<const Object*>(work.first)->renderState_ &=
+                static_cast<std::uint8_t>(~busy_);
         }
     }
 }
@@ -151,8 +152,8 @@ void SqlWriter::TooLong() {
 }
 
 void SqlWriter::Count(std::size_t size) {
-    measured_ += size;
-    if (measured_ > longest_) {
+    counted_ += size;
+    if (Written() > longest_) {
         TooLong();
     }
 }
@@ -162,9 +163,17 @@ void SqlWriter::Grow(std::size_t size) {
     if (size > longest_ - written) {
         TooLong();
     }
-    out_.resize(std::min(std::max(out_.size() * 2, written + size), longest_));
-    next_ = out_.data() + written;
-    end_ = out_.data() + out_.size();
+    if (measuring_ && size <= out_.size()) {
+        // Only the length matters: the scratch area starts over.
+        counted_ = written;
+        next_ = base_;
+        return;
+    }
+    const std::size_t kept = static_cast<std::size_t>(next_ - base_);
+    out_.resize(std::min(std::max(out_.size() * 2, kept + size), longest_));
+    base_ = out_.data();
+    next_ = base_ + kept;
+    end_ = base_ + out_.size();
 }
 
 void SqlWriter::Part(const Object* part) {
@@ -196,7 +205,7 @@ void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemR
     Defer({nullptr, nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
-void SqlWriter::Qualifier(SqlRelation* relation, const SharedText& fieldName) {
+void SqlWriter::Qualifier(SqlRelation* relation, const CompactText& fieldName) {
     if (Deferring()) {
         Defer({relation, &fieldName, 0, Step::Qualifier});
     } else {
@@ -221,14 +230,14 @@ void SqlWriter::Drain() {
                 Put(static_cast<const char16_t*>(work.first), work.size);
                 continue;
             case Step::Alias:
-                Put(static_cast<const SharedText*>(work.first)->View());
+                Put(static_cast<const CompactText*>(work.first)->View());
                 continue;
             case Step::Literal:
                 WriteLiteral(*this, *static_cast<const Value*>(work.first));
                 continue;
             case Step::Qualifier:
                 WriteQualifier(static_cast<SqlRelation*>(const_cast<void*>(work.first)),
-                               *static_cast<const SharedText*>(work.second));
+                               *static_cast<const CompactText*>(work.second));
                 continue;
             case Step::End:
                 Finish(*static_cast<const Object*>(work.first), work.size);
@@ -302,11 +311,13 @@ void SqlWriter::MeasureAll() {
     measured_all_ = true;
     SqlWriter measurer(longest_, true, captures_);
     measurer.Run(*root_);
-    const std::size_t written = Written();
-    if (measurer.measured_ > out_.size()) {
-        out_.resize(measurer.measured_);
-        next_ = out_.data() + written;
-        end_ = out_.data() + out_.size();
+    const std::size_t total = measurer.Written();
+    if (total > out_.size()) {
+        const std::size_t kept = static_cast<std::size_t>(next_ - base_);
+        out_.resize(total);
+        base_ = out_.data();
+        next_ = base_ + kept;
+        end_ = base_ + out_.size();
     }
 }
 
@@ -426,7 +437,7 @@ void SqlWriter::Item(const Value& item, ItemRule rule) {
     }
 }
 
-void SqlWriter::WriteQualifier(SqlRelation* relation, const SharedText& fieldName) {
+void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldName) {
     kestrel::Text scratch;
     std::u16string_view qualifier;
     try {

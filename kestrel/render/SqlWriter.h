@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/Object.h"
-#include "kestrel/model/SharedText.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
@@ -68,7 +69,7 @@ class SqlWriter {
         }
     }
     // An alias, which may change in place: read when its turn comes.
-    void Alias(const SharedText& alias) {
+    void Alias(const CompactText& alias) {
         if (Deferring()) {
             Defer({&alias, nullptr, 0, Step::Alias});
         } else {
@@ -85,7 +86,7 @@ class SqlWriter {
     void List(const ValueList* list, std::u16string_view separator, ItemRule rule);
     // "qualifier." for a field named `fieldName` of `relation` (nothing when the qualifier is
     // empty). An error getting the qualifier is raised as InvalidCallError naming the field.
-    void Qualifier(SqlRelation* relation, const SharedText& fieldName);
+    void Qualifier(SqlRelation* relation, const CompactText& fieldName);
 
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }
@@ -116,34 +117,47 @@ class SqlWriter {
     // How many parts may be written by nested calls before the writer defers them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
     static constexpr int kDirectDepth = 24;
-    static constexpr std::size_t kShortText = 8;
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures);
 
-    std::size_t Written() const {
-        return measuring_ ? measured_ : static_cast<std::size_t>(next_ - out_.data());
-    }
+    std::size_t Written() const { return counted_ + static_cast<std::size_t>(next_ - base_); }
     bool Deferring() const { return pending_.size() != mark_; }
     void Defer(const Work& work) { pending_.push_back(work); }
     void Put(const char16_t* text, std::size_t size) {
-        if (measuring_) {
-            Count(size);
-            return;
-        }
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
         char16_t* to = next_;
         next_ += size;
-        if (size <= kShortText) {
-            // Most names, aliases and separators: cheaper copied here than by a call.
-            for (std::size_t i = 0; i < size; ++i) {
-                to[i] = text[i];
-            }
-        } else {
-            std::char_traits<char16_t>::copy(to, text, size);
+        CopyShort(to, text, size);
+    }
+    // Most names, aliases and separators are a few characters: copied in a few moves, each
+    // within the text, instead of by a call. (Inlined for a literal of one character, GCC warns
+    // about the wide moves of the branches that such a length never takes.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    static void CopyShort(char16_t* to, const char16_t* from, std::size_t size) {
+        if (size >= 8) {
+            std::char_traits<char16_t>::copy(to, from, size);
+        } else if (size >= 4) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 4, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 4, &tail, 8);
+        } else if (size >= 2) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 2, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 2, &tail, 4);
+        } else if (size == 1) {
+            *to = *from;
         }
     }
+#pragma GCC diagnostic pop
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
     void Grow(std::size_t size);
@@ -161,7 +175,7 @@ class SqlWriter {
     void WriteItems(ListCursor& cursor);
     void Resume(std::uint32_t index);
     void Item(const Value& item, ItemRule rule);
-    void WriteQualifier(SqlRelation* relation, const SharedText& fieldName);
+    void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);
     // Measures the whole text from the top, once; after that the writer knows its length.
     void MeasureAll();
 
@@ -172,10 +186,12 @@ class SqlWriter {
     std::uint32_t id_;
     Captures& captures_;
     const Object* root_ = nullptr;
-    // Measuring: the length so far. Writing: the buffer, sized to its capacity, written up to
-    // next_, cut to the text at the end.
-    std::size_t measured_ = 0;
+    // Writing: the text, sized to its capacity, written from base_ up to next_, cut to the text
+    // at the end. Measuring: a scratch area written over and over, counted_ the characters
+    // that went through it before.
     Text out_;
+    std::size_t counted_ = 0;
+    char16_t* base_ = nullptr;
     char16_t* next_ = nullptr;
     char16_t* end_ = nullptr;
     std::vector<Work> pending_;  // what remains, the next piece last

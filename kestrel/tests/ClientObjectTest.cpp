@@ -119,9 +119,7 @@ TEST(ClientObjectTest, ClientObjectsStandWhereverTheLibraryTakesThem) {
          },
          Renders("(((T INNER JOIN dbo.f() r ON T.A = 1)) UNION (dbo.f() r))")},
         {"a client relation as an IN subquery",
-         [] {
-             return T()->Field(u"A")->In({MakeRef<ClientRelation>(u"(SELECT 1)", u"")});
-         },
+         [] { return T()->Field(u"A")->In({MakeRef<ClientRelation>(u"(SELECT 1)", u"")}); },
          Renders("T.A IN (SELECT 1)")},
         {"a client collection as function arguments",
          [] {

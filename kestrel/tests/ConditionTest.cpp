@@ -103,8 +103,7 @@ TEST(ConditionTest, AnOtherThatIsNoElementIsATypeMismatchAtOnce) {
 // beside conditions that point at the library's operators.
 TEST(ConditionTest, AGivenOperatorIsWrittenSpacedAndReleasedWithItsCondition) {
     auto t = SQL()->Table(u"T");
-    auto own = SqlUtils::NewBinaryCondition(t->Field(u"A"), u"<=>",
-                                            t->Field(u"B"));
+    auto own = SqlUtils::NewBinaryCondition(t->Field(u"A"), u"<=>", t->Field(u"B"));
     auto library = t->Field(u"A")->Eq(1);
     EXPECT_EQ(Sql(own->And(library)->Or(own)), "(T.A <=> T.B AND T.A = 1 OR T.A <=> T.B)");
     own.reset();

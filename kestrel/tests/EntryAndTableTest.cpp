@@ -51,8 +51,7 @@ TEST(EntryAndTableTest, AsChangesTheTableInPlace) {
 TEST(EntryAndTableTest, StringifyGivesTheElementsOwnText) {
     auto t = SQL()->Table(u"Orders");
     auto query = t->Where(t->Field(u"Id")->Eq(5));
-    EXPECT_EQ(ToUtf8(SQL()->Stringify(query)),
-              "SELECT * FROM Orders WHERE Orders.Id = 5");
+    EXPECT_EQ(ToUtf8(SQL()->Stringify(query)), "SELECT * FROM Orders WHERE Orders.Id = 5");
     EXPECT_EQ(RaisedBy([] { SQL()->Stringify(nullptr); }).number, 91);
 }
 
