@@ -32,15 +32,15 @@ Quantifier QuantifierOf(bool distinct) {
 
 }  // namespace
 
-Ref<SqlRelation> SQLStatic::Table(Text name) {
-    return SqlUtils::NewTable(std::move(name));
+Ref<SqlRelation> SQLStatic::Table(std::u16string_view name) {
+    return SqlUtils::NewTable(name);
 }
 
 Text SQLStatic::Stringify(Ref<SqlElement> element) {
     return SqlUtils::ElementSql(element);
 }
 
-Ref<SqlField> SQLStatic::Func(Text name, const Value& arguments, bool distinct) {
+Ref<SqlField> SQLStatic::Func(std::u16string_view name, const Value& arguments, bool distinct) {
     return MakeRef<SqlNamedFunction>(CompactText(name), NormaliseArguments(arguments),
                                      FunctionForm::Call, QuantifierOf(distinct));
 }

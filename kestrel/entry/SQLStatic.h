@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
@@ -14,12 +16,12 @@ class SQLStatic final : public Object {
     SQLStatic() noexcept : Object(Kind::SqlStatic) {}
 
     // A new table with that name and no alias; every call makes a new one.
-    Ref<SqlRelation> Table(Text name);
+    Ref<SqlRelation> Table(std::u16string_view name);
     // Exactly what the element's ToSql gives.
     Text Stringify(Ref<SqlElement> element);
     // A function call: Arguments is a Collection (kept, not copied), an array of Variant (copied)
     // or one single argument.
-    Ref<SqlField> Func(Text name, const Value& arguments, bool distinct = false);
+    Ref<SqlField> Func(std::u16string_view name, const Value& arguments, bool distinct = false);
     // The concatenation of the arguments, each converted to nvarchar(max).
     Ref<SqlField> Concat(const Value& arguments, bool distinct = false);
 };

@@ -10,7 +10,7 @@
 
 namespace kestrel::SqlUtils {
 
-Ref<SqlRelation> NewTable(Text&& name) {
+Ref<SqlRelation> NewTable(std::u16string_view name) {
     return MakeRef<SqlTable>(CompactText(name));
 }
 

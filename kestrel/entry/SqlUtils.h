@@ -14,7 +14,7 @@ namespace kestrel {
 // the library itself and for a client that builds beyond the global SQL.
 namespace SqlUtils {
 
-Ref<SqlRelation> NewTable(Text&& name);
+Ref<SqlRelation> NewTable(std::u16string_view name);
 // The element's ToSql; a missing element raises ObjectNotSetError.
 Text ElementSql(const Ref<SqlElement>& element);
 // Refuses object references (InvalidCallError, source "SqlLiteral").

@@ -10,7 +10,7 @@ void SqlFieldImpl::Describe(SqlWriter& out) const {
     DescribeAlias(out);
 }
 
-Ref<SqlField> SqlFieldImpl::As(Text alias) {
+Ref<SqlField> SqlFieldImpl::As(std::u16string_view alias) {
     return MakeRef<SqlFieldImpl>(relation_, name_, CompactText(alias));
 }
 

@@ -14,7 +14,7 @@ class SqlFieldImpl final : public ComparableField {
           relation_(std::move(relation)),
           name_(std::move(name)) {}
 
-    Ref<SqlField> As(Text alias) override;
+    Ref<SqlField> As(std::u16string_view alias) override;
 
   private:
     void Describe(SqlWriter& out) const override;

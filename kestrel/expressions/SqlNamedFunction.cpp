@@ -24,7 +24,7 @@ void SqlNamedFunction::Describe(SqlWriter& out) const {
     DescribeAlias(out);
 }
 
-Ref<SqlField> SqlNamedFunction::As(Text alias) {
+Ref<SqlField> SqlNamedFunction::As(std::u16string_view alias) {
     return MakeRef<SqlNamedFunction>(name_, arguments_, form_, quantifier_, CompactText(alias));
 }
 

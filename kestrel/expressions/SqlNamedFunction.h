@@ -24,7 +24,7 @@ class SqlNamedFunction final : public ComparableField {
           form_(form),
           quantifier_(quantifier) {}
 
-    Ref<SqlField> As(Text alias) override;
+    Ref<SqlField> As(std::u16string_view alias) override;
 
   private:
     void Describe(SqlWriter& out) const override;

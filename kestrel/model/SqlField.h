@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Value.h"
@@ -10,7 +12,7 @@ namespace kestrel {
 // A column or expression that can be compared and aliased.
 class SqlField : public SqlElement {
   public:
-    virtual Ref<SqlField> As(Text alias) = 0;
+    virtual Ref<SqlField> As(std::u16string_view alias) = 0;
     virtual Ref<SqlCondition> Eq(Value other) = 0;
     virtual Ref<SqlCondition> NotEq(Value other) = 0;
     virtual Ref<SqlCondition> Lt(Value other) = 0;

@@ -22,8 +22,8 @@ class SqlRelation : public SqlElement {
     virtual Ref<SqlJoinBuilder> Join(Ref<SqlRelation> right, std::int32_t joinType = InnerJoin) = 0;
     virtual Text Alias() = 0;
     virtual Text Name() = 0;
-    virtual Ref<SqlField> Field(Text name) = 0;
-    virtual Ref<SqlRelation> As(Text alias) = 0;
+    virtual Ref<SqlField> Field(std::u16string_view name) = 0;
+    virtual Ref<SqlRelation> As(std::u16string_view alias) = 0;
     virtual Ref<SqlRelation> Union(Ref<SqlRelation> other) = 0;
     virtual Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) = 0;
 

@@ -21,8 +21,8 @@ Ref<SqlJoinBuilder> RelationNode::Join(Ref<SqlRelation> right, std::int32_t join
     return RelationOperations::Join(Ref<SqlRelation>(this), std::move(right), joinType);
 }
 
-Ref<SqlField> RelationNode::Field(Text name) {
-    return RelationOperations::Field(Ref<SqlRelation>(this), std::move(name));
+Ref<SqlField> RelationNode::Field(std::u16string_view name) {
+    return RelationOperations::Field(Ref<SqlRelation>(this), name);
 }
 
 Ref<SqlRelation> RelationNode::Union(Ref<SqlRelation> other) {
@@ -33,7 +33,7 @@ Ref<SqlRelation> RelationNode::UnionAll(Ref<SqlRelation> other) {
     return RelationOperations::Union(Ref<SqlRelation>(this), std::move(other), UnionKind::All);
 }
 
-Ref<SqlRelation> RelationNode::As(Text alias) {
+Ref<SqlRelation> RelationNode::As(std::u16string_view alias) {
     alias_ = CompactText(alias);
     return Ref<SqlRelation>(this);
 }

@@ -14,13 +14,13 @@ class RelationNode : public SqlRelation {
     Ref<SqlRelation> Where(Ref<SqlCondition> condition) override;
     Ref<SqlRelation> Select(ValueArray fields) final;
     Ref<SqlJoinBuilder> Join(Ref<SqlRelation> right, std::int32_t joinType = InnerJoin) final;
-    Ref<SqlField> Field(Text name) final;
+    Ref<SqlField> Field(std::u16string_view name) final;
     Ref<SqlRelation> Union(Ref<SqlRelation> other) final;
     Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) final;
 
     Text Alias() final { return Text(alias_.View()); }
     // Changes this relation in place and returns it.
-    Ref<SqlRelation> As(Text alias) final;
+    Ref<SqlRelation> As(std::u16string_view alias) final;
 
   protected:
     explicit RelationNode(Kind kind) noexcept : SqlRelation(kind) {}

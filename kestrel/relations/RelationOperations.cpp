@@ -26,7 +26,7 @@ Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std:
     return MakeRef<SqlJoinBuilderImpl>(std::move(relation), std::move(right), joinType);
 }
 
-Ref<SqlField> Field(Ref<SqlRelation> relation, Text&& name) {
+Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name) {
     return MakeRef<SqlFieldImpl>(std::move(relation), CompactText(name));
 }
 

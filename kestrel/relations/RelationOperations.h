@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlField.h"
@@ -22,7 +23,7 @@ Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition);
 // SELECT fields FROM relation; `fields` is the caller's variable argument list.
 Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields);
 Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType);
-Ref<SqlField> Field(Ref<SqlRelation> relation, Text&& name);
+Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name);
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind);
 
 }  // namespace RelationOperations

@@ -21,8 +21,8 @@ Ref<SqlJoinBuilder> SqlRelationBase::Join(Ref<SqlRelation> right, std::int32_t j
     return RelationOperations::Join(relation_, std::move(right), joinType);
 }
 
-Ref<SqlField> SqlRelationBase::Field(Text name) {
-    return RelationOperations::Field(relation_, std::move(name));
+Ref<SqlField> SqlRelationBase::Field(std::u16string_view name) {
+    return RelationOperations::Field(relation_, name);
 }
 
 Ref<SqlRelation> SqlRelationBase::Union(Ref<SqlRelation> other) {
@@ -41,7 +41,7 @@ Text SqlRelationBase::Name() {
     throw InvalidCallError(u"Not implemented.");
 }
 
-Ref<SqlRelation> SqlRelationBase::As(Text) {
+Ref<SqlRelation> SqlRelationBase::As(std::u16string_view) {
     throw InvalidCallError(u"Not implemented");
 }
 

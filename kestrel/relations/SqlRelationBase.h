@@ -18,14 +18,14 @@ class SqlRelationBase final : public SqlRelation {
     Ref<SqlRelation> Where(Ref<SqlCondition> condition) override;
     Ref<SqlRelation> Select(ValueArray fields) override;
     Ref<SqlJoinBuilder> Join(Ref<SqlRelation> right, std::int32_t joinType = InnerJoin) override;
-    Ref<SqlField> Field(Text name) override;
+    Ref<SqlField> Field(std::u16string_view name) override;
     Ref<SqlRelation> Union(Ref<SqlRelation> other) override;
     Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) override;
 
     // Every relation class answers these itself.
     Text Alias() override;
     Text Name() override;
-    Ref<SqlRelation> As(Text alias) override;
+    Ref<SqlRelation> As(std::u16string_view alias) override;
 
   private:
     Ref<SqlRelation> relation_;

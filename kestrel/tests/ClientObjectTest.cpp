@@ -53,8 +53,8 @@ class ClientRelation final : public ClientOf<SqlRelation> {
     Ref<SqlRelation> Where(Ref<SqlCondition>) override { return nullptr; }
     Ref<SqlRelation> Select(ValueArray) override { return nullptr; }
     Ref<SqlJoinBuilder> Join(Ref<SqlRelation>, std::int32_t) override { return nullptr; }
-    Ref<SqlField> Field(Text) override { return nullptr; }
-    Ref<SqlRelation> As(Text) override { return nullptr; }
+    Ref<SqlField> Field(std::u16string_view) override { return nullptr; }
+    Ref<SqlRelation> As(std::u16string_view) override { return nullptr; }
     Ref<SqlRelation> Union(Ref<SqlRelation>) override { return nullptr; }
     Ref<SqlRelation> UnionAll(Ref<SqlRelation>) override { return nullptr; }
 
