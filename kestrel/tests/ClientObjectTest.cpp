@@ -162,6 +162,31 @@ TEST(ClientObjectTest, AClientErrorKeepsItsNumberDescriptionAndSource) {
     }
 }
 
+// A client element that counts how often it is asked for its text.
+class CountingElement final : public SqlElement {
+  public:
+    Text ToSql() override {
+        ++asked;
+        return u"x" + Text(static_cast<std::size_t>(asked), u'!');
+    }
+    int asked = 0;
+};
+
+TEST(ClientObjectTest, AClientIsAskedOnceARenderingHoweverOftenItAppears) {
+    auto client = MakeRef<CountingElement>();
+    auto list = MakeRef<ClientList>();
+    list->Add(client);
+    list->Add(client);
+    auto twice = SQL()->Func(u"F", list);
+    // A shared part makes the writer measure the whole text first: the client's text is still
+    // asked for once, and the same text stands in both places.
+    auto shared = twice->Eq(client)->Or(twice->Eq(client));
+    EXPECT_EQ(Sql(shared), "(F(x!, x!) = x! OR F(x!, x!) = x!)");
+    EXPECT_EQ(client->asked, 1);
+    EXPECT_EQ(Sql(twice), "F(x!!, x!!)");
+    EXPECT_EQ(client->asked, 2);
+}
+
 TEST(ClientObjectTest, AClientCollectionIsOneArgumentListOrOneItem) {
     auto list = MakeRef<ClientList>();
     list->Add(u"a");

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 
 #include "SqlTestSupport.h"
 #include "kestrel/model/Collection.h"
@@ -29,6 +30,20 @@ TEST(DeepTreeTest, ALongAndChainRendersAndIsReleased) {
     EXPECT_EQ(text, "T.A = 1" + Repeated(" AND T.A = 1", kDepth - 1));
     chain.reset();
     EXPECT_EQ(Sql(a), "T.A = 1");
+}
+
+TEST(DeepTreeTest, ATreeMadeOnOneThreadIsReleasedOnAnother) {
+    Ref<SqlCondition> chain = SQL()->Table(u"T")->Field(u"A")->Eq(0);
+    std::thread([&] {
+        for (int i = 1; i < 1000; ++i) {
+            chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
+        }
+    }).join();
+    const std::string text = Sql(chain);
+    std::thread([&] { chain.reset(); }).join();
+    EXPECT_EQ(text.substr(0, 20), "T.A = 0 AND T.A = 1 ");
+    // This thread makes new objects from memory the other thread gave back, or from its own.
+    EXPECT_EQ(Sql(SQL()->Table(u"T")->Field(u"A")->Eq(1)), "T.A = 1");
 }
 
 TEST(DeepTreeTest, NestedDerivedTablesRenderAndAreReleased) {
