@@ -176,15 +176,11 @@ void SqlWriter::Grow(std::size_t size) {
     end_ = base_ + out_.size();
 }
 
-void SqlWriter::Part(const Object* part) {
-    if (Deferring() || depth_ >= kDirectDepth) {
-        Defer({part, nullptr, 0, Step::Part});
-        return;
-    }
-    if (part == nullptr) {
+void SqlWriter::DeferPart(const Object* part) {
+    if (part == nullptr && !Deferring()) {
         throw ObjectNotSetError();
     }
-    Expand(*part);
+    Defer({part, nullptr, 0, Step::Part});
 }
 
 void SqlWriter::Literal(const Value& value) {

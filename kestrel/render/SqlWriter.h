@@ -77,7 +77,13 @@ class SqlWriter {
         }
     }
     // A part; a missing one raises ObjectNotSetError, one that is no element TypeMismatchError.
-    void Part(const Object* part);
+    void Part(const Object* part) {
+        if (Deferring() || depth_ >= kDirectDepth || part == nullptr) {
+            DeferPart(part);
+        } else {
+            Expand(*part);
+        }
+    }
     // A value that stays as it is while the rendering lasts, written as an SQL literal.
     void Literal(const Value& value);
     // The items of `list`, counted when its turn comes, each written by `rule` and preceded by
@@ -168,6 +174,9 @@ class SqlWriter {
     // Puts what one step deferred since `mark` in the order the stack pops it.
     void Settle(std::size_t mark);
     void Expand(const Object& part);
+    // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
+    // nothing waits before it.
+    void DeferPart(const Object* part);
     // Whether a part met again in this rendering can be written from what is known of it.
     bool Known(const Object& element);
     void Finish(const Object& element, std::size_t start);
