@@ -5,9 +5,23 @@
 namespace kestrel::NodeHeap {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(KESTREL_ADDRESS_SANITIZER)
+// Under the address sanitizer every block goes back to the system heap at once, so that a use
+// after free is still caught: a block kept for reuse would look alive to it.
+constexpr std::size_t kMostKept = 0;
+#else
+constexpr std::size_t kMostKept = 256 * 1024;
+#endif
 constexpr std::size_t kGrain = 8;
 constexpr std::size_t kClasses = 32;  // blocks of up to 256 bytes
-constexpr std::size_t kMostKept = 256 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;

@@ -90,7 +90,7 @@ class Object {
     mutable std::uint32_t renderId_ = 0;
     mutable std::uint32_t renderSize_ = 0;
     const Kind kind_;
-    mutable std::uint8_t renderState_ = 0;
+    mutable bool rendering_ = false;
 
   public:
     // Owned by the automation layer, which keeps its wrapper of this object here so that one core

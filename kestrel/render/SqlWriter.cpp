@@ -18,9 +18,6 @@ namespace {
 constexpr std::size_t kFirstCapacity = 240;
 // What a measurer writes into, over and over.
 constexpr std::size_t kScratch = 4096;
-// The marks of an element whose text a writer, or a measurer, is in.
-constexpr std::uint8_t kWriting = 1;
-constexpr std::uint8_t kMeasuring = 2;
 
 // Every rendering and measuring on a thread has a number of its own, so marks left on an element
 // by an earlier one mean nothing to a later one. Plain data: nothing runs at thread exit.
@@ -115,7 +112,6 @@ Text SqlWriter::Render(const SqlElement& root, std::size_t longest) {
 SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
     : longest_(longest),
       measuring_(measuring),
-      busy_(measuring ? kMeasuring : kWriting),
       id_(measuring ? NextRendering() : captures.Id()),
       captures_(captures) {
     out_.resize(std::min(measuring_ ? kScratch : kFirstCapacity, longest_));
@@ -125,11 +121,12 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
 
 SqlWriter::~SqlWriter() {
     // After an error: the elements still being written are no longer.
-    for (const Work& work : pending_) {
-        if (work.step == Step::End) {
-            static_cast<const Object*>(work.first)->renderState_ &=
-                static_cast<std::uint8_t>(~busy_);
-        }
+    MarkOpen(false);
+}
+
+void SqlWriter::MarkOpen(bool marked) {
+    for (const Object* element : open_) {
+        element->rendering_ = marked;
     }
 }
 
@@ -156,6 +153,15 @@ void SqlWriter::Count(std::size_t size) {
     if (Written() > longest_) {
         TooLong();
     }
+    Bound();
+}
+
+void SqlWriter::Bound() {
+    // The room left is what the scratch area holds or what the limit allows, whichever is less,
+    // so that Put finds a text too long where it would pass the limit.
+    const std::size_t room =
+        std::min(out_.size() - static_cast<std::size_t>(next_ - base_), longest_ - Written());
+    end_ = next_ + room;
 }
 
 void SqlWriter::Grow(std::size_t size) {
@@ -167,6 +173,7 @@ void SqlWriter::Grow(std::size_t size) {
         // Only the length matters: the scratch area starts over.
         counted_ = written;
         next_ = base_;
+        Bound();
         return;
     }
     const std::size_t kept = static_cast<std::size_t>(next_ - base_);
@@ -174,6 +181,9 @@ void SqlWriter::Grow(std::size_t size) {
     base_ = out_.data();
     next_ = base_ + kept;
     end_ = base_ + out_.size();
+    if (measuring_) {
+        Bound();
+    }
 }
 
 void SqlWriter::DeferPart(const Object* part) {
@@ -265,7 +275,7 @@ void SqlWriter::Expand(const Object& part) {
         element.Describe(*this);  // a leaf: its pieces go out at once
         return;
     }
-    if ((part.renderState_ & busy_) != 0) {
+    if (part.rendering_) {
         // Its text would never end; without this the text would grow until memory runs out.
         RaiseContainsItself(part);
     }
@@ -274,15 +284,10 @@ void SqlWriter::Expand(const Object& part) {
     }
     const std::size_t start = Written();
     const std::size_t mark = pending_.size();
-    part.renderState_ |= busy_;
+    part.rendering_ = true;
+    open_.push_back(&part);
     ++depth_;
-    try {
-        element.Describe(*this);
-    } catch (...) {
-        part.renderState_ &= static_cast<std::uint8_t>(~busy_);
-        --depth_;
-        throw;
-    }
+    element.Describe(*this);
     --depth_;
     if (pending_.size() == mark) {
         Finish(part, start);  // written whole, at once
@@ -305,8 +310,12 @@ bool SqlWriter::Known(const Object& element) {
 
 void SqlWriter::MeasureAll() {
     measured_all_ = true;
+    // The measurer starts again from the top: the elements this writer is in are not inside the
+    // measurer's, nor inside a client's text that the measurer asks for.
+    MarkOpen(false);
     SqlWriter measurer(longest_, true, captures_);
     measurer.Run(*root_);
+    MarkOpen(true);
     const std::size_t total = measurer.Written();
     if (total > out_.size()) {
         const std::size_t kept = static_cast<std::size_t>(next_ - base_);
@@ -318,7 +327,9 @@ void SqlWriter::MeasureAll() {
 }
 
 void SqlWriter::Finish(const Object& element, std::size_t start) {
-    element.renderState_ &= static_cast<std::uint8_t>(~busy_);
+    element.rendering_ = false;
+    // Elements end in the order they began, innermost first.
+    open_.pop_back();
     element.renderId_ = id_;
     element.renderSize_ = static_cast<std::uint32_t>(Written() - start);
 }
@@ -353,16 +364,18 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
         }
         cursor.started = true;
         cursor.start = Written();
-        cursor.count = static_cast<std::size_t>(std::max(cursor.list->Count(), 0));
         cursor.items = cursor.list->Stored();
-        if (cursor.items == nullptr) {
-            // A client's list: read once, and held while the rendering lasts.
+        if (cursor.items != nullptr) {
+            cursor.count = static_cast<std::size_t>(std::max(cursor.list->Count(), 0));
+        } else {
+            // A client's list: read once in a rendering, and held while the rendering lasts.
             Captures::Capture* capture = captures_.Find(*cursor.list, Step::List);
             if (capture == nullptr) {
+                const std::int32_t count = cursor.list->Count();
                 std::vector<Value> items;
-                items.reserve(cursor.count);
-                for (std::size_t i = 1; i <= cursor.count; ++i) {
-                    items.push_back(cursor.list->Item(static_cast<std::int32_t>(i)));
+                items.reserve(static_cast<std::size_t>(std::max(count, 0)));
+                for (std::int32_t i = 1; i <= count; ++i) {
+                    items.push_back(cursor.list->Item(i));
                 }
                 capture = &captures_.Add(*cursor.list, Step::List);
                 capture->items = std::move(items);

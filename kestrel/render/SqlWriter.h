@@ -166,6 +166,7 @@ class SqlWriter {
 #pragma GCC diagnostic pop
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
+    void Bound();
     void Grow(std::size_t size);
     Text TakeText();
 
@@ -187,11 +188,11 @@ class SqlWriter {
     void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);
     // Measures the whole text from the top, once; after that the writer knows its length.
     void MeasureAll();
+    void MarkOpen(bool marked);
 
     std::size_t longest_;
     bool measuring_;
     bool measured_all_ = false;
-    std::uint8_t busy_;  // the mark of an element whose text this writer is in
     std::uint32_t id_;
     Captures& captures_;
     const Object* root_ = nullptr;
@@ -207,6 +208,8 @@ class SqlWriter {
     std::size_t mark_ = 0;       // where the element now describing began to defer
     int depth_ = 0;              // parts being written by nested calls
     std::vector<ListCursor> lists_;
+    // The elements whose text this writer is in, innermost last, each marked as being rendered.
+    std::vector<const Object*> open_;
 };
 
 }  // namespace kestrel

@@ -80,7 +80,11 @@ class ForeignObject final : public Object {
 // A client's own collection, not the library's.
 class ClientList final : public ValueList {
   public:
-    std::int32_t Count() const override { return static_cast<std::int32_t>(items_.size()); }
+    std::int32_t Count() const override {
+        ++counted;
+        return static_cast<std::int32_t>(items_.size());
+    }
+    mutable int counted = 0;
     Value Item(std::int32_t oneBased) const override { return items_.at(oneBased - 1); }
     void Add(Value item) override { items_.push_back(std::move(item)); }
 
@@ -183,6 +187,7 @@ TEST(ClientObjectTest, AClientIsAskedOnceARenderingHoweverOftenItAppears) {
     auto shared = twice->Eq(client)->Or(twice->Eq(client));
     EXPECT_EQ(Sql(shared), "(F(x!, x!) = x! OR F(x!, x!) = x!)");
     EXPECT_EQ(client->asked, 1);
+    EXPECT_EQ(list->counted, 1);
     EXPECT_EQ(Sql(twice), "F(x!!, x!!)");
     EXPECT_EQ(client->asked, 2);
 }

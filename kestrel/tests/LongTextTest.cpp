@@ -33,6 +33,11 @@ TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
         {"a short text, within the writer's first buffer", SQL()->Table(u"T")->Field(u"A")->Eq(1)},
         {"a long chain, written partly from the writer's queue", LongChain()},
         {"shared parts written each time they appear", Doubled(10)},
+        {"a text that passes the limit after a shared part was measured",
+         [] {
+             auto query = SQL()->Table(u"T")->Select({u"a"});
+             return Ref<Object>(query->Union(query));
+         }()},
     };
     for (const auto& [built, element] : cases) {
         SCOPED_TRACE(built);

@@ -9,6 +9,25 @@ std::string ContainsItself(const std::string& typeName) {
            " is part of its own SQL text, which would never end";
 }
 
+// A client element whose text is that of a library element it holds.
+class Wrapper final : public SqlElement {
+  public:
+    explicit Wrapper(Ref<SqlElement> inner) : inner_(std::move(inner)) {}
+    Text ToSql() override { return u"c" + inner_->ToSql(); }
+
+  private:
+    Ref<SqlElement> inner_;
+};
+
+TEST(SelfContainmentTest, AClientRenderingAPartBesideItIsNoLoop) {
+    // The second H(1) makes the writer measure the whole text while it is inside F; measuring
+    // asks the client, which renders F itself. F is beside the client, not around it.
+    auto h = SQL()->Func(u"H", Value(1));
+    auto f = SQL()->Func(u"F", ValueArray{Value(h), Value(h)});
+    auto g = SQL()->Func(u"G", ValueArray{Value(f), Value(MakeRef<Wrapper>(f))});
+    EXPECT_EQ(Sql(g), "G(F(H(1), H(1)), cF(H(1), H(1)))");
+}
+
 // Each tree is closed into a loop through a collection of arguments, which the test opens again
 // afterwards so that the objects can go.
 TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
