@@ -5,8 +5,8 @@
 
 int main() {
     using namespace kestrel;
-    const auto SQL = Singletons().SQL();
-    auto print = [&](const std::shared_ptr<SqlRelation>& relation) {
+    const auto SQL = MakeRef<Singletons>()->SQL();
+    auto print = [&](const Ref<SqlRelation>& relation) {
         std::cout << ToUtf8(SqlOf(relation)) << '\n';
     };
 

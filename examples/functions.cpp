@@ -5,10 +5,8 @@
 
 int main() {
     using namespace kestrel;
-    const auto SQL = Singletons().SQL();
-    auto print = [&](const std::shared_ptr<Object>& object) {
-        std::cout << ToUtf8(SqlOf(object)) << '\n';
-    };
+    const auto SQL = MakeRef<Singletons>()->SQL();
+    auto print = [&](const Ref<Object>& object) { std::cout << ToUtf8(SqlOf(object)) << '\n'; };
 
     auto o = SQL->Table(u"Orders")->As(u"o");
     auto c = SQL->Table(u"Customers")->As(u"c");

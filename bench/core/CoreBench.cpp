@@ -41,7 +41,7 @@ void TypicalCopyOutput(benchmark::State& state) {
 BENCHMARK(TypicalCopyOutput);
 
 // Build, render and free one tree of state.range(0) nodes.
-template <std::shared_ptr<SqlElement> (*Make)(int)>
+template <kestrel::bench::Element (*Make)(int)>
 void Whole(benchmark::State& state) {
     const auto nodes = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -51,7 +51,7 @@ void Whole(benchmark::State& state) {
 }
 
 // Render a prebuilt tree; the cost per character of its text.
-template <std::shared_ptr<SqlElement> (*Make)(int)>
+template <kestrel::bench::Element (*Make)(int)>
 void Render(benchmark::State& state) {
     const auto tree = Make(static_cast<int>(state.range(0)));
     const auto chars = static_cast<double>(tree->ToSql().size());

@@ -20,7 +20,7 @@
 namespace {
 
 using kestrel::SqlElement;
-using Shape = std::function<std::shared_ptr<SqlElement>(int)>;
+using Shape = std::function<kestrel::bench::Element(int)>;
 
 const std::map<std::string, Shape>& Shapes() {
     static const std::map<std::string, Shape> shapes{

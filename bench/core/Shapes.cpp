@@ -4,7 +4,21 @@
 
 namespace kestrel::bench {
 
-std::shared_ptr<SqlElement> TypicalStatement() {
+namespace {
+
+// The tree as an element: the earlier core asked for the interface, this one converts.
+template <class T>
+Element ElementOf(const T& tree) {
+    if constexpr (requires { tree->AsElement(); }) {
+        return tree->AsElement();
+    } else {
+        return tree;
+    }
+}
+
+}  // namespace
+
+Element TypicalStatement() {
     const auto SQL = Singletons().SQL();
     auto o = SQL->Table(u"Orders")->As(u"o");
     auto c = SQL->Table(u"Customers")->As(u"c");
@@ -12,43 +26,43 @@ std::shared_ptr<SqlElement> TypicalStatement() {
     auto query = joined->Select({o->Field(u"Id"), c->Field(u"Name")});
     query = query->Where(
         c->Field(u"Country")->Eq(u"NL")->And(o->Field(u"Status")->In({u"open", u"held"})));
-    return query->AsElement();
+    return ElementOf(query);
 }
 
-std::shared_ptr<SqlElement> AndChain(int links) {
+Element AndChain(int links) {
     auto a = Singletons().SQL()->Table(u"T")->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = a;
+    auto chain = a;
     for (int i = 1; i < links; ++i) {
         chain = chain->And(a);
     }
-    return chain->AsElement();
+    return ElementOf(chain);
 }
 
-std::shared_ptr<SqlElement> FreshAndChain(int links) {
+Element FreshAndChain(int links) {
     auto t = Singletons().SQL()->Table(u"T");
-    std::shared_ptr<SqlCondition> chain = t->Field(u"A")->Eq(0);
+    auto chain = t->Field(u"A")->Eq(0);
     for (int i = 1; i < links; ++i) {
         chain = chain->And(t->Field(u"A")->Eq(i));
     }
-    return chain->AsElement();
+    return ElementOf(chain);
 }
 
-std::shared_ptr<SqlElement> NestedDerivedTables(int depth) {
-    std::shared_ptr<SqlRelation> query = Singletons().SQL()->Table(u"T");
+Element NestedDerivedTables(int depth) {
+    auto query = Singletons().SQL()->Table(u"T");
     for (int i = 0; i < depth; ++i) {
         query = query->Select({u"*"})->As(u"q");
     }
-    return query->AsElement();
+    return ElementOf(query);
 }
 
-std::shared_ptr<SqlElement> InList(int count) {
+Element InList(int count) {
     std::vector<Value> values;
     values.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         values.emplace_back(i);
     }
     auto field = Singletons().SQL()->Table(u"T")->Field(u"A");
-    return field->In(ValueArray(std::move(values)))->AsElement();
+    return ElementOf(field->In(ValueArray(std::move(values))));
 }
 
 }  // namespace kestrel::bench

@@ -6,18 +6,26 @@
 
 namespace kestrel::bench {
 
+// What holds a built tree. The shapes are also built against the core of an earlier revision
+// (scripts/bench.sh --baseline), whose objects were held by std::shared_ptr.
+#if __has_include("kestrel/model/Ref.h")
+using Element = Ref<SqlElement>;
+#else
+using Element = Element;
+#endif
+
 // The statement a typical program writes:
 // SELECT o.Id, c.Name FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)
 // WHERE c.Country = 'NL' AND o.Status IN ('open', 'held')
-std::shared_ptr<SqlElement> TypicalStatement();
+Element TypicalStatement();
 
 // `links` conditions joined by AND, each link one new node over one shared comparison.
-std::shared_ptr<SqlElement> AndChain(int links);
+Element AndChain(int links);
 // As AndChain, but each link also makes its own comparison T.A = i (four nodes a link).
-std::shared_ptr<SqlElement> FreshAndChain(int links);
+Element FreshAndChain(int links);
 // `depth` queries each selecting * from the one inside it, aliased q.
-std::shared_ptr<SqlElement> NestedDerivedTables(int depth);
+Element NestedDerivedTables(int depth);
 // T.A IN (0, 1, ..., count - 1).
-std::shared_ptr<SqlElement> InList(int count);
+Element InList(int count);
 
 }  // namespace kestrel::bench

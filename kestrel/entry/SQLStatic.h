@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <string_view>
 
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlElement.h"
@@ -11,19 +11,19 @@
 namespace kestrel {
 
 // The entry operations a client reaches as the global SQL.
-class SQLStatic final : public virtual Object {
+class SQLStatic final : public Object {
   public:
-    Text TypeName() const override { return u"SQLStatic"; }
+    SQLStatic() noexcept : Object(Kind::SqlStatic) {}
 
     // A new table with that name and no alias; every call makes a new one.
-    std::shared_ptr<SqlRelation> Table(Text name);
+    Ref<SqlRelation> Table(std::u16string_view name);
     // Exactly what the element's ToSql gives.
-    Text Stringify(std::shared_ptr<SqlElement> element);
+    Text Stringify(Ref<SqlElement> element);
     // A function call: Arguments is a Collection (kept, not copied), an array of Variant (copied)
     // or one single argument.
-    std::shared_ptr<SqlField> Func(Text name, const Value& arguments, bool distinct = false);
+    Ref<SqlField> Func(std::u16string_view name, const Value& arguments, bool distinct = false);
     // The concatenation of the arguments, each converted to nvarchar(max).
-    std::shared_ptr<SqlField> Concat(const Value& arguments, bool distinct = false);
+    Ref<SqlField> Concat(const Value& arguments, bool distinct = false);
 };
 
 }  // namespace kestrel

@@ -4,7 +4,7 @@
 
 namespace kestrel {
 
-std::shared_ptr<SQLStatic> Singletons::SQL() {
+Ref<SQLStatic> Singletons::SQL() {
     return SqlStaticInstance();
 }
 

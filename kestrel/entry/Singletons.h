@@ -1,19 +1,17 @@
 #pragma once
 
-#include <memory>
-
 #include "kestrel/entry/SQLStatic.h"
 #include "kestrel/model/Object.h"
 
 namespace kestrel {
 
 // The library's application object, whose members a client sees as global names.
-class Singletons final : public virtual Object {
+class Singletons final : public Object {
   public:
-    Text TypeName() const override { return u"Singletons"; }
+    Singletons() noexcept : Object(Kind::Singletons) {}
 
     // The calling thread's SQLStatic: the same object for the whole life of the thread.
-    std::shared_ptr<SQLStatic> SQL();
+    Ref<SQLStatic> SQL();
 };
 
 }  // namespace kestrel

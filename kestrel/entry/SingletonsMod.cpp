@@ -1,5 +1,7 @@
 #include "kestrel/entry/SingletonsMod.h"
 
+#include "kestrel/model/NodeHeap.h"
+
 namespace kestrel::SingletonsMod {
 namespace {
 
@@ -7,7 +9,7 @@ namespace {
 // purpose. In a Windows DLL a thread-local object with a destructor is destroyed by the loader
 // as the thread exits, under the loader lock, and the runtime's bookkeeping for it there never
 // lets the thread finish; a plain pointer needs nothing at thread exit.
-thread_local std::shared_ptr<SQLStatic>* threadInstance = nullptr;
+thread_local SQLStatic* threadInstance = nullptr;
 
 #if !defined(_WIN32)
 // Elsewhere thread-local destructors run outside any lock, so the thread's exit ends it.
@@ -18,19 +20,20 @@ struct EndAtThreadExit {
 
 }  // namespace
 
-std::shared_ptr<SQLStatic> SqlStaticInstance() {
+Ref<SQLStatic> SqlStaticInstance() {
     if (threadInstance == nullptr) {
 #if !defined(_WIN32)
         thread_local EndAtThreadExit endAtThreadExit;
 #endif
-        threadInstance = new std::shared_ptr<SQLStatic>(std::make_shared<SQLStatic>());
+        threadInstance = MakeRef<SQLStatic>().Leak();  // the thread's own reference
     }
-    return *threadInstance;
+    return Ref<SQLStatic>(threadInstance);
 }
 
 void EndSqlStaticInstance() {
-    delete threadInstance;
+    Ref<SQLStatic>::Adopt(threadInstance).reset();
     threadInstance = nullptr;
+    NodeHeap::ReleaseThreadCache();
 }
 
 }  // namespace kestrel::SingletonsMod

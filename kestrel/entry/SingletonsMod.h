@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "kestrel/entry/SQLStatic.h"
 
 namespace kestrel {
@@ -12,10 +10,11 @@ namespace SingletonsMod {
 // lets go of it: at thread exit where the platform allows it, otherwise when the host calls
 // EndSqlStaticInstance on that thread (the automation layer does so when the thread's apartment
 // ends).
-std::shared_ptr<SQLStatic> SqlStaticInstance();
+Ref<SQLStatic> SqlStaticInstance();
 
 // Lets go of the calling thread's SQLStatic now; the thread's next request makes a new one.
-// Holders of the old one keep it alive as long as they hold it.
+// Holders of the old one keep it alive as long as they hold it. The memory the thread keeps for
+// the library's next objects goes back to the system too.
 void EndSqlStaticInstance();
 
 }  // namespace SingletonsMod

@@ -5,11 +5,11 @@
 
 namespace kestrel {
 
-Text SqlOf(const std::shared_ptr<Object>& object) {
+Text SqlOf(Object* object) {
     if (!object) {
         throw ObjectNotSetError();
     }
-    std::shared_ptr<SqlElement> element = object->AsElement();
+    const Ref<SqlElement> element = As<SqlElement>(object);
     if (!element) {
         throw TypeMismatchError();
     }

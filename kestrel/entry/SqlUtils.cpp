@@ -1,68 +1,45 @@
 #include "kestrel/entry/SqlUtils.h"
 
-#include "kestrel/expressions/ExpressionsImpl.h"
-#include "kestrel/expressions/Grouping.h"
 #include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/expressions/SqlElementList.h"
 #include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/Errors.h"
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/relations/SqlRelationBase.h"
 #include "kestrel/relations/SqlTable.h"
-#include "kestrel/relations/SqlUnion.h"
 
 namespace kestrel::SqlUtils {
 
-std::shared_ptr<SqlRelation> NewTable(Text&& name) {
-    return MakeObject<SqlTable>(std::move(name));
+Ref<SqlRelation> NewTable(std::u16string_view name) {
+    return MakeRef<SqlTable>(CompactText(name));
 }
 
-Text ElementSql(const std::shared_ptr<SqlElement>& element) {
+Text ElementSql(const Ref<SqlElement>& element) {
     if (!element) {
         throw ObjectNotSetError();
     }
     return element->ToSql();
 }
 
-std::shared_ptr<SqlLiteral> NewLiteral(Value value) {
-    return MakeObject<SqlLiteral>(std::move(value));
+Ref<SqlElement> NewLiteral(Value value) {
+    return MakeRef<SqlLiteral>(std::move(value));
 }
 
-std::shared_ptr<SqlKeyword> NewKeyword(Text text) {
-    return MakeObject<SqlKeyword>(std::move(text));
+Ref<SqlElement> NewKeyword(std::u16string_view text) {
+    return MakeRef<SqlKeyword>(CompactText(text));
 }
 
-std::shared_ptr<SqlCondition> NewBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
-                                                 std::shared_ptr<SqlElement> right) {
-    return MakeObject<SqlBinaryCondition>(std::move(left), std::move(op), std::move(right));
+Ref<SqlCondition> NewBinaryCondition(Ref<SqlElement> left, std::u16string_view op,
+                                     Ref<SqlElement> right) {
+    return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(right));
 }
 
-std::shared_ptr<SqlElementList> NewElementList(std::shared_ptr<ValueList> elements,
-                                               Text separator) {
-    return MakeObject<SqlElementList>(std::move(elements), std::move(separator));
+Ref<SqlElement> NewElementList(Ref<ValueList> elements, std::u16string_view separator) {
+    return MakeRef<SqlElementList>(std::move(elements), CompactText(separator));
 }
 
-std::shared_ptr<Grouping> NewGrouping(std::shared_ptr<SqlElement> element) {
-    return MakeObject<Grouping>(std::move(element));
-}
-
-std::shared_ptr<SqlRelation> NewUnion(std::shared_ptr<SqlRelation> left,
-                                      std::shared_ptr<SqlRelation> right) {
-    return MakeObject<SqlUnion>(std::move(left), std::move(right), false);
-}
-
-std::shared_ptr<SqlRelation> NewUnionAll(std::shared_ptr<SqlRelation> left,
-                                         std::shared_ptr<SqlRelation> right) {
-    return MakeObject<SqlUnion>(std::move(left), std::move(right), true);
-}
-
-std::shared_ptr<SqlRelation> NewRelationBase(std::shared_ptr<SqlRelation> relation) {
-    return MakeObject<SqlRelationBase>(std::move(relation));
-}
-
-std::shared_ptr<ExpressionsImpl> NewExpressions(std::shared_ptr<SqlElement> left) {
-    return MakeObject<ExpressionsImpl>(std::move(left));
+Ref<SqlRelation> NewRelationBase(Ref<SqlRelation> relation) {
+    return MakeRef<SqlRelationBase>(std::move(relation));
 }
 
 }  // namespace kestrel::SqlUtils

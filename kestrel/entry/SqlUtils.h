@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <string_view>
 
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
@@ -10,31 +10,21 @@
 
 namespace kestrel {
 
-class SqlLiteral;
-class SqlKeyword;
-class SqlElementList;
-class Grouping;
-class ExpressionsImpl;
-
-// The factories through which the library's classes make each other.
+// The factories through which the library makes its tables, literals, keywords and lists, for
+// the library itself and for a client that builds beyond the global SQL.
 namespace SqlUtils {
 
-std::shared_ptr<SqlRelation> NewTable(Text&& name);
+Ref<SqlRelation> NewTable(std::u16string_view name);
 // The element's ToSql; a missing element raises ObjectNotSetError.
-Text ElementSql(const std::shared_ptr<SqlElement>& element);
+Text ElementSql(const Ref<SqlElement>& element);
 // Refuses object references (InvalidCallError, source "SqlLiteral").
-std::shared_ptr<SqlLiteral> NewLiteral(Value value);
-std::shared_ptr<SqlKeyword> NewKeyword(Text text);
-std::shared_ptr<SqlCondition> NewBinaryCondition(std::shared_ptr<SqlElement> left, Text op,
-                                                 std::shared_ptr<SqlElement> right);
-std::shared_ptr<SqlElementList> NewElementList(std::shared_ptr<ValueList> elements, Text separator);
-std::shared_ptr<Grouping> NewGrouping(std::shared_ptr<SqlElement> element);
-std::shared_ptr<SqlRelation> NewUnion(std::shared_ptr<SqlRelation> left,
-                                      std::shared_ptr<SqlRelation> right);
-std::shared_ptr<SqlRelation> NewUnionAll(std::shared_ptr<SqlRelation> left,
-                                         std::shared_ptr<SqlRelation> right);
-std::shared_ptr<SqlRelation> NewRelationBase(std::shared_ptr<SqlRelation> relation);
-std::shared_ptr<ExpressionsImpl> NewExpressions(std::shared_ptr<SqlElement> left);
+Ref<SqlElement> NewLiteral(Value value);
+Ref<SqlElement> NewKeyword(std::u16string_view text);
+Ref<SqlCondition> NewBinaryCondition(Ref<SqlElement> left, std::u16string_view op,
+                                     Ref<SqlElement> right);
+Ref<SqlElement> NewElementList(Ref<ValueList> elements, std::u16string_view separator);
+// The shared relation operations over a relation of any kind, a client's included.
+Ref<SqlRelation> NewRelationBase(Ref<SqlRelation> relation);
 
 }  // namespace SqlUtils
 

@@ -1,51 +1,67 @@
 #include "kestrel/expressions/ComparableField.h"
 
 #include "kestrel/expressions/ExpressionsImpl.h"
+#include "kestrel/render/SqlWriter.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
 
-std::shared_ptr<SqlCondition> ComparableField::Eq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Self(), Operator::Equal, Operator::Is, std::move(other));
+Text ComparableField::ToSql() {
+    return SqlWriter::Render(*this);
 }
 
-std::shared_ptr<SqlCondition> ComparableField::NotEq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Self(), Operator::NotEqual, Operator::IsNot,
+void ComparableField::DescribeAlias(SqlWriter& out) const {
+    if (!alias_.empty()) {
+        out.Fixed(u" AS ");
+        out.Fixed(alias_);
+    }
+}
+
+Ref<SqlCondition> ComparableField::Eq(Value other) {
+    return ExpressionsImpl::EqualityOrNull(Ref<SqlElement>(this), Operator::Equal, Operator::Is,
                                            std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ComparableField::Lt(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::Less, std::move(other));
+Ref<SqlCondition> ComparableField::NotEq(Value other) {
+    return ExpressionsImpl::EqualityOrNull(Ref<SqlElement>(this), Operator::NotEqual,
+                                           Operator::IsNot, std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ComparableField::Gt(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::Greater, std::move(other));
+Ref<SqlCondition> ComparableField::Lt(Value other) {
+    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::Less, std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ComparableField::Lte(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::LessOrEqual, std::move(other));
+Ref<SqlCondition> ComparableField::Gt(Value other) {
+    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::Greater, std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ComparableField::Gte(Value other) {
-    return ExpressionsImpl::Compare(Self(), Operator::GreaterOrEqual, std::move(other));
+Ref<SqlCondition> ComparableField::Lte(Value other) {
+    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::LessOrEqual, std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ComparableField::Like(Value other) {
-    return ExpressionsImpl::Pattern(Self(), Operator::Like, std::move(other));
+Ref<SqlCondition> ComparableField::Gte(Value other) {
+    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::GreaterOrEqual,
+                                    std::move(other));
 }
 
-std::shared_ptr<SqlCondition> ComparableField::NotLike(Value other) {
-    return ExpressionsImpl::Pattern(Self(), Operator::NotLike, std::move(other));
+Ref<SqlCondition> ComparableField::Like(Value other) {
+    return ExpressionsImpl::Pattern(Ref<SqlElement>(this), Operator::Like, other);
 }
 
-std::shared_ptr<SqlCondition> ComparableField::In(ValueArray list) {
-    return ExpressionsImpl::Membership(Self(), Operator::In, Utils::ArgumentListOf(std::move(list)),
-                                       false);
+Ref<SqlCondition> ComparableField::NotLike(Value other) {
+    return ExpressionsImpl::Pattern(Ref<SqlElement>(this), Operator::NotLike, other);
 }
 
-std::shared_ptr<SqlCondition> ComparableField::NotIn(ValueArray list) {
-    return ExpressionsImpl::Membership(Self(), Operator::NotIn,
-                                       Utils::ArgumentListOf(std::move(list)), true);
+Ref<SqlCondition> ComparableField::In(ValueArray list) {
+    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::In,
+                                       Utils::ArgumentListOf(std::move(list)),
+                                       EmptyList::MatchesNothing);
+}
+
+Ref<SqlCondition> ComparableField::NotIn(ValueArray list) {
+    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::NotIn,
+                                       Utils::ArgumentListOf(std::move(list)),
+                                       EmptyList::MatchesEverything);
 }
 
 }  // namespace kestrel

@@ -1,27 +1,19 @@
 #pragma once
 
-#include <memory>
-
-#include "kestrel/model/PartRelease.h"
-#include "kestrel/model/SqlCondition.h"
-#include "kestrel/render/Node.h"
+#include "kestrel/expressions/ConditionNode.h"
 
 namespace kestrel {
 
 // One element in parentheses.
-class Grouping final : public Node, public SqlCondition {
+class Grouping final : public ConditionNode {
   public:
-    explicit Grouping(std::shared_ptr<SqlElement>&& element);
-
-    Text TypeName() const override { return u"Grouping"; }
-    void WriteSql(SqlWriter& writer) override;
-    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
-    std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) override;
-    std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) override;
-    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(element_)); }
+    explicit Grouping(Ref<SqlElement> element) noexcept
+        : ConditionNode(Kind::Grouping), element_(std::move(element)) {}
 
   private:
-    std::shared_ptr<SqlElement> element_;
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlElement> element_;
 };
 
 }  // namespace kestrel

@@ -1,26 +1,25 @@
 #pragma once
 
-#include <memory>
-
-#include "kestrel/model/PartRelease.h"
+#include "kestrel/expressions/ElementNode.h"
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/ValueList.h"
-#include "kestrel/render/Node.h"
 
 namespace kestrel {
 
 // Elements and plain values joined by a separator. The list is shared with its maker, and its
 // items are examined afresh at every rendering.
-class SqlElementList final : public Node {
+class SqlElementList final : public ElementNode {
   public:
-    SqlElementList(std::shared_ptr<ValueList>&& elements, Text&& separator);
-
-    Text TypeName() const override { return u"SqlElementList"; }
-    void WriteSql(SqlWriter& writer) override;
-    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(elements_)); }
+    SqlElementList(Ref<ValueList> elements, CompactText separator) noexcept
+        : ElementNode(Kind::ElementList),
+          elements_(std::move(elements)),
+          separator_(std::move(separator)) {}
 
   private:
-    std::shared_ptr<ValueList> elements_;
-    Text separator_;
+    void Describe(SqlWriter& out) const override;
+
+    Ref<ValueList> elements_;
+    CompactText separator_;
 };
 
 }  // namespace kestrel

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <memory>
-
 #include "kestrel/expressions/ComparableField.h"
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlRelation.h"
 
 namespace kestrel {
@@ -12,20 +9,18 @@ namespace kestrel {
 // renders, so an alias given to the relation later shows.
 class SqlFieldImpl final : public ComparableField {
   public:
-    SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name);
-    SqlFieldImpl(std::shared_ptr<SqlRelation>&& relation, Text&& name, Text&& alias);
+    SqlFieldImpl(Ref<SqlRelation> relation, CompactText name, CompactText alias = {}) noexcept
+        : ComparableField(Kind::Field, std::move(alias)),
+          relation_(std::move(relation)),
+          name_(std::move(name)) {}
 
-    Text TypeName() const override { return u"SqlFieldImpl"; }
-    void WriteSql(SqlWriter& writer) override;
-
-    std::shared_ptr<SqlField> As(Text alias) override;
-
-    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(relation_)); }
+    Ref<SqlField> As(std::u16string_view alias) override;
 
   private:
-    std::shared_ptr<SqlRelation> relation_;
-    Text name_;
-    Text alias_;
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlRelation> relation_;
+    CompactText name_;
 };
 
 }  // namespace kestrel

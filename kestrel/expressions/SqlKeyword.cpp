@@ -4,8 +4,8 @@
 
 namespace kestrel {
 
-void SqlKeyword::WriteSql(SqlWriter& writer) {
-    writer.Write(text_);
+void SqlKeyword::Describe(SqlWriter& out) const {
+    out.Fixed(text_);
 }
 
 }  // namespace kestrel

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "kestrel/render/Node.h"
+#include "kestrel/expressions/ElementNode.h"
+#include "kestrel/model/CompactText.h"
 
 namespace kestrel {
 
 // A fixed piece of SQL, written unchanged.
-class SqlKeyword final : public Node {
+class SqlKeyword final : public ElementNode {
   public:
-    explicit SqlKeyword(Text text) : Node(NodeRole::Element), text_(std::move(text)) {}
-
-    Text TypeName() const override { return u"SqlKeyword"; }
-    void WriteSql(SqlWriter& writer) override;
+    explicit SqlKeyword(CompactText text) noexcept
+        : ElementNode(Kind::Keyword), text_(std::move(text)) {}
 
   private:
-    Text text_;
+    void Describe(SqlWriter& out) const override;
+
+    CompactText text_;
 };
 
 }  // namespace kestrel

@@ -1,44 +1,31 @@
 #include "kestrel/expressions/SqlNamedFunction.h"
 
-#include "kestrel/expressions/SqlLiteral.h"
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
-SqlNamedFunction::SqlNamedFunction(Text name, std::shared_ptr<ValueList> arguments, Text alias,
-                                   bool distinct, bool isOperator)
-    : name_(std::move(name)),
-      arguments_(std::move(arguments)),
-      alias_(std::move(alias)),
-      distinct_(distinct),
-      isOperator_(isOperator) {}
-
-void SqlNamedFunction::WriteSql(SqlWriter& writer) {
-    if (isOperator_) {
-        if (distinct_) {
-            writer.Append(u"DISTINCT ");
+void SqlNamedFunction::Describe(SqlWriter& out) const {
+    const bool distinct = quantifier_ == Quantifier::Distinct;
+    if (form_ == FunctionForm::Operator) {
+        if (distinct) {
+            out.Fixed(u"DISTINCT ");
         }
-        writer.Append(u"(");
-        writer.List(arguments_.get(), name_, WriteElementOrLiteral);
+        out.Fixed(u"(");
+        out.List(arguments_.get(), name_, ItemRule::ElementOrLiteral);
     } else {
-        writer.Append(name_);
-        writer.Append(u"(");
-        if (distinct_) {
-            writer.Append(u"DISTINCT ");
+        out.Fixed(name_);
+        out.Fixed(u"(");
+        if (distinct) {
+            out.Fixed(u"DISTINCT ");
         }
-        writer.List(arguments_.get(), u", ", WriteElementOrLiteral);
+        out.List(arguments_.get(), u", ", ItemRule::ElementOrLiteral);
     }
-    writer.Append(u")");
-    if (!alias_.empty()) {
-        writer.Append(u" AS ");
-        writer.Append(alias_);
-    }
+    out.Fixed(u")");
+    DescribeAlias(out);
 }
 
-std::shared_ptr<SqlField> SqlNamedFunction::As(Text alias) {
-    return MakeObject<SqlNamedFunction>(name_, arguments_, std::move(alias), distinct_,
-                                        isOperator_);
+Ref<SqlField> SqlNamedFunction::As(std::u16string_view alias) {
+    return MakeRef<SqlNamedFunction>(name_, arguments_, form_, quantifier_, CompactText(alias));
 }
 
 }  // namespace kestrel

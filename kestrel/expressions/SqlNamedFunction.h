@@ -1,34 +1,39 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
 
 #include "kestrel/expressions/ComparableField.h"
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/ValueList.h"
 
 namespace kestrel {
 
-// A function call, NAME(arguments), or in operator form the arguments joined by the name:
-// (a+b). It is a field in every respect.
+// How a function's name stands to its arguments: NAME(a, b), or between them, (a+b).
+enum class FunctionForm : std::uint8_t { Call, Operator };
+// Whether DISTINCT goes before the arguments.
+enum class Quantifier : std::uint8_t { All, Distinct };
+
+// A function call, or in operator form the arguments joined by the name. It is a field in every
+// respect.
 class SqlNamedFunction final : public ComparableField {
   public:
-    SqlNamedFunction(Text name, std::shared_ptr<ValueList> arguments, Text alias, bool distinct,
-                     bool isOperator);
+    SqlNamedFunction(CompactText name, Ref<ValueList> arguments, FunctionForm form,
+                     Quantifier quantifier, CompactText alias = {}) noexcept
+        : ComparableField(Kind::Function, std::move(alias)),
+          name_(std::move(name)),
+          arguments_(std::move(arguments)),
+          form_(form),
+          quantifier_(quantifier) {}
 
-    Text TypeName() const override { return u"SqlNamedFunction"; }
-    void WriteSql(SqlWriter& writer) override;
-
-    std::shared_ptr<SqlField> As(Text alias) override;
-
-    void DetachParts(ObjectParts& parts) override { parts.Add(std::move(arguments_)); }
+    Ref<SqlField> As(std::u16string_view alias) override;
 
   private:
-    Text name_;
+    void Describe(SqlWriter& out) const override;
+
+    CompactText name_;
     // Shared with the client when the client passed its own collection: later additions show.
-    std::shared_ptr<ValueList> arguments_;
-    Text alias_;
-    bool distinct_;
-    bool isOperator_;
+    Ref<ValueList> arguments_;
+    FunctionForm form_;
+    Quantifier quantifier_;
 };
 
 }  // namespace kestrel

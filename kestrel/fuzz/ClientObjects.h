@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,41 +10,48 @@
 
 namespace kestrel::fuzz {
 
-// A client's own element: its text, then the text of an element it wraps (which may be one of
-// the library's), or its own error.
-class ClientElement : public SqlElement {
+// What every client element of the interface I does: its text, then the text of an element it
+// wraps (which may be one of the library's), or its own error. A C++ class implements one
+// interface, so each kind of client element derives from its own instance of this.
+template <class I>
+class ClientText : public I {
   public:
-    ClientElement(Text text, std::optional<std::int32_t> error, std::shared_ptr<SqlElement> inner)
+    ClientText(Text text, std::optional<std::int32_t> error, Ref<SqlElement> inner)
         : text_(std::move(text)), error_(error), inner_(std::move(inner)) {}
-    Text TypeName() const override { return u"ClientElement"; }
     Text ToSql() override {
         if (error_) {
             throw KestrelError(*error_, u"client says no", u"Client");
         }
         return inner_ ? text_ + inner_->ToSql() : text_;
     }
-    const std::shared_ptr<SqlElement>& Inner() const { return inner_; }
 
   private:
     Text text_;
     std::optional<std::int32_t> error_;
-    std::shared_ptr<SqlElement> inner_;
+    Ref<SqlElement> inner_;
+};
+
+class ClientElement final : public ClientText<SqlElement> {
+  public:
+    using ClientText::ClientText;
+    Text TypeName() const override { return u"ClientElement"; }
 };
 
 // A client's condition; combining it is the client's business, and this one declines.
-class ClientCondition final : public ClientElement, public SqlCondition {
+class ClientCondition final : public ClientText<SqlCondition> {
   public:
-    using ClientElement::ClientElement;
+    using ClientText::ClientText;
     Text TypeName() const override { return u"ClientCondition"; }
-    std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition>) override { return nullptr; }
-    std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition>) override { return nullptr; }
+    Ref<SqlCondition> And(Ref<SqlCondition>) override { return nullptr; }
+    Ref<SqlCondition> Or(Ref<SqlCondition>) override { return nullptr; }
 };
 
-// A client's relation: a source with a name and an alias, either of which it may refuse.
-class ClientRelation final : public ClientElement, public SqlRelation {
+// A client's relation: a source with a name and an alias, either of which it may refuse. Its
+// own relation operations decline; the library's shared ones serve it instead.
+class ClientRelation final : public ClientText<SqlRelation> {
   public:
     ClientRelation(Text text, Text alias, bool refuses)
-        : ClientElement(std::move(text), std::nullopt, nullptr),
+        : ClientText(std::move(text), std::nullopt, nullptr),
           alias_(std::move(alias)),
           refuses_(refuses) {}
     Text TypeName() const override { return u"ClientRelation"; }
@@ -60,15 +67,13 @@ class ClientRelation final : public ClientElement, public SqlRelation {
         }
         return u"client_name";
     }
-    std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition>) override { return nullptr; }
-    std::shared_ptr<SqlRelation> Select(ValueArray) override { return nullptr; }
-    std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation>, std::int32_t) override {
-        return nullptr;
-    }
-    std::shared_ptr<SqlField> Field(Text) override { return nullptr; }
-    std::shared_ptr<SqlRelation> As(Text) override { return nullptr; }
-    std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation>) override { return nullptr; }
-    std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation>) override { return nullptr; }
+    Ref<SqlRelation> Where(Ref<SqlCondition>) override { return nullptr; }
+    Ref<SqlRelation> Select(ValueArray) override { return nullptr; }
+    Ref<SqlJoinBuilder> Join(Ref<SqlRelation>, std::int32_t) override { return nullptr; }
+    Ref<SqlField> Field(std::u16string_view) override { return nullptr; }
+    Ref<SqlRelation> As(std::u16string_view) override { return nullptr; }
+    Ref<SqlRelation> Union(Ref<SqlRelation>) override { return nullptr; }
+    Ref<SqlRelation> UnionAll(Ref<SqlRelation>) override { return nullptr; }
 
   private:
     Text alias_;
@@ -79,13 +84,14 @@ class ClientRelation final : public ClientElement, public SqlRelation {
 // object does: nothing in its C++ type says so.
 class ForeignElement final : public Object {
   public:
-    explicit ForeignElement(std::shared_ptr<ClientElement> inner) : inner_(std::move(inner)) {}
+    explicit ForeignElement(Ref<ClientElement> inner) : inner_(std::move(inner)) {}
     Text TypeName() const override { return u"Foreign"; }
-    std::shared_ptr<SqlElement> AsElement() override { return inner_; }
-    const std::shared_ptr<ClientElement>& Inner() const { return inner_; }
+    Ref<Object> Adapt(Interface which) override {
+        return which == Interface::Element ? Ref<Object>(inner_) : nullptr;
+    }
 
   private:
-    std::shared_ptr<ClientElement> inner_;
+    Ref<ClientElement> inner_;
 };
 
 // An object that answers none of the library's interfaces.

@@ -25,8 +25,8 @@ namespace kestrel::fuzz {
 }
 
 // The text of one of the library's elements.
-inline Text Rendered(const std::shared_ptr<Object>& element) {
-    return element->AsElement()->ToSql();
+inline Text RenderedText(const Ref<SqlElement>& element) {
+    return element->ToSql();
 }
 
 inline void ExpectText(const std::string& what, const Text& expected, const Text& actual) {

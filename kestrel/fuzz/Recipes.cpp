@@ -52,22 +52,19 @@ Outcome Combined(const std::vector<Outcome>& parts,
 
 // A part that stands as an element: a missing one fails with object-not-set.
 Outcome PartOutcome(const Value& part) {
-    const auto object = part.ObjectOrNull();
-    if (!object) {
+    Object* object = part.ObjectPointer();
+    if (object == nullptr) {
         return Outcome::Raised(ObjectNotSetError::kNumber, std::nullopt);
     }
-    const auto element = object->AsElement();
+    const auto element = As<SqlElement>(object);
     return element ? Rendered(element) : Outcome::SomeError();
 }
 
 // An item of an element list: an element renders itself, anything else becomes a literal.
 Outcome ItemOutcome(const Value& item) {
     if (item.IsObject()) {
-        const auto& object = item.ObjectValue();
-        if (object) {
-            if (const auto element = object->AsElement()) {
-                return Rendered(element);
-            }
+        if (const auto element = As<SqlElement>(item.ObjectPointer())) {
+            return Rendered(element);
         }
         return Outcome::Raised(
             InvalidCallError::kNumber,
@@ -80,9 +77,9 @@ Outcome ItemOutcome(const Value& item) {
 Outcome FieldEntryOutcome(const Value& entry) {
     switch (entry.Kind()) {
         case ValueKind::Object: {
-            const auto& object = entry.ObjectValue();
-            if (object && object->AsField()) {
-                return Rendered(object->AsElement());
+            Object* object = entry.ObjectPointer();
+            if (Answers(object, Interface::Field)) {
+                return Rendered(As<SqlElement>(object));
             }
             return Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
         }
@@ -92,7 +89,7 @@ Outcome FieldEntryOutcome(const Value& entry) {
         case ValueKind::Null:
             return Outcome::Of(u"");
         case ValueKind::String:
-            return Outcome::Of(entry.StringValue());
+            return Outcome::Of(Text(entry.StringValue()));
         case ValueKind::Boolean:
             return Outcome::Of(entry.BooleanValue() ? u"True" : u"False");
         case ValueKind::Byte:
@@ -118,7 +115,7 @@ Text AliasSuffix(const Text& alias) {
 }
 
 Outcome ExpectedField(const Recipe& recipe) {
-    const auto relation = recipe.parts[0].ObjectValue()->AsRelation();
+    const auto relation = As<SqlRelation>(recipe.parts[0].ObjectPointer());
     Text qualifier;
     try {
         qualifier = relation->Alias();
@@ -153,8 +150,8 @@ Outcome ExpectedQuery(const Recipe& recipe) {
 
 // The arguments of a function as they are now: a kept collection shows what it holds today.
 std::vector<Value> ArgumentsNow(const Value& arguments) {
-    if (const auto object = arguments.ObjectOrNull()) {
-        if (const auto list = object->AsValueList()) {
+    if (Object* object = arguments.ObjectPointer()) {
+        if (const auto list = As<ValueList>(object)) {
             std::vector<Value> items;
             for (std::int32_t i = 1; i <= list->Count(); ++i) {
                 items.push_back(list->Item(i));
@@ -173,9 +170,9 @@ Outcome ExpectedIn(const Recipe& recipe) {
     if (recipe.items.empty()) {
         return Outcome::Of(recipe.flag ? u"1 = 1" : u"1 = 0");
     }
-    const auto first = recipe.items[0].ObjectOrNull();
-    if (first && first->AsRelation()) {
-        return Combined({PartOutcome(recipe.parts[0]), Rendered(first->AsElement())},
+    Object* first = recipe.items[0].ObjectPointer();
+    if (Answers(first, Interface::Relation)) {
+        return Combined({PartOutcome(recipe.parts[0]), Rendered(As<SqlElement>(first))},
                         [&](const std::vector<Text>& t) { return t[0] + u" " + op + u" " + t[1]; });
     }
     std::vector<Outcome> parts{PartOutcome(recipe.parts[0])};
@@ -203,11 +200,7 @@ Outcome ExpectedCompare(const Recipe& recipe) {
 
 }  // namespace
 
-const Object* Identity(const Value& value) {
-    return value.IsObject() ? value.ObjectValue().get() : nullptr;
-}
-
-Outcome Rendered(const std::shared_ptr<SqlElement>& element) {
+Outcome Rendered(const Ref<SqlElement>& element) {
     try {
         return Outcome::Of(element->ToSql());
     } catch (const KestrelError& error) {
@@ -226,7 +219,7 @@ Outcome LiteralOf(const Value& value) {
         case ValueKind::Boolean:
             return Outcome::Of(value.BooleanValue() ? u"true" : u"false");
         case ValueKind::String:
-            return Outcome::Of(Quoted(value.StringValue()));
+            return Outcome::Of(Quoted(Text(value.StringValue())));
         case ValueKind::Byte:
         case ValueKind::Integer:
         case ValueKind::Long:

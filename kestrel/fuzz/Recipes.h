@@ -65,12 +65,9 @@ struct Outcome {
 
 using Recipes = std::unordered_map<const Object*, Recipe>;
 
-// The object a value refers to, as the identity the recipes are keyed by.
-const Object* Identity(const Value& value);
-
 // Renders through the library: ToSql's text, or the library error it raised. Anything else
 // thrown is a failure of the run.
-Outcome Rendered(const std::shared_ptr<SqlElement>& element);
+Outcome Rendered(const Ref<SqlElement>& element);
 
 // What an element made by a recipe must render, from what its parts render now.
 Outcome Expected(const Recipe& recipe);

@@ -16,17 +16,18 @@
 
 #include "FuzzCheck.h"
 #include "kestrel/KestrelCore.h"
+#include "kestrel/entry/SingletonsMod.h"
 
 namespace kestrel::fuzz {
 namespace {
 
-std::shared_ptr<SQLStatic> Sql() {
-    return std::make_shared<Singletons>()->SQL();
+Ref<SQLStatic> Sql() {
+    return MakeRef<Singletons>()->SQL();
 }
 
 // The literal of one value, as a function call with an empty name shows it: "(" literal ")".
 Text LiteralText(const Value& value) {
-    const Text call = Rendered(Sql()->Func(u"", ValueArray{value}));
+    const Text call = RenderedText(Sql()->Func(u"", ValueArray{value}));
     if (call.size() < 2 || call.front() != u'(' || call.back() != u')') {
         Fail("a one-argument call with no name is the argument in parentheses", u"(...)", call);
     }
@@ -325,7 +326,7 @@ Text Translated(Text pattern) {
 Text LikeSource(const Value& value, const Text& literal) {
     switch (value.Kind()) {
         case ValueKind::String:
-            return value.StringValue();
+            return Text(value.StringValue());
         case ValueKind::Empty:
             return {};
         case ValueKind::Boolean:
@@ -386,11 +387,12 @@ void CheckValues(FuzzedDataProvider& input) {
         }
         CheckReadBack(value, literal);
         ExpectText("a comparison writes the literal on its right",
-                   (value.IsNull() ? u"T.c IS " : u"T.c = ") + literal, Rendered(field->Eq(value)));
+                   (value.IsNull() ? u"T.c IS " : u"T.c = ") + literal,
+                   RenderedText(field->Eq(value)));
         if (next->likeable) {
             ExpectText("a LIKE pattern is the value's text, quoted, with * as %",
                        u"T.c LIKE " + Quoted(Translated(LikeSource(value, literal))),
-                       Rendered(field->Like(value)));
+                       RenderedText(field->Like(value)));
         }
         if (inList.Elements().size() < 8) {
             std::vector<Value> items = inList.Elements();
@@ -401,7 +403,7 @@ void CheckValues(FuzzedDataProvider& input) {
     }
     const Text inExpected = inList.Elements().empty() ? u"1 = 0" : u"T.c IN (" + inText + u")";
     ExpectText("an IN list is its literals joined by commas", inExpected,
-               Rendered(field->In(inList)));
+               RenderedText(field->In(inList)));
 }
 
 }  // namespace
@@ -410,5 +412,8 @@ void CheckValues(FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     kestrel::fuzz::CheckValues(input);
+    // The thread's SQL, and the memory the library keeps for the thread's next objects, go back
+    // after every input: whatever is still allocated then is that input's leak.
+    kestrel::EndSqlStaticInstance();
     return 0;
 }

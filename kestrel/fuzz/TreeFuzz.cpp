@@ -1,8 +1,10 @@
-// A small interpreter whose program is the fuzzer's input: it builds trees through the public
-// API only (every operation of every object, every kind of value and array shape, client
-// objects that answer oddly or fail, aliases changed after use, shared subtrees, deep chains)
-// and renders whatever it holds. Each rendering must be one of the library's errors or a text,
-// the same twice, and what a reference writer makes of the texts of the element's parts.
+// A small interpreter whose program is the fuzzer's input: it builds trees as a client does
+// (every operation of every object, a client's relation through the shared relation operations,
+// every kind of value and array shape, client objects that answer oddly or fail, aliases
+// changed after use, shared subtrees, deep chains) and renders whatever it holds. Each rendering
+// must be one of the library's errors or a text, the same every way it is asked for, what a
+// reference writer makes of the texts of the element's parts, and refused as too long exactly
+// when the writer's bound is shorter than the text.
 //
 // Reference cycles. The model lets two kinds of tree reach themselves, and the interpreter
 // builds neither unless told to:
@@ -30,6 +32,9 @@
 #include "FuzzCheck.h"
 #include "Recipes.h"
 #include "kestrel/KestrelCore.h"
+#include "kestrel/entry/SingletonsMod.h"
+#include "kestrel/entry/SqlUtils.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel::fuzz {
 namespace {
@@ -44,6 +49,8 @@ constexpr std::size_t kRenderableParts = 4000;
 // time limit, for no more coverage than their first renderings give.
 constexpr std::size_t kRenderedPartsPerInput = 10 * kRenderableParts;
 constexpr int kLongestChain = 800;
+// The bound on the text under which a failing rendering is tried again.
+constexpr std::size_t kShortBound = 16;
 
 using Kind = Recipe::Kind;
 
@@ -81,8 +88,8 @@ void ExpectRefusal(const std::string& what, const std::optional<Outcome>& actual
 
 void CollectObjects(const Value& value, std::vector<const Object*>& objects) {
     if (value.IsObject()) {
-        if (value.ObjectValue()) {
-            objects.push_back(value.ObjectValue().get());
+        if (const Object* object = value.ObjectPointer()) {
+            objects.push_back(object);
         }
     } else if (value.IsArray()) {
         for (const Value& element : value.ArrayValue().Elements()) {
@@ -94,7 +101,7 @@ void CollectObjects(const Value& value, std::vector<const Object*>& objects) {
 class Interpreter {
   public:
     explicit Interpreter(FuzzedDataProvider& input)
-        : input_(input), sql_(std::make_shared<Singletons>()->SQL()) {}
+        : input_(input), sql_(MakeRef<Singletons>()->SQL()) {}
 
     ~Interpreter() {
         // Empty every list, so that a self-containing tree lets go of itself.
@@ -201,7 +208,7 @@ class Interpreter {
     // The first object, from a slot the input picks onwards, that the library made as one of
     // `kinds`.
     template <std::size_t N>
-    std::shared_ptr<Object> Made(const std::array<Kind, N>& kinds) {
+    Ref<Object> Made(const std::array<Kind, N>& kinds) {
         const std::size_t start = SlotIndex();
         for (std::size_t i = 0; i < kSlots; ++i) {
             const auto object = slots_[(start + i) % kSlots].ObjectOrNull();
@@ -217,19 +224,18 @@ class Interpreter {
         return nullptr;
     }
 
-    // Any object that answers the interface `cast` asks for, a client's too; now and then the
-    // null reference, which the library stores and fails on when it renders.
-    template <class Interface>
-    std::shared_ptr<Interface> Operand(std::shared_ptr<Interface> (Object::*cast)()) {
+    // Any object that answers the interface I, a client's too (a foreign one through what it
+    // adapts to); now and then the null reference, which the library stores and fails on when it
+    // renders.
+    template <class I>
+    Ref<I> Operand() {
         if (input_.ConsumeIntegralInRange(0, 15) == 15) {
             return nullptr;
         }
         const std::size_t start = SlotIndex();
         for (std::size_t i = 0; i < kSlots; ++i) {
-            if (const auto object = slots_[(start + i) % kSlots].ObjectOrNull()) {
-                if (auto answer = ((*object).*cast)()) {
-                    return answer;
-                }
+            if (auto answer = As<I>(slots_[(start + i) % kSlots].ObjectPointer())) {
+                return answer;
             }
         }
         return nullptr;
@@ -347,15 +353,23 @@ class Interpreter {
     // --- bookkeeping ----------------------------------------------------------------------
 
     // Stores what an operation made in a slot, with how it was made.
-    void Keep(const std::shared_ptr<Object>& made, Recipe recipe) {
+    void Keep(Ref<Object> made, Recipe recipe) {
+        Remember(made, std::move(recipe));
+        slots_[SlotIndex()] = Value(std::move(made));
+    }
+
+    // Recipes are looked up by address, so every object that has one is held until the input
+    // ends: freed, its address would soon serve another object (the library reuses its memory
+    // at once), which would then be taken for it.
+    void Remember(const Ref<Object>& made, Recipe recipe) {
         if (!made) {
             Fail("the library's operations return an object", u"an object", u"null");
         }
         recipes_[made.get()] = std::move(recipe);
-        slots_[SlotIndex()] = Value(made);
+        held_.push_back(made);
     }
 
-    Recipe& RecipeOf(const std::shared_ptr<Object>& object) { return recipes_.at(object.get()); }
+    Recipe& RecipeOf(const Ref<Object>& object) { return recipes_.at(object.get()); }
 
     std::vector<const Object*> PartsOf(const Object* object) const {
         std::vector<const Object*> parts;
@@ -440,38 +454,81 @@ class Interpreter {
     static constexpr std::array kConditions = {Kind::And, Kind::Or, Kind::Compare, Kind::In};
     static constexpr std::array kJoinBuilders = {Kind::JoinBuilder};
 
+    // A relation to build on: the first, from a slot the input picks onwards, that the library
+    // made, or a client's, which the library's shared relation operations serve.
+    struct Source {
+        Ref<Object> relation;         // what the result refers to
+        Ref<SqlRelation> operations;  // what the operation is asked of
+        explicit operator bool() const { return static_cast<bool>(relation); }
+    };
+    Source RelationSource() {
+        const std::size_t start = SlotIndex();
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            const auto object = slots_[(start + i) % kSlots].ObjectOrNull();
+            const auto recipe = object ? recipes_.find(object.get()) : recipes_.end();
+            if (recipe == recipes_.end()) {
+                continue;
+            }
+            if (std::find(kRelations.begin(), kRelations.end(), recipe->second.kind) !=
+                kRelations.end()) {
+                return {object, As<SqlRelation>(object)};
+            }
+            if (const auto client = As<SqlRelation>(object)) {
+                return {object, ServedBase(client)};
+            }
+        }
+        return {};
+    }
+
+    // The shared relation operations over a client's relation; the base itself is nothing a
+    // statement could be written from.
+    static Ref<SqlRelation> ServedBase(const Ref<SqlRelation>& client) {
+        const auto base = SqlUtils::NewRelationBase(client);
+        const Outcome notImplemented = Outcome::Raised(5, u"Not implemented.");
+        ExpectRefusal("a relation base has no alias", Refusal([&] { base->Alias(); }),
+                      notImplemented);
+        ExpectRefusal("a relation base has no name", Refusal([&] { base->Name(); }),
+                      notImplemented);
+        ExpectRefusal("a relation base takes no alias", Refusal([&] { base->As(u"b"); }),
+                      Outcome::Raised(5, u"Not implemented"));
+        ExpectRefusal("a relation base writes no SQL", Refusal([&] { base->ToSql(); }),
+                      Outcome::Raised(TypeMismatchError::kNumber, u"Type mismatch"));
+        return base;
+    }
+
     void TakeField() {
-        if (const auto relation = Made(kRelations)) {
+        if (const auto source = RelationSource()) {
             Recipe recipe{Kind::Field};
             recipe.name = Name();
-            recipe.parts = {Value(relation)};
-            Keep(relation->AsRelation()->Field(recipe.name), std::move(recipe));
+            recipe.parts = {Value(source.relation)};
+            Keep(source.operations->Field(recipe.name), std::move(recipe));
         }
     }
 
     void SelectFrom() {
-        if (const auto relation = Made(kRelations)) {
+        if (const auto source = RelationSource()) {
             const ValueArray fields = Arguments();
             Recipe recipe{Kind::Query};
-            recipe.parts = {Value(relation)};
+            recipe.parts = {Value(source.relation)};
             recipe.fields = fields.Elements();
-            Keep(relation->AsRelation()->Select(fields), std::move(recipe));
+            Keep(source.operations->Select(fields), std::move(recipe));
         }
     }
 
     void Filter() {
-        const auto relation = Made(kRelations);
-        if (!relation) {
+        const auto source = RelationSource();
+        if (!source) {
             return;
         }
-        const auto condition = Operand(&Object::AsCondition);
+        const auto& relation = source.relation;
+        const auto condition = Operand<SqlCondition>();
         const Value conditionValue = condition ? Value(condition) : Value(nullptr);
         if (RecipeOf(relation).kind == Kind::Query) {
             if (Reaches(conditionValue, relation.get())) {
                 return;  // the cycle that nothing could release
             }
-            const auto same = relation->AsRelation()->Where(condition);
-            if (Identity(Value(same)) != relation.get()) {
+            const auto same = source.operations->Where(condition);
+            if (same != relation) {
                 Fail("Where on a query adds to that query", u"the same query", u"another object");
             }
             RecipeOf(relation).conditions.push_back(conditionValue);
@@ -483,7 +540,7 @@ class Interpreter {
         if (condition) {
             recipe.conditions = {conditionValue};
         }
-        Keep(relation->AsRelation()->Where(condition), std::move(recipe));
+        Keep(source.operations->Where(condition), std::move(recipe));
     }
 
     std::int32_t JoinType() {
@@ -500,32 +557,32 @@ class Interpreter {
     }
 
     void StartJoin() {
-        if (const auto relation = Made(kRelations)) {
-            const auto right = Operand(&Object::AsRelation);
+        if (const auto source = RelationSource()) {
+            const auto right = Operand<SqlRelation>();
             Recipe recipe{Kind::JoinBuilder};
             recipe.joinType = JoinType();
-            recipe.parts = {Value(relation), right ? Value(right) : Value(nullptr)};
-            Keep(relation->AsRelation()->Join(right, recipe.joinType), std::move(recipe));
+            recipe.parts = {Value(source.relation), right ? Value(right) : Value(nullptr)};
+            Keep(source.operations->Join(right, recipe.joinType), std::move(recipe));
         }
     }
 
     void FinishJoin() {
         if (const auto builder = Made(kJoinBuilders)) {
-            const auto condition = Operand(&Object::AsCondition);
+            const auto condition = Operand<SqlCondition>();
             Recipe recipe = RecipeOf(builder);
             recipe.kind = Kind::Join;
             recipe.parts.push_back(condition ? Value(condition) : Value(nullptr));
-            Keep(builder->AsJoinBuilder()->On(condition), std::move(recipe));
+            Keep(As<SqlJoinBuilder>(builder)->On(condition), std::move(recipe));
         }
     }
 
     void Unite() {
-        if (const auto relation = Made(kRelations)) {
-            const auto other = Operand(&Object::AsRelation);
+        if (const auto source = RelationSource()) {
+            const auto other = Operand<SqlRelation>();
             Recipe recipe{Kind::Union};
             recipe.flag = input_.ConsumeBool();
-            recipe.parts = {Value(relation), other ? Value(other) : Value(nullptr)};
-            const auto self = relation->AsRelation();
+            recipe.parts = {Value(source.relation), other ? Value(other) : Value(nullptr)};
+            const auto& self = source.operations;
             Keep(recipe.flag ? self->UnionAll(other) : self->Union(other), std::move(recipe));
         }
     }
@@ -533,8 +590,8 @@ class Interpreter {
     void AliasRelation() {
         if (const auto relation = Made(kRelations)) {
             const Text alias = Name();
-            const auto same = relation->AsRelation()->As(alias);
-            if (Identity(Value(same)) != relation.get()) {
+            const auto same = As<SqlRelation>(relation)->As(alias);
+            if (same != relation) {
                 Fail("As on a relation aliases that relation", u"the same object",
                      u"another object");
             }
@@ -548,7 +605,7 @@ class Interpreter {
             return;
         }
         const Recipe& recipe = RecipeOf(object);
-        const auto relation = object->AsRelation();
+        const auto relation = As<SqlRelation>(object);
         Text alias;
         ExpectRefusal("Alias never fails", Refusal([&] { alias = relation->Alias(); }),
                       std::nullopt);
@@ -581,8 +638,8 @@ class Interpreter {
         if (const auto field = Made(kFields)) {
             Recipe recipe = RecipeOf(field);
             recipe.alias = Name();
-            const auto aliased = field->AsField()->As(recipe.alias);
-            if (Identity(Value(aliased)) == field.get()) {
+            const auto aliased = As<SqlField>(field)->As(recipe.alias);
+            if (aliased == field) {
                 Fail("As on a field makes a new field", u"a new object", u"the same field");
             }
             Keep(aliased, std::move(recipe));
@@ -602,8 +659,7 @@ class Interpreter {
         Recipe recipe{Kind::Compare, kOperators[which]};
         recipe.parts = {Value(left), other};
         std::optional<Outcome> expected;
-        if (other.IsObject() &&
-            (like || !other.ObjectValue() || !other.ObjectValue()->AsElement())) {
+        if (other.IsObject() && (like || !Answers(other.ObjectPointer(), Interface::Element))) {
             expected = Outcome::Raised(
                 5, u"Unexpected condition argument of type '" + TypeNameOf(other) + u"'");
         } else if (other.IsNull() && like) {
@@ -621,13 +677,13 @@ class Interpreter {
         } else if (like) {
             // The pattern is the value's text with * as %; that of a string is known here.
             const bool known = other.Kind() == ValueKind::String || other.IsEmpty();
-            Text pattern = known ? other.StringValue() : Text{};
+            Text pattern(other.StringValue());
             std::replace(pattern.begin(), pattern.end(), u'*', u'%');
             recipe.parts[1] = Value(pattern);
             recipe.flag = !known;
         }
-        const auto field = left->AsField();
-        std::shared_ptr<SqlCondition> condition;
+        const auto field = As<SqlField>(left);
+        Ref<SqlCondition> condition;
         const auto refusal = Refusal([&] {
             switch (which) {
                 case 0:
@@ -673,17 +729,17 @@ class Interpreter {
             recipe.flag = input_.ConsumeBool();
             recipe.parts = {Value(left)};
             recipe.items = items.Elements();
-            const auto field = left->AsField();
+            const auto field = As<SqlField>(left);
             Keep(recipe.flag ? field->NotIn(items) : field->In(items), std::move(recipe));
         }
     }
 
     void Combine() {
         if (const auto left = Made(kConditions)) {
-            const auto other = Operand(&Object::AsCondition);
+            const auto other = Operand<SqlCondition>();
             Recipe recipe{input_.ConsumeBool() ? Kind::Or : Kind::And};
             recipe.parts = {Value(left), other ? Value(other) : Value(nullptr)};
-            const auto condition = left->AsCondition();
+            const auto condition = As<SqlCondition>(left);
             Keep(recipe.kind == Kind::Or ? condition->Or(other) : condition->And(other),
                  std::move(recipe));
         }
@@ -714,7 +770,7 @@ class Interpreter {
         if (arguments.IsArray() && !arguments.ArrayValue().IsVariantArray()) {
             expected = Outcome::Raised(5, u"Arguments must be a Collection or an array of Variant");
         }
-        std::shared_ptr<SqlField> function;
+        Ref<SqlField> function;
         const auto refusal = Refusal([&] {
             function = concat ? sql_->Concat(arguments, distinct)
                               : sql_->Func(recipe.name, arguments, distinct);
@@ -725,10 +781,7 @@ class Interpreter {
         }
         if (concat) {
             // Concat reads its arguments once.
-            const auto list = arguments.IsObject() && arguments.ObjectValue()
-                                  ? arguments.ObjectValue()->AsValueList()
-                                  : nullptr;
-            if (list) {
+            if (const auto list = As<ValueList>(arguments.ObjectPointer())) {
                 for (std::int32_t i = 1; i <= list->Count(); ++i) {
                     recipe.parts.push_back(list->Item(i));
                 }
@@ -744,11 +797,11 @@ class Interpreter {
     }
 
     void MakeList() {
-        std::shared_ptr<Object> list;
+        Ref<Object> list;
         if (input_.ConsumeBool()) {
             list = NewCollection();
         } else {
-            list = std::make_shared<ClientList>();
+            list = MakeRef<ClientList>();
         }
         lists_.push_back(list);
         Keep(list, Recipe{Kind::Client});
@@ -769,7 +822,7 @@ class Interpreter {
                 }
             }
         }
-        list->AsValueList()->Add(item);
+        As<ValueList>(list)->Add(item);
         RecipeOf(list).parts.push_back(item);
     }
 
@@ -782,57 +835,97 @@ class Interpreter {
         Recipe recipe{Kind::Client};
         switch (input_.ConsumeIntegralInRange(0, 4)) {
             case 0: {
-                const auto inner = Operand(&Object::AsElement);
+                const auto inner = Operand<SqlElement>();
                 recipe.parts = {inner ? Value(inner) : Value(nullptr)};
-                Keep(std::make_shared<ClientElement>(text, error, inner), std::move(recipe));
+                Keep(MakeRef<ClientElement>(text, error, inner), std::move(recipe));
                 break;
             }
             case 1:
-                Keep(std::make_shared<ClientCondition>(text, error, nullptr), std::move(recipe));
+                Keep(MakeRef<ClientCondition>(text, error, nullptr), std::move(recipe));
                 break;
             case 2:
-                Keep(std::make_shared<ClientRelation>(text, Name(), error.has_value()),
-                     std::move(recipe));
+                Keep(MakeRef<ClientRelation>(text, Name(), error.has_value()), std::move(recipe));
                 break;
             case 3:
-                Keep(std::make_shared<ForeignElement>(
-                         std::make_shared<ClientElement>(text, error, nullptr)),
+                Keep(MakeRef<ForeignElement>(MakeRef<ClientElement>(text, error, nullptr)),
                      std::move(recipe));
                 break;
             default:
-                Keep(std::make_shared<Widget>(), std::move(recipe));
+                Keep(MakeRef<Widget>(), std::move(recipe));
         }
     }
 
     void Render() {
-        const auto object = Operand(&Object::AsElement);
+        const auto object = Operand<SqlElement>();
         if (!object) {
             return;
         }
-        const auto identity = std::static_pointer_cast<Object>(object);
-        const Extent extent = ExtentOf(identity.get());
+        const Object* identity = object.get();
+        const Extent extent = ExtentOf(identity);
         if (extent.parts > kRenderableParts || extent.parts > kRenderedPartsPerInput - rendered_) {
             return;
         }
         rendered_ += extent.parts;
         const Outcome first = Rendered(object);
-        const Outcome again = Rendered(object);
-        Outcome stringified;
-        const auto refusal = Refusal([&] { stringified = Outcome::Of(sql_->Stringify(object)); });
-        if (!SameOutcome(first, again) || !SameOutcome(refusal.value_or(stringified), first)) {
-            Fail("rendering twice, or through Stringify, gives the same", Describe(first),
-                 Describe(SameOutcome(first, again) ? refusal.value_or(stringified) : again));
+        const std::array<std::function<Text()>, 4> otherWays = {
+            [&] { return object->ToSql(); },
+            [&] { return sql_->Stringify(object); },
+            [&] { return SqlOf(object); },
+            [&] { return SqlUtils::ElementSql(object); },
+        };
+        for (const auto& way : otherWays) {
+            Outcome text;
+            const Outcome other = Refusal([&] { text = Outcome::Of(way()); }).value_or(text);
+            if (!SameOutcome(first, other)) {
+                Fail("rendering again, through Stringify, SqlOf or ElementSql gives the same",
+                     Describe(first), Describe(other));
+            }
         }
+        CheckLongestText(*object, first);
         if (extent.reachesItself) {
             return;  // a self-containing tree: an error of the library's, and no hang, is all
         }
-        const auto recipe = recipes_.find(identity.get());
+        const auto recipe = recipes_.find(identity);
         if (recipe == recipes_.end()) {
             return;
         }
         const Outcome expected = Expected(recipe->second);
         if (!Matches(first, expected)) {
             Fail("an element renders as its parts say", Describe(expected), Describe(first));
+        }
+    }
+
+    // The writer's bound on the length of a text, set at the text's own length and just below
+    // it: the text, then error 7 as soon as the writer knows the text would pass the bound. A
+    // rendering that fails fails the same way under a short bound, or with error 7 if the writer
+    // learns first that the text would be too long.
+    static void CheckLongestText(const SqlElement& root, const Outcome& unbounded) {
+        const auto bounded = [&](std::size_t longest) {
+            Outcome text;
+            return Refusal([&] { text = Outcome::Of(SqlWriter::Render(root, longest)); })
+                .value_or(text);
+        };
+        const Outcome tooLong = Outcome::Raised(OutOfMemoryError::kNumber, u"Out of memory");
+        if (!unbounded.IsText()) {
+            const Outcome failed = bounded(kShortBound);
+            if (!SameOutcome(failed, unbounded) && !SameOutcome(failed, tooLong)) {
+                Fail("a failing rendering fails the same way under a short bound, or as too long",
+                     Describe(unbounded), Describe(failed));
+            }
+            return;
+        }
+        const std::size_t length = unbounded.text.size();
+        const Outcome exact = bounded(length);
+        if (!SameOutcome(exact, unbounded)) {
+            Fail("a text as long as the bound is written whole", Describe(unbounded),
+                 Describe(exact));
+        }
+        if (length > 0) {
+            const Outcome over = bounded(length - 1);
+            if (!SameOutcome(over, tooLong)) {
+                Fail("a text one longer than the bound is out of memory", Describe(tooLong),
+                     Describe(over));
+            }
         }
     }
 
@@ -853,33 +946,33 @@ class Interpreter {
         auto top = base;
         for (int i = 0; i < length; ++i) {
             Recipe recipe{kind == 1 ? Kind::Or : Kind::And};
-            std::shared_ptr<Object> made;
+            Ref<Object> made;
             switch (kind) {
                 case 0:
-                    made = top->AsCondition()->And(condition->AsCondition());
+                    made = As<SqlCondition>(top)->And(As<SqlCondition>(condition));
                     recipe.parts = {Value(top), Value(condition)};
                     break;
                 case 1:
-                    made = top->AsCondition()->Or(condition->AsCondition());
+                    made = As<SqlCondition>(top)->Or(As<SqlCondition>(condition));
                     recipe.parts = {Value(top), Value(condition)};
                     break;
                 case 2:
-                    made = top->AsRelation()->Select({u"*"})->As(u"q");
+                    made = As<SqlRelation>(top)->Select({u"*"})->As(u"q");
                     recipe.kind = Kind::Query;
                     recipe.parts = {Value(top)};
                     recipe.fields = {Value(u"*")};
                     recipe.alias = u"q";
                     break;
                 case 3:
-                    made = top->AsRelation()
-                               ->Join(base->AsRelation(), LeftJoin)
-                               ->On(condition->AsCondition());
+                    made = As<SqlRelation>(top)
+                               ->Join(As<SqlRelation>(base), LeftJoin)
+                               ->On(As<SqlCondition>(condition));
                     recipe.kind = Kind::Join;
                     recipe.joinType = LeftJoin;
                     recipe.parts = {Value(top), Value(base), Value(condition)};
                     break;
                 case 4:
-                    made = top->AsRelation()->UnionAll(base->AsRelation());
+                    made = As<SqlRelation>(top)->UnionAll(As<SqlRelation>(base));
                     recipe.kind = Kind::Union;
                     recipe.flag = true;
                     recipe.parts = {Value(top), Value(base)};
@@ -890,20 +983,18 @@ class Interpreter {
                     recipe.name = u"F";
                     recipe.parts = {Value(ValueArray{Value(top)})};
             }
-            if (!made) {
-                Fail("the library's operations return an object", u"an object", u"null");
-            }
-            recipes_[made.get()] = std::move(recipe);
-            top = made;
+            Remember(made, std::move(recipe));
+            top = std::move(made);
         }
         slots_[SlotIndex()] = Value(top);
     }
 
     FuzzedDataProvider& input_;
-    std::shared_ptr<SQLStatic> sql_;
+    Ref<SQLStatic> sql_;
     std::array<Value, kSlots> slots_;
     Recipes recipes_;
-    std::vector<std::shared_ptr<Object>> lists_;
+    std::vector<Ref<Object>> held_;  // every object that has a recipe
+    std::vector<Ref<Object>> lists_;
     std::size_t rendered_ = 0;  // parts, as ExtentOf counts them
 };
 
@@ -913,5 +1004,8 @@ class Interpreter {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     kestrel::fuzz::Interpreter(input).Run();
+    // The thread's SQL, and the memory the library keeps for the thread's next objects, go back
+    // after every input: whatever is still allocated then is that input's leak.
+    kestrel::EndSqlStaticInstance();
     return 0;
 }

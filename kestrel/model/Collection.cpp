@@ -1,7 +1,6 @@
 #include "kestrel/model/Collection.h"
 
 #include "kestrel/model/Errors.h"
-#include "kestrel/model/PartRelease.h"
 
 namespace kestrel {
 
@@ -14,13 +13,6 @@ void CheckPosition(std::int32_t oneBased, std::size_t count) {
 }
 
 }  // namespace
-
-Collection::~Collection() {
-    // A collection that MakeObject made has handed its items over already.
-    if (!items_.empty()) {
-        ReleaseOwnParts(*this);
-    }
-}
 
 std::int32_t Collection::Count() const {
     return static_cast<std::int32_t>(items_.size());
@@ -40,19 +32,8 @@ void Collection::Remove(std::int32_t oneBased) {
     items_.erase(items_.begin() + (oneBased - 1));
 }
 
-void Collection::DetachParts(ObjectParts& parts) {
-    // An array item goes with the items: its objects, made by the library, each release their
-    // own parts in a loop.
-    for (Value& item : items_) {
-        if (item.IsObject()) {
-            parts.Add(item.TakeObject());
-        }
-    }
-    items_.clear();
-}
-
-std::shared_ptr<Collection> NewCollection() {
-    return MakeObject<Collection>();
+Ref<Collection> NewCollection() {
+    return MakeRef<Collection>();
 }
 
 }  // namespace kestrel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "kestrel/model/ValueList.h"
@@ -11,9 +10,9 @@ namespace kestrel {
 // The library's in-memory ValueList.
 class Collection final : public ValueList {
   public:
-    Collection() = default;
-    explicit Collection(std::vector<Value> items) : items_(std::move(items)) {}
-    ~Collection() override;
+    Collection() noexcept : ValueList(Kind::Collection) {}
+    explicit Collection(std::vector<Value> items) noexcept
+        : ValueList(Kind::Collection), items_(std::move(items)) {}
 
     std::int32_t Count() const override;
     // Outside 1..Count raises InvalidCallError, like the platform's collection.
@@ -22,12 +21,10 @@ class Collection final : public ValueList {
     const std::vector<Value>* Stored() const noexcept override { return &items_; }
     void Remove(std::int32_t oneBased);
 
-    void DetachParts(ObjectParts& parts) override;
-
   private:
     std::vector<Value> items_;
 };
 
-std::shared_ptr<Collection> NewCollection();
+Ref<Collection> NewCollection();
 
 }  // namespace kestrel

@@ -81,10 +81,22 @@ Text FloatingLiteralText(Floating value) {
 
 }  // namespace
 
+WholeNumberDigits::WholeNumberDigits(std::int64_t value) {
+    char16_t* first = digits_.data() + digits_.size();
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *--first = u'-';
+    }
+    first_ = first;
+}
+
 Text WholeNumberText(std::int64_t value) {
-    std::array<char, 24> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return Widen(buffer.data(), result.ptr);
+    return Text(WholeNumberDigits(value).View());
 }
 
 Text DoubleText(double value) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
@@ -12,6 +14,16 @@ namespace kestrel {
 // their exact digits and no trailing zeros after the point. A fraction that is not a number or
 // is infinite raises OverflowError.
 Text WholeNumberText(std::int64_t value);
+// The same digits, made in place: for a writer that copies them on at once.
+class WholeNumberDigits {
+  public:
+    explicit WholeNumberDigits(std::int64_t value);
+    std::u16string_view View() const { return {first_, digits_.data() + digits_.size()}; }
+
+  private:
+    std::array<char16_t, 20> digits_;  // 2^63 has 19 digits, and a sign
+    const char16_t* first_;
+};
 Text DoubleText(double value);
 Text SingleText(float value);
 Text CurrencyText(std::int64_t scaledBy10000);

@@ -1,5 +1,6 @@
 #include "kestrel/model/Object.h"
 
+#include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
@@ -9,30 +10,107 @@
 
 namespace kestrel {
 
-std::shared_ptr<SqlElement> Object::AsElement() {
-    return std::dynamic_pointer_cast<SqlElement>(shared_from_this());
+namespace {
+
+// The objects of this thread whose last reference went while another one was being destroyed,
+// linked through their automation_peer; plain data, so nothing runs at thread exit.
+thread_local Object* waitingToBeDestroyed = nullptr;
+thread_local bool destroying = false;
+
+constexpr std::u16string_view kKindNames[] = {
+    u"SqlTable",           u"SqlQueryImpl",    u"SqlJoin",
+    u"SqlUnion",           u"SqlFieldImpl",    u"SqlNamedFunction",
+    u"SqlBinaryCondition", u"Grouping",        u"SqlLiteral",
+    u"SqlKeyword",         u"SqlElementList",  u"SqlJoinBuilderImpl",
+    u"Collection",         u"SqlRelationBase", u"SQLStatic",
+    u"Singletons",         u"Object",
+};
+static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::Foreign) + 1);
+
+template <class I>
+Object* IfItIs(Object* object) {
+    return dynamic_cast<I*>(object) != nullptr ? object : nullptr;
 }
 
-std::shared_ptr<SqlCondition> Object::AsCondition() {
-    return std::dynamic_pointer_cast<SqlCondition>(shared_from_this());
+}  // namespace
+
+std::u16string_view KindName(Kind kind) noexcept {
+    return kKindNames[static_cast<std::size_t>(kind)];
 }
 
-std::shared_ptr<SqlField> Object::AsField() {
-    return std::dynamic_pointer_cast<SqlField>(shared_from_this());
+Text Object::TypeName() const {
+    return Text(KindName(kind_));
 }
 
-std::shared_ptr<SqlRelation> Object::AsRelation() {
-    return std::dynamic_pointer_cast<SqlRelation>(shared_from_this());
+Ref<Object> Object::Adapt(Interface which) {
+    // The one place where the library asks C++ what a class is: a client's own class.
+    switch (which) {
+        case Interface::Element:
+            return Ref<Object>(IfItIs<SqlElement>(this));
+        case Interface::Condition:
+            return Ref<Object>(IfItIs<SqlCondition>(this));
+        case Interface::Field:
+            return Ref<Object>(IfItIs<SqlField>(this));
+        case Interface::Relation:
+            return Ref<Object>(IfItIs<SqlRelation>(this));
+        case Interface::JoinBuilder:
+            return Ref<Object>(IfItIs<SqlJoinBuilder>(this));
+        case Interface::ValueList:
+            return Ref<Object>(IfItIs<ValueList>(this));
+    }
+    return nullptr;
 }
 
-std::shared_ptr<SqlJoinBuilder> Object::AsJoinBuilder() {
-    return std::dynamic_pointer_cast<SqlJoinBuilder>(shared_from_this());
+bool Answers(Object* object, Interface which) {
+    if (object == nullptr) {
+        return false;
+    }
+    if (object->IsForeign()) {
+        return static_cast<bool>(object->Adapt(which));
+    }
+    const Kind kind = object->GetKind();
+    switch (which) {
+        case Interface::Element:
+            return kind <= Kind::ElementList;
+        case Interface::Condition:
+            return kind == Kind::Condition || kind == Kind::Grouping;
+        case Interface::Field:
+            return kind == Kind::Field || kind == Kind::Function;
+        case Interface::Relation:
+            return kind <= Kind::Union || kind == Kind::RelationBase;
+        case Interface::JoinBuilder:
+            return kind == Kind::JoinBuilder;
+        case Interface::ValueList:
+            return kind == Kind::Collection;
+    }
+    return false;
 }
 
-std::shared_ptr<ValueList> Object::AsValueList() {
-    return std::dynamic_pointer_cast<ValueList>(shared_from_this());
+void* Object::operator new(std::size_t size) {
+    return NodeHeap::Allocate(size);
 }
 
-void Object::DetachParts(ObjectParts&) {}
+void Object::operator delete(void* memory, std::size_t size) noexcept {
+    NodeHeap::Free(memory, size);
+}
+
+void Object::Destroy(Object* object) noexcept {
+    if (destroying) {
+        object->automation_peer = waitingToBeDestroyed;
+        waitingToBeDestroyed = object;
+        return;
+    }
+    destroying = true;
+    while (object != nullptr) {
+        // Its parts that lose their last reference here join the queue instead of being
+        // destroyed inside this call.
+        delete object;
+        object = waitingToBeDestroyed;
+        if (object != nullptr) {
+            waitingToBeDestroyed = static_cast<Object*>(object->automation_peer);
+        }
+    }
+    destroying = false;
+}
 
 }  // namespace kestrel

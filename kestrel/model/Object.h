@@ -1,65 +1,126 @@
 #pragma once
 
-#include <memory>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
+#include "kestrel/model/Ref.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel {
 
-class SqlElement;
-class SqlCondition;
-class SqlField;
-class SqlRelation;
-class SqlJoinBuilder;
-class ValueList;
-class Object;
-// The base of the library's own elements, which the writer renders without an interface test.
-class Node;
+// What an object is. Every object of the library says so in its tag, so the library tells its
+// own classes apart without a cast; everything else (a client's object, or the automation
+// layer's adapter of one) is Foreign and answers the interface test itself. The library's
+// elements come first, up to ElementList: the writer tells an element by that alone.
+enum class Kind : std::uint8_t {
+    Table,
+    Query,
+    Join,
+    Union,
+    Field,
+    Function,
+    Condition,
+    Grouping,
+    Literal,
+    Keyword,
+    ElementList,
+    JoinBuilder,
+    Collection,
+    RelationBase,
+    SqlStatic,
+    Singletons,
+    Foreign,
+};
 
-// References an object hands over when it is released (kestrel/model/PartRelease.h).
-class ObjectParts;
+// The interfaces of the interface test.
+enum class Interface : std::uint8_t { Element, Condition, Field, Relation, JoinBuilder, ValueList };
 
-// Base of everything a Value can reference: the library's own classes, a client's classes and the
-// automation layer's adapters of foreign objects. Always owned by std::shared_ptr.
+// The class name that type names print for an object of the library ("SqlTable", ...).
+std::u16string_view KindName(Kind kind) noexcept;
+
+// Base of everything a Value can reference. It keeps its own count of references (Ref holds
+// one); an object is made with one reference, its maker's. Objects are made on the heap only,
+// with new (MakeRef), from small per-thread free lists.
 //
-// The interface test goes through the As... functions rather than through C++ casts, so that an
-// adapter can answer from what the foreign object says it supports at run time. The defaults
-// answer by the C++ type.
-class Object : public std::enable_shared_from_this<Object> {
+// An object that loses its last reference while the thread is already letting go of another one
+// waits in a queue instead of being destroyed inside its holder's destructor, so a chain of any
+// length is released in a loop, not by one nested destructor per link.
+class Object {
   public:
-    Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
-    // The class name that the type-name test prints: "SqlTable", "Collection", a client's own name.
-    virtual Text TypeName() const = 0;
+    Kind GetKind() const noexcept { return kind_; }
+    bool IsForeign() const noexcept { return kind_ == Kind::Foreign; }
 
-    virtual std::shared_ptr<SqlElement> AsElement();
-    virtual std::shared_ptr<SqlCondition> AsCondition();
-    virtual std::shared_ptr<SqlField> AsField();
-    virtual std::shared_ptr<SqlRelation> AsRelation();
-    virtual std::shared_ptr<SqlJoinBuilder> AsJoinBuilder();
-    virtual std::shared_ptr<ValueList> AsValueList();
+    // The class name that the type-name test prints: "SqlTable", "Collection", a client's own.
+    // The library's classes answer by their kind.
+    virtual Text TypeName() const;
 
-    // This object as one of the library's own elements, or null for any other object. Lets the
-    // library skip the interface test on its own classes; a client's object never overrides it.
-    virtual Node* LibraryNode() noexcept { return nullptr; }
+    // This object as the interface `which`, or null when it does not answer it. Asked only of a
+    // Foreign object (the library knows its own by their kind); the default answers by the C++
+    // type of a client's class, an adapter answers by what its foreign object supports.
+    virtual Ref<Object> Adapt(Interface which);
 
-    // Moves the references this object holds to other objects into `parts`. Called only on an
-    // object that is about to be destroyed; the default holds nothing worth handing over.
-    virtual void DetachParts(ObjectParts& parts);
+    void AddRef() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+    void Release() const noexcept {
+        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            Destroy(const_cast<Object*>(this));
+        }
+    }
 
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+
+  protected:
+    Object() noexcept : kind_(Kind::Foreign) {}
+    explicit Object(Kind kind) noexcept : kind_(kind) {}
+
+  private:
+    friend class SqlWriter;
+    static void Destroy(Object* object) noexcept;
+
+    mutable std::atomic<std::uint32_t> references_{1};
+    // The writer's marks while a rendering runs: what it learned of this object in which
+    // rendering, and whether this object's text is being written (meeting it again then means it
+    // contains itself). Nothing outside a rendering reads them.
+    mutable std::uint32_t renderId_ = 0;
+    mutable std::uint32_t renderSize_ = 0;
+    const Kind kind_;
+    mutable bool rendering_ = false;
+
+  public:
     // Owned by the automation layer, which keeps its wrapper of this object here so that one core
-    // object always reaches a client as one foreign object. The core never reads it.
+    // object always reaches a client as one foreign object. The core never reads it, except that
+    // once the last reference has gone (and the wrapper with it) the release queue links through
+    // it.
     void* automation_peer = nullptr;
 };
 
-// A shared pointer to `self` typed as the caller's own class, without a cast through the virtual
-// base.
-template <class T>
-std::shared_ptr<T> SharedFromThis(T* self) {
-    return std::shared_ptr<T>(self->shared_from_this(), self);
+// Whether `object` answers the interface `which`. A null object answers none.
+bool Answers(Object* object, Interface which);
+
+template <class I>
+struct InterfaceOf;
+
+// `object` as the interface I (a reference to the same object for the library's own, an adapter
+// for a foreign one), or null when it does not answer it.
+template <class I>
+Ref<I> As(Object* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (!object->IsForeign()) {
+        return Answers(object, InterfaceOf<I>::value) ? Ref<I>(static_cast<I*>(object)) : nullptr;
+    }
+    return StaticRef<I>(object->Adapt(InterfaceOf<I>::value));
+}
+template <class I, class T>
+Ref<I> As(const Ref<T>& object) {
+    return As<I>(static_cast<Object*>(object.get()));
 }
 
 }  // namespace kestrel

@@ -1,16 +1,23 @@
 #pragma once
 
-#include <memory>
-
-#include "kestrel/model/Object.h"
+#include "kestrel/model/SqlElement.h"
 
 namespace kestrel {
 
 // A truth-valued element.
-class SqlCondition : public virtual Object {
+class SqlCondition : public SqlElement {
   public:
-    virtual std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition> other) = 0;
-    virtual std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition> other) = 0;
+    virtual Ref<SqlCondition> And(Ref<SqlCondition> other) = 0;
+    virtual Ref<SqlCondition> Or(Ref<SqlCondition> other) = 0;
+
+  protected:
+    SqlCondition() noexcept = default;
+    explicit SqlCondition(Kind kind) noexcept : SqlElement(kind) {}
+};
+
+template <>
+struct InterfaceOf<SqlCondition> {
+    static constexpr Interface value = Interface::Condition;
 };
 
 }  // namespace kestrel

@@ -1,30 +1,38 @@
 #pragma once
 
-#include <memory>
+#include <string_view>
 
-#include "kestrel/model/Object.h"
+#include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
 
 namespace kestrel {
 
-class SqlCondition;
-
 // A column or expression that can be compared and aliased.
-class SqlField : public virtual Object {
+class SqlField : public SqlElement {
   public:
-    virtual std::shared_ptr<SqlField> As(Text alias) = 0;
-    virtual std::shared_ptr<SqlCondition> Eq(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> NotEq(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> Lt(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> Gt(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> Lte(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> Gte(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> Like(Value other) = 0;
-    virtual std::shared_ptr<SqlCondition> NotLike(Value other) = 0;
+    virtual Ref<SqlField> As(std::u16string_view alias) = 0;
+    virtual Ref<SqlCondition> Eq(Value other) = 0;
+    virtual Ref<SqlCondition> NotEq(Value other) = 0;
+    virtual Ref<SqlCondition> Lt(Value other) = 0;
+    virtual Ref<SqlCondition> Gt(Value other) = 0;
+    virtual Ref<SqlCondition> Lte(Value other) = 0;
+    virtual Ref<SqlCondition> Gte(Value other) = 0;
+    virtual Ref<SqlCondition> Like(Value other) = 0;
+    virtual Ref<SqlCondition> NotLike(Value other) = 0;
     // The variable argument list arrives as one array, lower bound 0: In({1, 2, 3}).
-    virtual std::shared_ptr<SqlCondition> In(ValueArray list) = 0;
-    virtual std::shared_ptr<SqlCondition> NotIn(ValueArray list) = 0;
+    virtual Ref<SqlCondition> In(ValueArray list) = 0;
+    virtual Ref<SqlCondition> NotIn(ValueArray list) = 0;
+
+  protected:
+    SqlField() noexcept = default;
+    explicit SqlField(Kind kind) noexcept : SqlElement(kind) {}
+};
+
+template <>
+struct InterfaceOf<SqlField> {
+    static constexpr Interface value = Interface::Field;
 };
 
 }  // namespace kestrel

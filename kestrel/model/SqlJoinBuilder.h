@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "kestrel/model/Object.h"
 
 namespace kestrel {
@@ -10,9 +8,18 @@ class SqlCondition;
 class SqlRelation;
 
 // A join that still waits for its ON condition.
-class SqlJoinBuilder : public virtual Object {
+class SqlJoinBuilder : public Object {
   public:
-    virtual std::shared_ptr<SqlRelation> On(std::shared_ptr<SqlCondition> condition) = 0;
+    virtual Ref<SqlRelation> On(Ref<SqlCondition> condition) = 0;
+
+  protected:
+    SqlJoinBuilder() noexcept = default;
+    explicit SqlJoinBuilder(Kind kind) noexcept : Object(kind) {}
+};
+
+template <>
+struct InterfaceOf<SqlJoinBuilder> {
+    static constexpr Interface value = Interface::JoinBuilder;
 };
 
 }  // namespace kestrel

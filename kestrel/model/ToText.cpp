@@ -65,7 +65,7 @@ Text ToText(const Value& value) {
         case ValueKind::Date:
             return DateText(value.FloatingValue());
         case ValueKind::String:
-            return value.StringValue();
+            return Text(value.StringValue());
         case ValueKind::Error:
             return Joined({u"Error ", WholeNumberText(value.ErrorCode())});
         case ValueKind::Object:

@@ -9,30 +9,24 @@ namespace kestrel {
 
 namespace {
 
-const Text& EmptyText() {
-    static const Text empty;
+const SharedText& EmptyText() {
+    static const SharedText empty;
     return empty;
 }
 
-const std::shared_ptr<Object>& NoObject() {
-    static const std::shared_ptr<Object> none;
+const Ref<Object>& NoObject() {
+    static const Ref<Object> none;
     return none;
 }
 
 }  // namespace
 
-static_assert(sizeof(Value) <= 24, "a Value stays a small tagged union");
+static_assert(sizeof(Value) <= 16, "a Value stays a small tagged union");
 static_assert(ValueKind::Object > ValueKind::String && ValueKind::Array > ValueKind::Object,
               "the kinds that hold a reference are one range");
 
-Value::Value(const char16_t* text)
-    : kind_(ValueKind::String), text_(std::make_shared<const Text>(text ? text : u"")) {}
-
-Value::Value(Text text)
-    : kind_(ValueKind::String), text_(std::make_shared<const Text>(std::move(text))) {}
-
 Value::Value(ValueArray array)
-    : kind_(ValueKind::Array), array_(std::make_shared<const ValueArray>(std::move(array))) {}
+    : kind_(ValueKind::Array), array_(Counted<ValueArray>::Make(std::move(array))) {}
 
 Value::Value(const Value& other) {
     CopyFrom(other);
@@ -63,16 +57,16 @@ void Value::CopyFrom(const Value& other) {
     kind_ = other.kind_;
     switch (kind_) {
         case ValueKind::String:
-            new (&text_) std::shared_ptr<const Text>(other.text_);
+            new (&text_) SharedText(other.text_);
             break;
         case ValueKind::Object:
-            new (&object_) std::shared_ptr<Object>(other.object_);
+            new (&object_) Ref<Object>(other.object_);
             break;
         case ValueKind::Array:
-            new (&array_) std::shared_ptr<const ValueArray>(other.array_);
+            new (&array_) Ref<const Counted<ValueArray>>(other.array_);
             break;
         case ValueKind::Decimal:
-            new (&decimal_) std::shared_ptr<const DecimalNumber>(other.decimal_);
+            new (&decimal_) Ref<const Counted<DecimalNumber>>(other.decimal_);
             break;
         default:
             integer_ = other.integer_;
@@ -84,16 +78,16 @@ void Value::MoveFrom(Value& other) noexcept {
     kind_ = other.kind_;
     switch (kind_) {
         case ValueKind::String:
-            new (&text_) std::shared_ptr<const Text>(std::move(other.text_));
+            new (&text_) SharedText(std::move(other.text_));
             break;
         case ValueKind::Object:
-            new (&object_) std::shared_ptr<Object>(std::move(other.object_));
+            new (&object_) Ref<Object>(std::move(other.object_));
             break;
         case ValueKind::Array:
-            new (&array_) std::shared_ptr<const ValueArray>(std::move(other.array_));
+            new (&array_) Ref<const Counted<ValueArray>>(std::move(other.array_));
             break;
         case ValueKind::Decimal:
-            new (&decimal_) std::shared_ptr<const DecimalNumber>(std::move(other.decimal_));
+            new (&decimal_) Ref<const Counted<DecimalNumber>>(std::move(other.decimal_));
             break;
         default:
             integer_ = other.integer_;
@@ -108,16 +102,16 @@ void Value::MoveFrom(Value& other) noexcept {
 void Value::Clear() noexcept {
     switch (kind_) {
         case ValueKind::String:
-            text_.~shared_ptr();
+            text_.~SharedText();
             break;
         case ValueKind::Object:
-            object_.~shared_ptr();
+            object_.~Ref();
             break;
         case ValueKind::Array:
-            array_.~shared_ptr();
+            array_.~Ref();
             break;
         case ValueKind::Decimal:
-            decimal_.~shared_ptr();
+            decimal_.~Ref();
             break;
         default:
             break;
@@ -146,14 +140,18 @@ bool Value::HoldsFloating() const {
 
 const DecimalNumber& Value::DecimalValue() const {
     static const DecimalNumber zero;
-    return kind_ == ValueKind::Decimal ? *decimal_ : zero;
+    return kind_ == ValueKind::Decimal ? decimal_->Get() : zero;
 }
 
-const Text& Value::StringValue() const {
-    return kind_ == ValueKind::String ? *text_ : EmptyText();
+const ValueArray& Value::ArrayValue() const {
+    return array_->Get();
 }
 
-const std::shared_ptr<Object>& Value::ObjectValue() const {
+const SharedText& Value::SharedString() const {
+    return kind_ == ValueKind::String ? text_ : EmptyText();
+}
+
+const Ref<Object>& Value::ObjectValue() const {
     return kind_ == ValueKind::Object ? object_ : NoObject();
 }
 
@@ -175,8 +173,7 @@ Value Value::Currency(std::int64_t scaledBy10000) {
 
 Value Value::Decimal(DecimalNumber value) {
     Value v(ValueKind::Decimal);
-    new (&v.decimal_)
-        std::shared_ptr<const DecimalNumber>(std::make_shared<const DecimalNumber>(value));
+    new (&v.decimal_) Ref<const Counted<DecimalNumber>>(Counted<DecimalNumber>::Make(value));
     return v;
 }
 
@@ -189,15 +186,6 @@ Value Value::Date(double oleAutomationDate) {
 Value Value::Error(std::int32_t scode) {
     Value v(ValueKind::Error);
     v.integer_ = scode;
-    return v;
-}
-
-Value Value::FromArray(std::shared_ptr<const ValueArray> array) {
-    if (!array) {
-        return Value(ValueArray());
-    }
-    Value v(ValueKind::Array);
-    new (&v.array_) std::shared_ptr<const ValueArray>(std::move(array));
     return v;
 }
 

@@ -3,9 +3,11 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string_view>
 
+#include "kestrel/model/Counted.h"
 #include "kestrel/model/Object.h"
+#include "kestrel/model/SharedText.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel {
@@ -42,7 +44,7 @@ struct DecimalNumber {
 
 // The dynamic value that crosses the interfaces. Copying a Value copies its number, shares its
 // object, and shares its text, decimal and array, which nobody changes after they are made (so
-// sharing them behaves like copying them). A tagged union of 24 bytes: cheap to move, pass by
+// sharing them behaves like copying them). A tagged union of 16 bytes: cheap to move, pass by
 // reference.
 class Value {
   public:
@@ -56,11 +58,13 @@ class Value {
     Value(int number) : kind_(ValueKind::Long), integer_(number) {}
     Value(float number) : kind_(ValueKind::Single), floating_(number) {}
     Value(double number) : kind_(ValueKind::Double), floating_(number) {}
-    Value(const char16_t* text);
-    Value(Text text);
+    Value(const char16_t* text) : kind_(ValueKind::String), text_(text) {}
+    Value(const Text& text) : kind_(ValueKind::String), text_(text) {}
+    Value(std::u16string_view text) : kind_(ValueKind::String), text_(text) {}
+    Value(SharedText text) : kind_(ValueKind::String), text_(std::move(text)) {}
     Value(std::nullptr_t) : kind_(ValueKind::Object), object_() {}
     template <class T>
-    requires std::derived_from<T, Object> Value(std::shared_ptr<T> object)
+    requires std::derived_from<T, Object> Value(Ref<T> object)
         : kind_(ValueKind::Object), object_(std::move(object)) {}
     Value(ValueArray array);
 
@@ -70,7 +74,9 @@ class Value {
     Value& operator=(Value&& other) noexcept;
     // A number, and a value moved from, hold nothing to let go of.
     ~Value() {
-        if (HoldsReference()) {
+        if (kind_ == ValueKind::Object) {
+            object_.~Ref();  // the common case, without the call
+        } else if (HoldsReference()) {
             Clear();
         }
     }
@@ -86,10 +92,9 @@ class Value {
     static Value Currency(std::int64_t scaledBy10000);
     static Value Decimal(DecimalNumber value);
     static Value Date(double oleAutomationDate);
-    static Value String(Text value) { return Value(std::move(value)); }
+    static Value String(std::u16string_view value) { return Value(value); }
     static Value Error(std::int32_t scode);
-    static Value FromObject(std::shared_ptr<Object> object) { return Value(std::move(object)); }
-    static Value FromArray(std::shared_ptr<const ValueArray> array);
+    static Value FromObject(Ref<Object> object) { return Value(std::move(object)); }
 
     ValueKind Kind() const { return kind_; }
     bool IsEmpty() const { return kind_ == ValueKind::Empty; }
@@ -106,26 +111,30 @@ class Value {
     // Single, Double, Date.
     double FloatingValue() const { return HoldsFloating() ? floating_ : 0; }
     const DecimalNumber& DecimalValue() const;
-    const Text& StringValue() const;
-    const std::shared_ptr<Object>& ObjectValue() const;
+    std::u16string_view StringValue() const {
+        return kind_ == ValueKind::String ? text_.View() : std::u16string_view();
+    }
+    // The text of a string value as it is shared, without a copy of its characters.
+    const SharedText& SharedString() const;
+    const Ref<Object>& ObjectValue() const;
     // Only for an array.
-    const ValueArray& ArrayValue() const { return *array_; }
+    const ValueArray& ArrayValue() const;
     std::int32_t ErrorCode() const {
         return kind_ == ValueKind::Error ? static_cast<std::int32_t>(integer_) : 0;
     }
 
     // The object reference, or nullptr when the value is no object.
-    std::shared_ptr<Object> ObjectOrNull() const { return IsObject() ? object_ : nullptr; }
+    Ref<Object> ObjectOrNull() const { return IsObject() ? object_ : nullptr; }
     // The object without a new reference, or nullptr when the value is no object.
     Object* ObjectPointer() const { return IsObject() ? object_.get() : nullptr; }
     // Moves the object reference out of an object value, which is left Empty; nullptr for any
     // other value, which is left as it is.
-    std::shared_ptr<Object> TakeObject() noexcept {
+    Ref<Object> TakeObject() noexcept {
         if (kind_ != ValueKind::Object) {
             return nullptr;
         }
-        std::shared_ptr<Object> object = std::move(object_);
-        object_.~shared_ptr();
+        Ref<Object> object = std::move(object_);
+        object_.~Ref();
         kind_ = ValueKind::Empty;
         integer_ = 0;
         return object;
@@ -149,10 +158,10 @@ class Value {
     union {
         std::int64_t integer_;
         double floating_;
-        std::shared_ptr<const DecimalNumber> decimal_;  // rare: kept apart to keep Values small
-        std::shared_ptr<const Text> text_;
-        std::shared_ptr<Object> object_;
-        std::shared_ptr<const ValueArray> array_;
+        Ref<const Counted<DecimalNumber>> decimal_;  // rare: kept apart to keep Values small
+        SharedText text_;
+        Ref<Object> object_;
+        Ref<const Counted<ValueArray>> array_;
     };
 };
 

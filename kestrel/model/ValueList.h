@@ -11,7 +11,7 @@ namespace kestrel {
 // The platform's ordered collection: positions count from 1, object items are shared, never
 // copied. The library's own is Collection; a client's collection reaches the library through an
 // adapter of the automation layer.
-class ValueList : public virtual Object {
+class ValueList : public Object {
   public:
     virtual std::int32_t Count() const = 0;
     virtual Value Item(std::int32_t oneBased) const = 0;
@@ -22,6 +22,15 @@ class ValueList : public virtual Object {
     virtual const std::vector<Value>* Stored() const noexcept { return nullptr; }
 
     Text TypeName() const override { return u"Collection"; }
+
+  protected:
+    ValueList() noexcept = default;
+    explicit ValueList(Kind kind) noexcept : Object(kind) {}
+};
+
+template <>
+struct InterfaceOf<ValueList> {
+    static constexpr Interface value = Interface::ValueList;
 };
 
 }  // namespace kestrel

@@ -2,7 +2,6 @@
 
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/model/Collection.h"
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlUnion.h"
@@ -10,33 +9,29 @@
 
 namespace kestrel::RelationOperations {
 
-std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlRelation> relation,
-                                   std::shared_ptr<SqlCondition> condition) {
-    auto everything = MakeObject<Collection>();
+Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition) {
+    auto everything = MakeRef<Collection>();
     everything->Add(u"*");
-    return MakeObject<SqlQueryImpl>(std::move(relation), std::move(everything),
-                                    std::move(condition));
+    return MakeRef<SqlQueryImpl>(std::move(relation), std::move(everything), std::move(condition));
 }
 
-std::shared_ptr<SqlRelation> Select(std::shared_ptr<SqlRelation> relation, ValueArray&& fields) {
+Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields) {
     // The caller's argument list arrives as the one argument of a further list, unpacked by
     // exactly that level.
-    return MakeObject<SqlQueryImpl>(std::move(relation), Utils::ArgumentListOf(std::move(fields)),
-                                    nullptr);
+    return MakeRef<SqlQueryImpl>(std::move(relation), Utils::ArgumentListOf(std::move(fields)),
+                                 nullptr);
 }
 
-std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation> relation,
-                                     std::shared_ptr<SqlRelation> right, std::int32_t joinType) {
-    return MakeObject<SqlJoinBuilderImpl>(std::move(relation), std::move(right), joinType);
+Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType) {
+    return MakeRef<SqlJoinBuilderImpl>(std::move(relation), std::move(right), joinType);
 }
 
-std::shared_ptr<SqlField> Field(std::shared_ptr<SqlRelation> relation, Text&& name) {
-    return MakeObject<SqlFieldImpl>(std::move(relation), std::move(name));
+Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name) {
+    return MakeRef<SqlFieldImpl>(std::move(relation), CompactText(name));
 }
 
-std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> relation,
-                                   std::shared_ptr<SqlRelation> other, bool all) {
-    return MakeObject<SqlUnion>(std::move(relation), std::move(other), all);
+Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind) {
+    return MakeRef<SqlUnion>(std::move(relation), std::move(other), kind);
 }
 
 }  // namespace kestrel::RelationOperations

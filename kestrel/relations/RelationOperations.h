@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <string_view>
 
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlField.h"
@@ -9,19 +9,23 @@
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/ValueArray.h"
 
-namespace kestrel::RelationOperations {
+namespace kestrel {
 
-// The shared relation operations over `relation`: each result refers to the relation itself.
+// Which rows a union keeps: duplicates removed (UNION) or all of them (UNION ALL).
+enum class UnionKind : std::uint8_t { Distinct, All };
+
+// The relation operations that give the same kind of result for every relation, over `relation`:
+// each result refers to the relation itself.
+namespace RelationOperations {
 
 // SELECT * FROM relation WHERE condition; a missing condition gives no WHERE.
-std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlRelation> relation,
-                                   std::shared_ptr<SqlCondition> condition);
+Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition);
 // SELECT fields FROM relation; `fields` is the caller's variable argument list.
-std::shared_ptr<SqlRelation> Select(std::shared_ptr<SqlRelation> relation, ValueArray&& fields);
-std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation> relation,
-                                     std::shared_ptr<SqlRelation> right, std::int32_t joinType);
-std::shared_ptr<SqlField> Field(std::shared_ptr<SqlRelation> relation, Text&& name);
-std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation> relation,
-                                   std::shared_ptr<SqlRelation> other, bool all);
+Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields);
+Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType);
+Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name);
+Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind);
 
-}  // namespace kestrel::RelationOperations
+}  // namespace RelationOperations
+
+}  // namespace kestrel

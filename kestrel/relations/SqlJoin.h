@@ -1,42 +1,34 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlCondition.h"
-#include "kestrel/relations/RelationForwarding.h"
+#include "kestrel/relations/RelationNode.h"
 
 namespace kestrel {
 
 // Two relations joined ON a condition. Only its alias changes after it is made.
-class SqlJoin final : public RelationForwarding {
+class SqlJoin final : public RelationNode {
   public:
-    SqlJoin(std::shared_ptr<SqlRelation>&& left, std::shared_ptr<SqlRelation>&& right,
-            std::int32_t joinType, std::shared_ptr<SqlCondition>&& condition);
+    SqlJoin(Ref<SqlRelation> left, Ref<SqlRelation> right, std::int32_t joinType,
+            Ref<SqlCondition> condition) noexcept
+        : RelationNode(Kind::Join),
+          left_(std::move(left)),
+          right_(std::move(right)),
+          condition_(std::move(condition)),
+          joinType_(joinType) {}
 
-    Text TypeName() const override { return u"SqlJoin"; }
-    void WriteSql(SqlWriter& writer) override;
-    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
-
-    Text Alias() override { return alias_; }
     // Empty: the fields of an unaliased join go unqualified.
     Text Name() override { return {}; }
-    std::shared_ptr<SqlRelation> As(Text alias) override;
-    std::u16string_view Qualifier(Text& scratch) override;
-
-    void DetachParts(ObjectParts& parts) override {
-        parts.Add(std::move(left_));
-        parts.Add(std::move(right_));
-        parts.Add(std::move(condition_));
-    }
+    std::u16string_view Qualifier(Text&) override { return alias_; }
 
   private:
-    std::shared_ptr<SqlRelation> left_;
-    std::shared_ptr<SqlRelation> right_;
-    std::shared_ptr<SqlCondition> condition_;
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlRelation> left_;
+    Ref<SqlRelation> right_;
+    Ref<SqlCondition> condition_;
     std::int32_t joinType_;
-    Text alias_;
 };
 
 }  // namespace kestrel

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/SqlJoinBuilder.h"
 #include "kestrel/model/SqlRelation.h"
 
@@ -12,19 +10,18 @@ namespace kestrel {
 // A join waiting for its ON condition. It never changes: every On makes a new join.
 class SqlJoinBuilderImpl final : public SqlJoinBuilder {
   public:
-    SqlJoinBuilderImpl(std::shared_ptr<SqlRelation>&& left, std::shared_ptr<SqlRelation>&& right,
-                       std::int32_t joinType);
+    SqlJoinBuilderImpl(Ref<SqlRelation> left, Ref<SqlRelation> right,
+                       std::int32_t joinType) noexcept
+        : SqlJoinBuilder(Kind::JoinBuilder),
+          left_(std::move(left)),
+          right_(std::move(right)),
+          joinType_(joinType) {}
 
-    Text TypeName() const override { return u"SqlJoinBuilderImpl"; }
-    std::shared_ptr<SqlRelation> On(std::shared_ptr<SqlCondition> condition) override;
-    void DetachParts(ObjectParts& parts) override {
-        parts.Add(std::move(left_));
-        parts.Add(std::move(right_));
-    }
+    Ref<SqlRelation> On(Ref<SqlCondition> condition) override;
 
   private:
-    std::shared_ptr<SqlRelation> left_;
-    std::shared_ptr<SqlRelation> right_;
+    Ref<SqlRelation> left_;
+    Ref<SqlRelation> right_;
     std::int32_t joinType_;
 };
 

@@ -2,77 +2,40 @@
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
-#include "kestrel/model/PartRelease.h"
-#include "kestrel/model/SqlCondition.h"
-#include "kestrel/model/ToText.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
-namespace {
-
-// A selected item: a field renders itself; any other value is raw SQL through the to-text
-// conversion, Null and Empty adding nothing.
-void WriteFieldOrRawText(SqlWriter& writer, const Value& item) {
-    if (Object* object = item.ObjectPointer()) {
-        Node* node = object->LibraryNode();
-        if (node ? node->Role() == NodeRole::Field : object->AsField() != nullptr) {
-            writer.Part(object);
-            return;
-        }
-    }
-    if (item.Kind() == ValueKind::String) {
-        writer.Write(item.StringValue());
-    } else if (!item.IsNull() && !item.IsEmpty()) {
-        writer.Write(ToText(item));
-    }
-}
-
-// A condition of the WHERE clause: it must be an element.
-void WriteCondition(SqlWriter& writer, const Value& item) {
-    if (!item.IsObject()) {
-        throw TypeMismatchError();
-    }
-    writer.Part(item.ObjectPointer());
-}
-
-}  // namespace
-
-SqlQueryImpl::SqlQueryImpl(std::shared_ptr<SqlRelation>&& relation,
-                           std::shared_ptr<ValueList>&& fields,
-                           std::shared_ptr<SqlCondition>&& condition)
-    : relation_(std::move(relation)), fields_(std::move(fields)) {
+SqlQueryImpl::SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields,
+                           Ref<SqlCondition> condition)
+    : RelationNode(Kind::Query), relation_(std::move(relation)), fields_(std::move(fields)) {
     if (condition) {
         conditions_.Add(Value(std::move(condition)));
     }
 }
 
-void SqlQueryImpl::WriteSql(SqlWriter& writer) {
+void SqlQueryImpl::Describe(SqlWriter& out) const {
     const bool aliased = !alias_.empty();
     if (aliased) {
-        writer.Append(u"(");
+        out.Fixed(u"(");
     }
-    writer.Append(u"SELECT ");
-    writer.List(fields_.get(), u", ", WriteFieldOrRawText);
-    writer.Append(u" FROM ");
-    writer.Part(relation_.get());
+    out.Fixed(u"SELECT ");
+    out.List(fields_.get(), u", ", ItemRule::FieldOrRawText);
+    out.Fixed(u" FROM ");
+    out.Part(relation_.get());
     if (conditions_.Count() > 0) {
-        writer.Append(u" WHERE ");
-        writer.List(&conditions_, u" AND ", WriteCondition);
+        out.Fixed(u" WHERE ");
+        out.List(&conditions_, u" AND ", ItemRule::Condition);
     }
     if (aliased) {
-        writer.Finish(*this, 0);
+        out.Fixed(u") ");
+        out.Alias(alias_);
     }
 }
 
-void SqlQueryImpl::ContinueSql(SqlWriter& writer, std::uint32_t) {
-    writer.Write(u") ");
-    writer.Write(alias_);
-}
-
-std::shared_ptr<SqlRelation> SqlQueryImpl::Where(std::shared_ptr<SqlCondition> condition) {
+Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
     conditions_.Add(Value(std::move(condition)));
-    return Self();
+    return Ref<SqlRelation>(this);
 }
 
 Text SqlQueryImpl::Name() {
@@ -80,15 +43,7 @@ Text SqlQueryImpl::Name() {
 }
 
 std::u16string_view SqlQueryImpl::Qualifier(Text&) {
-    if (alias_.empty()) {
-        Name();  // raises: without an alias there is nothing to qualify the fields with
-    }
-    return alias_;
-}
-
-std::shared_ptr<SqlRelation> SqlQueryImpl::As(Text alias) {
-    alias_ = std::move(alias);
-    return Self();
+    return AliasOrNameError();
 }
 
 }  // namespace kestrel

@@ -1,45 +1,31 @@
 #pragma once
 
-#include <memory>
-
 #include "kestrel/model/Collection.h"
-#include "kestrel/model/PartRelease.h"
+#include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/ValueList.h"
-#include "kestrel/relations/RelationForwarding.h"
+#include "kestrel/relations/RelationNode.h"
 
 namespace kestrel {
 
 // A SELECT statement: a source relation, what to select, the WHERE conditions and an alias.
 // Where and As change the query in place and return it.
-class SqlQueryImpl final : public RelationForwarding {
+class SqlQueryImpl final : public RelationNode {
   public:
     // A missing condition starts the query without any condition.
-    SqlQueryImpl(std::shared_ptr<SqlRelation>&& relation, std::shared_ptr<ValueList>&& fields,
-                 std::shared_ptr<SqlCondition>&& condition);
-
-    Text TypeName() const override { return u"SqlQueryImpl"; }
-    void WriteSql(SqlWriter& writer) override;
-    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
+    SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields, Ref<SqlCondition> condition);
 
     // Appends to this query's own conditions and returns this query.
-    std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition> condition) override;
-    Text Alias() override { return alias_; }
+    Ref<SqlRelation> Where(Ref<SqlCondition> condition) override;
     // Always raises: a query has no name to qualify its fields with.
     Text Name() override;
-    std::shared_ptr<SqlRelation> As(Text alias) override;
     std::u16string_view Qualifier(Text& scratch) override;
 
-    void DetachParts(ObjectParts& parts) override {
-        parts.Add(std::move(relation_));
-        parts.Add(std::move(fields_));
-        conditions_.DetachParts(parts);
-    }
-
   private:
-    std::shared_ptr<SqlRelation> relation_;
-    std::shared_ptr<ValueList> fields_;
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlRelation> relation_;
+    Ref<ValueList> fields_;
     Collection conditions_;  // never handed out
-    Text alias_;
 };
 
 }  // namespace kestrel

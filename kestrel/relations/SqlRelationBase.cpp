@@ -5,29 +5,32 @@
 
 namespace kestrel {
 
-std::shared_ptr<SqlRelation> SqlRelationBase::Where(std::shared_ptr<SqlCondition> condition) {
+Text SqlRelationBase::ToSql() {
+    throw TypeMismatchError();
+}
+
+Ref<SqlRelation> SqlRelationBase::Where(Ref<SqlCondition> condition) {
     return RelationOperations::Where(relation_, std::move(condition));
 }
 
-std::shared_ptr<SqlRelation> SqlRelationBase::Select(ValueArray fields) {
+Ref<SqlRelation> SqlRelationBase::Select(ValueArray fields) {
     return RelationOperations::Select(relation_, std::move(fields));
 }
 
-std::shared_ptr<SqlJoinBuilder> SqlRelationBase::Join(std::shared_ptr<SqlRelation> right,
-                                                      std::int32_t joinType) {
+Ref<SqlJoinBuilder> SqlRelationBase::Join(Ref<SqlRelation> right, std::int32_t joinType) {
     return RelationOperations::Join(relation_, std::move(right), joinType);
 }
 
-std::shared_ptr<SqlField> SqlRelationBase::Field(Text name) {
-    return RelationOperations::Field(relation_, std::move(name));
+Ref<SqlField> SqlRelationBase::Field(std::u16string_view name) {
+    return RelationOperations::Field(relation_, name);
 }
 
-std::shared_ptr<SqlRelation> SqlRelationBase::Union(std::shared_ptr<SqlRelation> other) {
-    return RelationOperations::Union(relation_, std::move(other), false);
+Ref<SqlRelation> SqlRelationBase::Union(Ref<SqlRelation> other) {
+    return RelationOperations::Union(relation_, std::move(other), UnionKind::Distinct);
 }
 
-std::shared_ptr<SqlRelation> SqlRelationBase::UnionAll(std::shared_ptr<SqlRelation> other) {
-    return RelationOperations::Union(relation_, std::move(other), true);
+Ref<SqlRelation> SqlRelationBase::UnionAll(Ref<SqlRelation> other) {
+    return RelationOperations::Union(relation_, std::move(other), UnionKind::All);
 }
 
 Text SqlRelationBase::Alias() {
@@ -38,7 +41,7 @@ Text SqlRelationBase::Name() {
     throw InvalidCallError(u"Not implemented.");
 }
 
-std::shared_ptr<SqlRelation> SqlRelationBase::As(Text) {
+Ref<SqlRelation> SqlRelationBase::As(std::u16string_view) {
     throw InvalidCallError(u"Not implemented");
 }
 

@@ -4,21 +4,16 @@
 
 namespace kestrel {
 
-void SqlTable::WriteSql(SqlWriter& writer) {
-    writer.Write(name_);
+void SqlTable::Describe(SqlWriter& out) const {
+    out.Fixed(name_);
     if (!alias_.empty()) {
-        writer.Write(u' ');
-        writer.Write(alias_);
+        out.Fixed(u" ");
+        out.Alias(alias_);
     }
 }
 
 std::u16string_view SqlTable::Qualifier(Text&) {
     return alias_.empty() ? name_ : alias_;
-}
-
-std::shared_ptr<SqlRelation> SqlTable::As(Text alias) {
-    alias_ = std::move(alias);
-    return Self();
 }
 
 }  // namespace kestrel

@@ -1,37 +1,29 @@
 #pragma once
 
-#include <memory>
-
-#include "kestrel/model/PartRelease.h"
-#include "kestrel/relations/RelationForwarding.h"
+#include "kestrel/relations/RelationNode.h"
+#include "kestrel/relations/RelationOperations.h"
 
 namespace kestrel {
 
 // UNION or UNION ALL of two relations. It has no name, so its fields need it aliased.
-class SqlUnion final : public RelationForwarding {
+class SqlUnion final : public RelationNode {
   public:
-    SqlUnion(std::shared_ptr<SqlRelation> left, std::shared_ptr<SqlRelation> right, bool all);
+    SqlUnion(Ref<SqlRelation> left, Ref<SqlRelation> right, UnionKind kind) noexcept
+        : RelationNode(Kind::Union),
+          left_(std::move(left)),
+          right_(std::move(right)),
+          kind_(kind) {}
 
-    Text TypeName() const override { return u"SqlUnion"; }
-    void WriteSql(SqlWriter& writer) override;
-    void ContinueSql(SqlWriter& writer, std::uint32_t step) override;
-
-    Text Alias() override { return alias_; }
     // Always raises, aliased or not.
     Text Name() override;
-    std::shared_ptr<SqlRelation> As(Text alias) override;
-    std::u16string_view Qualifier(Text& scratch) override;
-
-    void DetachParts(ObjectParts& parts) override {
-        parts.Add(std::move(left_));
-        parts.Add(std::move(right_));
-    }
+    std::u16string_view Qualifier(Text&) override { return AliasOrNameError(); }
 
   private:
-    std::shared_ptr<SqlRelation> left_;
-    std::shared_ptr<SqlRelation> right_;
-    bool all_;
-    Text alias_;
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlRelation> left_;
+    Ref<SqlRelation> right_;
+    UnionKind kind_;
 };
 
 }  // namespace kestrel

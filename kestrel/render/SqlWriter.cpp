@@ -1,11 +1,14 @@
 #include "kestrel/render/SqlWriter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/SqlElement.h"
-#include "kestrel/render/Node.h"
+#include "kestrel/model/SqlRelation.h"
+#include "kestrel/model/ToText.h"
+#include "kestrel/render/Literals.h"
 
 namespace kestrel {
 
@@ -13,39 +16,126 @@ namespace {
 
 // Enough for a typical statement without growing; a longer text grows by doubling.
 constexpr std::size_t kFirstCapacity = 240;
+// What a measurer writes into, over and over.
+constexpr std::size_t kScratch = 4096;
+
+// Every rendering and measuring on a thread has a number of its own, so marks left on an element
+// by an earlier one mean nothing to a later one. Plain data: nothing runs at thread exit.
+thread_local std::uint32_t lastRendering = 0;
+
+std::uint32_t NextRendering() {
+    if (++lastRendering == 0) {
+        ++lastRendering;  // 0 is the mark of an element never rendered
+    }
+    return lastRendering;
+}
+
+// The elements whose text holds parts: only they can contain themselves or be worth knowing.
+bool HasParts(Kind kind) {
+    switch (kind) {
+        case Kind::Query:
+        case Kind::Join:
+        case Kind::Union:
+        case Kind::Function:
+        case Kind::Condition:
+        case Kind::Grouping:
+        case Kind::ElementList:
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Kept out of the writer's steps, so that the frame of every step stays small.
-[[noreturn, gnu::noinline]] void RaiseContainsItself(const Node& node) {
-    throw InvalidCallError(Joined({u"The element contains itself: a ", node.TypeName(),
+[[noreturn, gnu::noinline]] void RaiseContainsItself(const Object& element) {
+    throw InvalidCallError(Joined({u"The element contains itself: a ", element.TypeName(),
                                    u" is part of its own SQL text, which would never end"}));
 }
 
 }  // namespace
 
-Text SqlWriter::Render(Node& root, std::size_t longest) {
-    SqlWriter writer(longest);
-    writer.Expand(&root);
-    if (!writer.pending_.empty()) {
-        writer.Settle(0);
-        writer.Drain();
+// What a rendering learned from client objects: each client's text, list and qualifier once,
+// held until the rendering ends. A client object carries the place of its latest capture in its
+// rendering marks.
+class SqlWriter::Captures {
+  public:
+    struct Capture {
+        Ref<Object> owner;
+        Step what;
+        kestrel::Text text;
+        std::vector<Value> items;
+    };
+
+    explicit Captures(std::uint32_t id) : id_(id) {}
+    std::uint32_t Id() const { return id_; }
+
+    Capture* Find(const Object& owner, Step what) {
+        if (owner.renderId_ != id_) {
+            return nullptr;
+        }
+        Capture& latest = *all_[owner.renderSize_];
+        if (latest.owner.get() == &owner && latest.what == what) {
+            return &latest;
+        }
+        for (const std::unique_ptr<Capture>& capture : all_) {
+            if (capture->owner.get() == &owner && capture->what == what) {
+                return capture.get();
+            }
+        }
+        return nullptr;
     }
+    Capture& Add(const Object& owner, Step what) {
+        all_.push_back(std::make_unique<Capture>(
+            Capture{Ref<Object>(const_cast<Object*>(&owner)), what, {}, {}}));
+        owner.renderId_ = id_;
+        owner.renderSize_ = static_cast<std::uint32_t>(all_.size() - 1);
+        return *all_.back();
+    }
+    // An item a list handed out that must outlive the rendering's use of it.
+    void Hold(Value item) { held_.push_back(std::move(item)); }
+
+  private:
+    std::uint32_t id_;
+    // Each capture stays where it is made: the writer points into them. Nothing is allocated for
+    // a rendering that meets no client object.
+    std::vector<std::unique_ptr<Capture>> all_;
+    std::vector<Value> held_;
+};
+
+Text SqlWriter::Render(const SqlElement& root, std::size_t longest) {
+    Captures captures(NextRendering());
+    SqlWriter writer(longest, false, captures);
+    writer.Run(root);
     return writer.TakeText();
 }
 
-SqlWriter::SqlWriter(std::size_t longest) : longest_(longest), out_(kFirstCapacity, u'\0') {
-    if (longest_ < kFirstCapacity) {
-        out_.resize(longest_);  // only tests set so low a limit
-    }
-    next_ = out_.data();
+SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
+    : longest_(longest),
+      measuring_(measuring),
+      id_(measuring ? NextRendering() : captures.Id()),
+      captures_(captures) {
+    out_.resize(std::min(measuring_ ? kScratch : kFirstCapacity, longest_));
+    base_ = next_ = out_.data();
     end_ = next_ + out_.size();
 }
 
 SqlWriter::~SqlWriter() {
     // After an error: the elements still being written are no longer.
-    for (const Work& work : pending_) {
-        if (work.kind == WorkKind::End || work.kind == WorkKind::Finish) {
-            work.node->writing_ = false;
-        }
+    MarkOpen(false);
+}
+
+void SqlWriter::MarkOpen(bool marked) {
+    for (const Object* element : open_) {
+        element->rendering_ = marked;
+    }
+}
+
+void SqlWriter::Run(const Object& root) {
+    root_ = &root;
+    Expand(root);
+    if (!pending_.empty()) {
+        Settle(0);
+        Drain();
     }
 }
 
@@ -54,75 +144,84 @@ Text SqlWriter::TakeText() {
     return std::move(out_);
 }
 
+void SqlWriter::TooLong() {
+    throw OutOfMemoryError();
+}
+
+void SqlWriter::Count(std::size_t size) {
+    counted_ += size;
+    if (Written() > longest_) {
+        TooLong();
+    }
+    Bound();
+}
+
+void SqlWriter::Bound() {
+    // The room left is what the scratch area holds or what the limit allows, whichever is less,
+    // so that Put finds a text too long where it would pass the limit.
+    const std::size_t room =
+        std::min(out_.size() - static_cast<std::size_t>(next_ - base_), longest_ - Written());
+    end_ = next_ + room;
+}
+
 void SqlWriter::Grow(std::size_t size) {
     const std::size_t written = Written();
     if (size > longest_ - written) {
-        throw OutOfMemoryError();
+        TooLong();
     }
-    out_.resize(std::min(std::max(out_.size() * 2, written + size), longest_));
-    next_ = out_.data() + written;
-    end_ = out_.data() + out_.size();
+    if (measuring_ && size <= out_.size()) {
+        // Only the length matters: the scratch area starts over.
+        counted_ = written;
+        next_ = base_;
+        Bound();
+        return;
+    }
+    const std::size_t kept = static_cast<std::size_t>(next_ - base_);
+    out_.resize(std::min(std::max(out_.size() * 2, kept + size), longest_));
+    base_ = out_.data();
+    next_ = base_ + kept;
+    end_ = base_ + out_.size();
+    if (measuring_) {
+        Bound();
+    }
 }
 
-void SqlWriter::ScheduleText(std::u16string_view text) {
-    Work work;
-    work.text = text.data();
-    work.size = static_cast<std::uint32_t>(text.size());
-    work.kind = WorkKind::Fixed;
-    Schedule(work);
+void SqlWriter::DeferPart(const Object* part) {
+    if (part == nullptr && !Deferring()) {
+        throw ObjectNotSetError();
+    }
+    Defer({part, nullptr, 0, Step::Part});
 }
 
-void SqlWriter::SchedulePart(Object* part) {
-    Work work;
-    work.object = part;
-    work.size = 0;
-    work.kind = WorkKind::Part;
-    Schedule(work);
-}
-
-bool SqlWriter::ElementIfAny(Object& object) {
-    if (object.LibraryNode() != nullptr) {
-        Part(&object);
-        return true;
-    }
-    std::shared_ptr<SqlElement> element = object.AsElement();
-    if (!element) {
-        return false;
-    }
-    if (WritingNow()) {
-        Write(element->ToSql());
+void SqlWriter::Literal(const Value& value) {
+    if (Deferring()) {
+        Defer({&value, nullptr, 0, Step::Literal});
     } else {
-        held_.push_back(object.shared_from_this());
-        Part(&object);
+        WriteLiteral(*this, value);
     }
-    return true;
 }
 
-void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemWriter writeItem) {
-    ListCursor cursor{list, nullptr, writeItem, separator, 1, 0, 0, false, false};
-    if (WritingNow()) {
+void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule) {
+    ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, false, false};
+    if (!Deferring()) {
         WriteItems(cursor);
         return;
     }
     lists_.push_back(cursor);
-    Work work;
-    work.object = nullptr;
-    work.size = static_cast<std::uint32_t>(lists_.size() - 1);
-    work.kind = WorkKind::List;
-    Schedule(work);
+    Defer({nullptr, nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
-void SqlWriter::Finish(Node& node, std::uint32_t step) {
-    Work work;
-    work.node = &node;
-    work.size = step;
-    work.kind = WorkKind::Finish;
-    Schedule(work);
+void SqlWriter::Qualifier(SqlRelation* relation, const CompactText& fieldName) {
+    if (Deferring()) {
+        Defer({relation, &fieldName, 0, Step::Qualifier});
+    } else {
+        WriteQualifier(relation, fieldName);
+    }
 }
 
 void SqlWriter::Settle(std::size_t mark) {
     if (pending_.size() - mark > 1) {
-        std::reverse(pending_.begin() + mark, pending_.end());
+        std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(mark), pending_.end());
     }
 }
 
@@ -132,26 +231,30 @@ void SqlWriter::Drain() {
         pending_.pop_back();
         const std::size_t mark = pending_.size();
         mark_ = mark;
-        switch (work.kind) {
-            case WorkKind::Fixed:
-                Put(work.text, work.size);
+        switch (work.step) {
+            case Step::Fixed:
+                Put(static_cast<const char16_t*>(work.first), work.size);
                 continue;
-            case WorkKind::End:
-                work.node->writing_ = false;
+            case Step::Alias:
+                Put(static_cast<const CompactText*>(work.first)->View());
                 continue;
-            case WorkKind::Part:
-                Expand(work.object);
-                break;
-            case WorkKind::Finish:
-                try {
-                    work.node->ContinueSql(*this, work.size);
-                } catch (...) {
-                    work.node->writing_ = false;
-                    throw;
+            case Step::Literal:
+                WriteLiteral(*this, *static_cast<const Value*>(work.first));
+                continue;
+            case Step::Qualifier:
+                WriteQualifier(static_cast<SqlRelation*>(const_cast<void*>(work.first)),
+                               *static_cast<const CompactText*>(work.second));
+                continue;
+            case Step::End:
+                Finish(*static_cast<const Object*>(work.first), work.size);
+                continue;
+            case Step::Part:
+                if (work.first == nullptr) {
+                    throw ObjectNotSetError();
                 }
-                EndAfter(*work.node, mark);
+                Expand(*static_cast<const Object*>(work.first));
                 break;
-            case WorkKind::List:
+            case Step::List:
                 Resume(work.size);
                 break;
         }
@@ -159,58 +262,90 @@ void SqlWriter::Drain() {
     }
 }
 
-void SqlWriter::Expand(Object* part) {
-    if (part == nullptr) {
-        throw ObjectNotSetError();
-    }
-    Node* node = part->LibraryNode();
-    if (node == nullptr) {
-        WriteForeign(*part);
+void SqlWriter::Expand(const Object& part) {
+    if (part.IsForeign()) {
+        Foreign(part);
         return;
     }
-    if (node->writing_) {
-        // Its text would never end; without this the buffer would grow until memory runs out.
-        RaiseContainsItself(*node);
+    if (part.GetKind() > Kind::ElementList) {
+        throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
+    const auto& element = static_cast<const SqlElement&>(part);
+    if (!HasParts(part.GetKind())) {
+        element.Describe(*this);  // a leaf: its pieces go out at once
+        return;
+    }
+    if (part.rendering_) {
+        // Its text would never end; without this the text would grow until memory runs out.
+        RaiseContainsItself(part);
+    }
+    if (part.renderId_ == id_ && Known(part)) {
+        return;
+    }
+    const std::size_t start = Written();
     const std::size_t mark = pending_.size();
-    node->writing_ = true;
+    part.rendering_ = true;
+    open_.push_back(&part);
     ++depth_;
-    try {
-        node->WriteSql(*this);
-    } catch (...) {
-        node->writing_ = false;
-        throw;
-    }
+    element.Describe(*this);
     --depth_;
     if (pending_.size() == mark) {
-        node->writing_ = false;  // written whole, at once
-        return;
+        Finish(part, start);  // written whole, at once
+    } else {
+        Defer({&part, nullptr, static_cast<std::uint32_t>(start), Step::End});
     }
-    if (pending_.back().kind == WorkKind::Finish && pending_.back().node == node) {
-        return;  // its last step ends it
-    }
-    EndAfter(*node, mark);
 }
 
-void SqlWriter::WriteForeign(Object& part) {
-    std::shared_ptr<SqlElement> element = part.AsElement();
-    if (!element) {
-        throw TypeMismatchError();
+bool SqlWriter::Known(const Object& element) {
+    if (measuring_) {
+        Count(element.renderSize_);
+        return true;
     }
-    Write(element->ToSql());
+    // Met again: its text is written once more, but first the length of the whole is made sure.
+    if (!measured_all_) {
+        MeasureAll();
+    }
+    return false;
 }
 
-void SqlWriter::EndAfter(Node& node, std::size_t mark) {
-    if (pending_.size() == mark) {
-        // Nothing left for later: the element's text is complete.
-        node.writing_ = false;
-        return;
+void SqlWriter::MeasureAll() {
+    measured_all_ = true;
+    // The measurer starts again from the top: the elements this writer is in are not inside the
+    // measurer's, nor inside a client's text that the measurer asks for.
+    MarkOpen(false);
+    SqlWriter measurer(longest_, true, captures_);
+    measurer.Run(*root_);
+    MarkOpen(true);
+    const std::size_t total = measurer.Written();
+    if (total > out_.size()) {
+        const std::size_t kept = static_cast<std::size_t>(next_ - base_);
+        out_.resize(total);
+        base_ = out_.data();
+        next_ = base_ + kept;
+        end_ = base_ + out_.size();
     }
-    Work end;
-    end.node = &node;
-    end.size = 0;
-    end.kind = WorkKind::End;
-    Schedule(end);
+}
+
+void SqlWriter::Finish(const Object& element, std::size_t start) {
+    element.rendering_ = false;
+    // Elements end in the order they began, innermost first.
+    open_.pop_back();
+    element.renderId_ = id_;
+    element.renderSize_ = static_cast<std::uint32_t>(Written() - start);
+}
+
+void SqlWriter::Foreign(const Object& part) {
+    Captures::Capture* capture = captures_.Find(part, Step::Part);
+    if (capture == nullptr) {
+        const Ref<SqlElement> element = As<SqlElement>(const_cast<Object*>(&part));
+        if (!element) {
+            throw TypeMismatchError();
+        }
+        kestrel::Text text = element->ToSql();
+        capture = &captures_.Add(part, Step::Part);
+        capture->text = std::move(text);
+    }
+    Put(capture->text);
 }
 
 void SqlWriter::Resume(std::uint32_t index) {
@@ -229,39 +364,115 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
         }
         cursor.started = true;
         cursor.start = Written();
-        cursor.stored = cursor.list->Stored();
-        cursor.count = cursor.list->Count();
+        cursor.items = cursor.list->Stored();
+        if (cursor.items != nullptr) {
+            cursor.count = static_cast<std::size_t>(std::max(cursor.list->Count(), 0));
+        } else {
+            // A client's list: read once in a rendering, and held while the rendering lasts.
+            Captures::Capture* capture = captures_.Find(*cursor.list, Step::List);
+            if (capture == nullptr) {
+                const std::int32_t count = cursor.list->Count();
+                std::vector<Value> items;
+                items.reserve(static_cast<std::size_t>(std::max(count, 0)));
+                for (std::int32_t i = 1; i <= count; ++i) {
+                    items.push_back(cursor.list->Item(i));
+                }
+                capture = &captures_.Add(*cursor.list, Step::List);
+                capture->items = std::move(items);
+            }
+            cursor.items = &capture->items;
+            cursor.count = capture->items.size();
+        }
     }
     const std::size_t mark = pending_.size();
-    while (cursor.next <= cursor.count) {
-        const std::int32_t position = cursor.next++;
+    while (cursor.next < cursor.count) {
+        const std::size_t position = cursor.next++;
         if (Written() > cursor.start) {
-            Write(cursor.separator);
+            Put(cursor.separator);
         }
-        const std::vector<Value>* stored = cursor.stored;
-        if (stored != nullptr && static_cast<std::size_t>(position) <= stored->size()) {
-            cursor.writeItem(*this, (*stored)[static_cast<std::size_t>(position) - 1]);
+        if (position < cursor.items->size()) {
+            Item((*cursor.items)[position], cursor.rule);
         } else {
-            const Value item = cursor.list->Item(position);
-            cursor.writeItem(*this, item);
-            if (pending_.size() != mark && item.IsObject()) {
-                held_.push_back(item.ObjectValue());
+            // The list lost items since it was counted: ask it, as a client would.
+            Value item = cursor.list->Item(static_cast<std::int32_t>(position + 1));
+            Item(item, cursor.rule);
+            if (pending_.size() != mark) {
+                captures_.Hold(std::move(item));
             }
         }
         if (pending_.size() != mark) {
             break;  // the item waits for work of its own
         }
     }
-    if (cursor.next > cursor.count) {
+    if (cursor.next >= cursor.count) {
         return;
     }
     // The rest of the list comes after the item.
     lists_.push_back(cursor);
-    Work rest;
-    rest.object = nullptr;
-    rest.size = static_cast<std::uint32_t>(lists_.size() - 1);
-    rest.kind = WorkKind::List;
-    Schedule(rest);
+    Defer({nullptr, nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
+}
+
+void SqlWriter::Item(const Value& item, ItemRule rule) {
+    switch (rule) {
+        case ItemRule::ElementOrLiteral:
+            if (Object* object = item.ObjectPointer()) {
+                if (object->IsForeign() ? Answers(object, Interface::Element)
+                                        : object->GetKind() <= Kind::ElementList) {
+                    Part(object);
+                    return;
+                }
+            }
+            WriteLiteral(*this, LiteralValue(item));
+            return;
+        case ItemRule::FieldOrRawText:
+            if (Object* object = item.ObjectPointer()) {
+                if (Answers(object, Interface::Field)) {
+                    Part(object);
+                    return;
+                }
+            }
+            if (item.Kind() == ValueKind::String) {
+                Put(item.StringValue());
+            } else if (!item.IsNull() && !item.IsEmpty()) {
+                Put(ToText(item));
+            }
+            return;
+        case ItemRule::Condition:
+            if (!item.IsObject()) {
+                throw TypeMismatchError();
+            }
+            Part(item.ObjectPointer());
+            return;
+    }
+}
+
+void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldName) {
+    kestrel::Text scratch;
+    std::u16string_view qualifier;
+    try {
+        if (relation == nullptr) {
+            throw ObjectNotSetError();
+        }
+        if (relation->IsForeign()) {
+            Captures::Capture* capture = captures_.Find(*relation, Step::Qualifier);
+            if (capture == nullptr) {
+                kestrel::Text text(relation->Qualifier(scratch));
+                capture = &captures_.Add(*relation, Step::Qualifier);
+                capture->text = std::move(text);
+            }
+            qualifier = capture->text;
+        } else {
+            qualifier = relation->Qualifier(scratch);
+        }
+    } catch (const KestrelError& error) {
+        // The one place that rewrites an error: say which field could not be written.
+        throw InvalidCallError(Joined({u"Error generating SQL near field name '", fieldName.View(),
+                                       u"': ", error.Description()}));
+    }
+    if (!qualifier.empty()) {
+        Put(qualifier);
+        Put(u'.');
+    }
 }
 
 }  // namespace kestrel

@@ -2,186 +2,214 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
-#include "kestrel/render/SmallStack.h"
 
 namespace kestrel {
 
-class Node;
-class SqlWriter;
+class SqlElement;
+class SqlRelation;
 
-// How one item of a list becomes text: its caller's rule, given the writer and the item.
-using ItemWriter = void (*)(SqlWriter& writer, const Value& item);
+// How an item of a list becomes text.
+enum class ItemRule : std::uint8_t {
+    // An element renders itself; any other value is written as a literal (an object that is no
+    // element is refused as a literal is).
+    ElementOrLiteral,
+    // A field renders itself; any other value is raw SQL through the to-text conversion, Null and
+    // Empty adding nothing.
+    FieldOrRawText,
+    // It must be an element.
+    Condition,
+};
 
-// One rendering in progress. Every element appends to one buffer. An element's WriteSql gives
-// its pieces in the order they appear in the text: a piece that nothing waits before is written
-// at once (a part by a nested call, up to a bounded depth, a list item by item); any other is
-// scheduled as a small work item and written once WriteSql returns. So a shallow tree renders
-// without bookkeeping, the depth of a deep one costs a little heap, not machine stack, and the
-// total cost follows the length of the text. Errors propagate unchanged and the partial text is
-// dropped.
+// One rendering. An element of the library gives its text as pieces in the order of the text
+// (its Describe); the writer decides when each is written. A piece that nothing waits before is
+// written at once (a part by a nested call, up to a bounded depth); any other waits on a stack of
+// the writer's own, so the depth of a tree costs heap, not machine stack. Errors propagate
+// unchanged and the partial text is dropped.
+//
+// Parts shared within one tree can multiply its text far past memory. Once the writer meets a
+// part for the second time it measures the whole text first, each shared part once, and refuses
+// a text longer than the limit with OutOfMemoryError before writing more of it. A client's text
+// is asked for once in a rendering and a client's list read once, however often they appear.
 //
 // An element met again while its own text is still being written contains itself: that raises
 // InvalidCallError instead of writing without end.
-//
-// The tree stays alive while it renders: its root holds every part. A part that only a client's
-// list handed out is held by the writer until the rendering ends.
 class SqlWriter {
   public:
     // The longest text the writer makes: the largest batch the server accepts (65,536 packets of
     // at most 32,767 bytes) is about 2^30 UTF-16 characters, and a longer text could not be
-    // returned as a client's string in any case. Shared parts can multiply a tree's text far
-    // past memory; such a rendering ends with OutOfMemoryError instead.
+    // returned as a client's string in any case.
     static constexpr std::size_t kLongestText = std::size_t{1} << 30;
 
-    // The text of the element, from the top; OutOfMemoryError once it would pass `longest`.
-    static Text Render(Node& root, std::size_t longest = kLongestText);
+    // The text of one of the library's elements.
+    static Text Render(const SqlElement& root, std::size_t longest = kLongestText);
 
     SqlWriter(const SqlWriter&) = delete;
     SqlWriter& operator=(const SqlWriter&) = delete;
     ~SqlWriter();
 
-    // A text that stays as it is while the rendering lasts: a literal of the program, or a member
-    // of an element that never changes once the element is made.
-    void Append(std::u16string_view text) {
-        if (WritingNow()) {
-            Write(text);
+    // The pieces of an element's text, in order.
+
+    // A text that stays as it is while the rendering lasts: a literal of the program, or a name
+    // that never changes once its element is made.
+    void Fixed(std::u16string_view text) {
+        if (Deferring()) {
+            Defer({text.data(), nullptr, static_cast<std::uint32_t>(text.size()), Step::Fixed});
         } else {
-            ScheduleText(text);
+            Put(text.data(), text.size());
         }
     }
-    // A string literal of the program, whose length the compiler knows.
-    template <std::size_t N>
-    void Append(const char16_t (&literal)[N]) {
-        if (WritingNow()) {
-            Write(literal);
+    // An alias, which may change in place: read when its turn comes.
+    void Alias(const CompactText& alias) {
+        if (Deferring()) {
+            Defer({&alias, nullptr, 0, Step::Alias});
         } else {
-            ScheduleText(std::u16string_view(literal, N - 1));
+            Put(alias.View());
         }
     }
-    // Whether a text written now goes straight into the buffer: nothing is waiting before it.
-    bool WritingNow() const { return pending_.size() == mark_; }
-    // Writes into the buffer at once, for an element that writes its own text while WritingNow
-    // holds (a text that may change, such as an alias, is read this way when its turn comes).
-    void Write(std::u16string_view text) { Put(text.data(), text.size()); }
-    void Write(char16_t character) {
-        Reserve(1);
-        *next_++ = character;
-    }
-    template <std::size_t N>
-    void Write(const char16_t (&literal)[N]) {
-        Put(literal, N - 1);
-    }
-    // A part to render in its turn. A missing part raises ObjectNotSetError, a part that is no
-    // element TypeMismatchError, both when its turn comes.
-    void Part(Object* part) {
-        if (WritingNow() && depth_ < kDirectDepth) {
-            Expand(part);
+    // A part; a missing one raises ObjectNotSetError, one that is no element TypeMismatchError.
+    void Part(const Object* part) {
+        if (Deferring() || depth_ >= kDirectDepth || part == nullptr) {
+            DeferPart(part);
         } else {
-            SchedulePart(part);
+            Expand(*part);
         }
     }
-    // Renders `object` in its turn when it is an element (a client's through its ToSql, at
-    // once) and answers true; answers false for any other object.
-    bool ElementIfAny(Object& object);
-    // The items of `list`, counted when the list's turn comes, each written by `writeItem` and
-    // preceded by `separator` when the list's text so far is not empty. A missing list raises
+    // A value that stays as it is while the rendering lasts, written as an SQL literal.
+    void Literal(const Value& value);
+    // The items of `list`, counted when its turn comes, each written by `rule` and preceded by
+    // `separator` when the list's text so far is not empty. A missing list raises
     // ObjectNotSetError in its turn.
-    void List(const ValueList* list, std::u16string_view separator, ItemWriter writeItem);
-    // Calls node.ContinueSql(step) in its turn, as the last piece of the node's text: the node's
-    // text ends with that step and what it writes or schedules.
-    void Finish(Node& node, std::uint32_t step);
+    void List(const ValueList* list, std::u16string_view separator, ItemRule rule);
+    // "qualifier." for a field named `fieldName` of `relation` (nothing when the qualifier is
+    // empty). An error getting the qualifier is raised as InvalidCallError naming the field.
+    void Qualifier(SqlRelation* relation, const CompactText& fieldName);
+
+    // For the literal writers: text straight into the rendering.
+    void Put(std::u16string_view text) { Put(text.data(), text.size()); }
+    void Put(char16_t character) { Put(&character, 1); }
 
   private:
-    enum class WorkKind : std::uint8_t { Fixed, Part, Finish, List, End };
-    // One piece of pending work: 16 bytes, nothing to allocate or release.
+    enum class Step : std::uint8_t { Fixed, Alias, Part, Literal, List, Qualifier, End };
+    // One piece of pending work: nothing to allocate or release.
     struct Work {
-        union {
-            const char16_t* text;
-            Object* object;
-            Node* node;
-        };
-        std::uint32_t size;  // the text's length, the step, or the list's place in lists_
-        WorkKind kind;
+        const void* first;
+        const void* second;
+        std::uint32_t size;  // a text's length, a list's cursor, where an element's text began
+        Step step;
     };
-    // A list in progress: where it stands in its items, and where its text began in the buffer.
     struct ListCursor {
         const ValueList* list;
-        const std::vector<Value>* stored;
-        ItemWriter writeItem;
         std::u16string_view separator;
-        std::int32_t next;
-        std::int32_t count;
+        const std::vector<Value>* items;
+        std::size_t next;
+        std::size_t count;
         std::size_t start;
+        ItemRule rule;
         bool started;
         bool done;
     };
+    class Captures;
 
-    // How many parts may be written by nested calls before the writer schedules them instead: a
+    // How many parts may be written by nested calls before the writer defers them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
     static constexpr int kDirectDepth = 24;
-    static constexpr std::size_t kShortText = 4;
 
-    explicit SqlWriter(std::size_t longest);
-    // The text written so far, handed out once the rendering ends.
-    Text TakeText();
-    std::size_t Written() const { return static_cast<std::size_t>(next_ - out_.data()); }
-    void Reserve(std::size_t size) {
+    SqlWriter(std::size_t longest, bool measuring, Captures& captures);
+
+    std::size_t Written() const { return counted_ + static_cast<std::size_t>(next_ - base_); }
+    bool Deferring() const { return pending_.size() != mark_; }
+    void Defer(const Work& work) { pending_.push_back(work); }
+    void Put(const char16_t* text, std::size_t size) {
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
-    }
-    void Put(const char16_t* text, std::size_t size) {
-        Reserve(size);
         char16_t* to = next_;
         next_ += size;
-        if (size <= kShortText) {
-            // Most names, aliases and separators: cheaper copied here than by a call.
-            for (std::size_t i = 0; i < size; ++i) {
-                to[i] = text[i];
-            }
-        } else {
-            std::char_traits<char16_t>::copy(to, text, size);
+        CopyShort(to, text, size);
+    }
+    // Most names, aliases and separators are a few characters: copied in a few moves, each
+    // within the text, instead of by a call. (Inlined for a literal of one character, GCC warns
+    // about the wide moves of the branches that such a length never takes.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    static void CopyShort(char16_t* to, const char16_t* from, std::size_t size) {
+        if (size >= 8) {
+            std::char_traits<char16_t>::copy(to, from, size);
+        } else if (size >= 4) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 4, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 4, &tail, 8);
+        } else if (size >= 2) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + size - 2, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + size - 2, &tail, 4);
+        } else if (size == 1) {
+            *to = *from;
         }
     }
+#pragma GCC diagnostic pop
+    [[noreturn]] static void TooLong();
+    void Count(std::size_t size);
+    void Bound();
     void Grow(std::size_t size);
-    void ScheduleText(std::u16string_view text);
-    void SchedulePart(Object* part);
-    void Schedule(const Work& work) { pending_.push_back(work); }
+    Text TakeText();
+
+    void Run(const Object& root);
     void Drain();
-    // Writes the part now, a step deeper; whatever it leaves for later is scheduled.
-    void Expand(Object* part);
-    // A client's element, by its own ToSql; any other object raises TypeMismatchError.
-    [[gnu::noinline]] void WriteForeign(Object& part);
-    // After the node's text up to its last step: it is complete unless that step scheduled more.
-    void EndAfter(Node& node, std::size_t mark);
-    // Writes the list's items from where the cursor stands while nothing waits; once an item
-    // leaves work for later, the rest of the list is scheduled after it.
+    // Puts what one step deferred since `mark` in the order the stack pops it.
+    void Settle(std::size_t mark);
+    void Expand(const Object& part);
+    // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
+    // nothing waits before it.
+    void DeferPart(const Object* part);
+    // Whether a part met again in this rendering can be written from what is known of it.
+    bool Known(const Object& element);
+    void Finish(const Object& element, std::size_t start);
+    void Foreign(const Object& part);
     void WriteItems(ListCursor& cursor);
     void Resume(std::uint32_t index);
-    // Puts what a step scheduled since `mark`, in the order of the text, in the order the stack
-    // pops it.
-    void Settle(std::size_t mark);
+    void Item(const Value& item, ItemRule rule);
+    void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);
+    // Measures the whole text from the top, once; after that the writer knows its length.
+    void MeasureAll();
+    void MarkOpen(bool marked);
 
-    // The buffer: sized to its capacity, which never passes longest_, written up to next_, cut
-    // to the text at the end.
     std::size_t longest_;
+    bool measuring_;
+    bool measured_all_ = false;
+    std::uint32_t id_;
+    Captures& captures_;
+    const Object* root_ = nullptr;
+    // Writing: the text, sized to its capacity, written from base_ up to next_, cut to the text
+    // at the end. Measuring: a scratch area written over and over, counted_ the characters
+    // that went through it before.
     Text out_;
-    char16_t* next_;
-    char16_t* end_;
-    SmallStack<Work, 48> pending_;  // what remains, the next piece last
-    std::size_t mark_ = 0;          // where the step now running began to schedule, in order
-    int depth_ = 0;                 // parts being written by nested calls
-    SmallStack<ListCursor, 4> lists_;
-    std::vector<std::shared_ptr<Object>> held_;
+    std::size_t counted_ = 0;
+    char16_t* base_ = nullptr;
+    char16_t* next_ = nullptr;
+    char16_t* end_ = nullptr;
+    std::vector<Work> pending_;  // what remains, the next piece last
+    std::size_t mark_ = 0;       // where the element now describing began to defer
+    int depth_ = 0;              // parts being written by nested calls
+    std::vector<ListCursor> lists_;
+    // The elements whose text this writer is in, innermost last, each marked as being rendered.
+    std::vector<const Object*> open_;
 };
 
 }  // namespace kestrel

@@ -6,11 +6,11 @@
 namespace kestrel::testing {
 namespace {
 
-// A client's own element: its text, or its own error.
-class ClientElement : public SqlElement {
+// A client's own element of the interface I: its text, or its own error.
+template <class I>
+class ClientOf : public I {
   public:
-    explicit ClientElement(Text text, bool fails = false) : text_(std::move(text)), fails_(fails) {}
-    Text TypeName() const override { return u"ClientElement"; }
+    explicit ClientOf(Text text, bool fails = false) : text_(std::move(text)), fails_(fails) {}
     Text ToSql() override {
         if (fails_) {
             throw KestrelError(1234, u"client says no", u"Client.Element");
@@ -23,19 +23,25 @@ class ClientElement : public SqlElement {
     bool fails_;
 };
 
-class ClientCondition final : public ClientElement, public SqlCondition {
+class ClientElement final : public ClientOf<SqlElement> {
   public:
-    using ClientElement::ClientElement;
+    using ClientOf::ClientOf;
+    Text TypeName() const override { return u"ClientElement"; }
+};
+
+class ClientCondition final : public ClientOf<SqlCondition> {
+  public:
+    using ClientOf::ClientOf;
     Text TypeName() const override { return u"ClientCondition"; }
-    std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition>) override { return nullptr; }
-    std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition>) override { return nullptr; }
+    Ref<SqlCondition> And(Ref<SqlCondition>) override { return nullptr; }
+    Ref<SqlCondition> Or(Ref<SqlCondition>) override { return nullptr; }
 };
 
 // A client's relation: a named source whose alias may be refused.
-class ClientRelation final : public ClientElement, public SqlRelation {
+class ClientRelation final : public ClientOf<SqlRelation> {
   public:
     ClientRelation(Text text, Text alias, bool aliasFails = false)
-        : ClientElement(std::move(text)), alias_(std::move(alias)), aliasFails_(aliasFails) {}
+        : ClientOf(std::move(text)), alias_(std::move(alias)), aliasFails_(aliasFails) {}
     Text TypeName() const override { return u"ClientRelation"; }
     Text Alias() override {
         if (aliasFails_) {
@@ -44,15 +50,13 @@ class ClientRelation final : public ClientElement, public SqlRelation {
         return alias_;
     }
     Text Name() override { return u"client_name"; }
-    std::shared_ptr<SqlRelation> Where(std::shared_ptr<SqlCondition>) override { return nullptr; }
-    std::shared_ptr<SqlRelation> Select(ValueArray) override { return nullptr; }
-    std::shared_ptr<SqlJoinBuilder> Join(std::shared_ptr<SqlRelation>, std::int32_t) override {
-        return nullptr;
-    }
-    std::shared_ptr<SqlField> Field(Text) override { return nullptr; }
-    std::shared_ptr<SqlRelation> As(Text) override { return nullptr; }
-    std::shared_ptr<SqlRelation> Union(std::shared_ptr<SqlRelation>) override { return nullptr; }
-    std::shared_ptr<SqlRelation> UnionAll(std::shared_ptr<SqlRelation>) override { return nullptr; }
+    Ref<SqlRelation> Where(Ref<SqlCondition>) override { return nullptr; }
+    Ref<SqlRelation> Select(ValueArray) override { return nullptr; }
+    Ref<SqlJoinBuilder> Join(Ref<SqlRelation>, std::int32_t) override { return nullptr; }
+    Ref<SqlField> Field(std::u16string_view) override { return nullptr; }
+    Ref<SqlRelation> As(std::u16string_view) override { return nullptr; }
+    Ref<SqlRelation> Union(Ref<SqlRelation>) override { return nullptr; }
+    Ref<SqlRelation> UnionAll(Ref<SqlRelation>) override { return nullptr; }
 
   private:
     Text alias_;
@@ -63,18 +67,24 @@ class ClientRelation final : public ClientElement, public SqlRelation {
 // object does: nothing in its C++ type says it is an element.
 class ForeignObject final : public Object {
   public:
-    explicit ForeignObject(Text text) : inner_(std::make_shared<ClientElement>(std::move(text))) {}
+    explicit ForeignObject(Text text) : inner_(MakeRef<ClientElement>(std::move(text))) {}
     Text TypeName() const override { return u"Foreign"; }
-    std::shared_ptr<SqlElement> AsElement() override { return inner_; }
+    Ref<Object> Adapt(Interface which) override {
+        return which == Interface::Element ? Ref<Object>(inner_) : nullptr;
+    }
 
   private:
-    std::shared_ptr<ClientElement> inner_;
+    Ref<ClientElement> inner_;
 };
 
 // A client's own collection, not the library's.
 class ClientList final : public ValueList {
   public:
-    std::int32_t Count() const override { return static_cast<std::int32_t>(items_.size()); }
+    std::int32_t Count() const override {
+        ++counted;
+        return static_cast<std::int32_t>(items_.size());
+    }
+    mutable int counted = 0;
     Value Item(std::int32_t oneBased) const override { return items_.at(oneBased - 1); }
     void Add(Value item) override { items_.push_back(std::move(item)); }
 
@@ -82,64 +92,62 @@ class ClientList final : public ValueList {
     std::vector<Value> items_;
 };
 
-std::shared_ptr<SqlRelation> T() {
+Ref<SqlRelation> T() {
     return SQL()->Table(u"T");
 }
 
 TEST(ClientObjectTest, ClientObjectsStandWhereverTheLibraryTakesThem) {
     ExpectCases({
         {"compared with a client element",
-         [] { return T()->Field(u"A")->Eq(std::make_shared<ClientElement>(u"GETDATE()")); },
+         [] { return T()->Field(u"A")->Eq(MakeRef<ClientElement>(u"GETDATE()")); },
          Renders("T.A = GETDATE()")},
         {"a foreign object answering at run time",
-         [] { return T()->Field(u"A")->Eq(std::make_shared<ForeignObject>(u"x + 1")); },
+         [] { return T()->Field(u"A")->Eq(MakeRef<ForeignObject>(u"x + 1")); },
          Renders("T.A = x + 1")},
         {"a client condition in Where and And",
          [] {
-             auto c = std::make_shared<ClientCondition>(u"1 = 1");
+             auto c = MakeRef<ClientCondition>(u"1 = 1");
              return T()->Where(c)->Where(T()->Field(u"A")->Eq(1)->And(c));
          },
          Renders("SELECT * FROM T WHERE 1 = 1 AND T.A = 1 AND 1 = 1")},
         {"a condition with empty text adds nothing, not even AND",
          [] {
-             auto empty = std::make_shared<ClientCondition>(u"");
+             auto empty = MakeRef<ClientCondition>(u"");
              return T()->Where(empty)->Where(T()->Field(u"A")->Eq(1))->Where(empty);
          },
          Renders("SELECT * FROM T WHERE T.A = 1 AND ")},
         {"a client relation joined and united",
          [] {
-             auto r = std::make_shared<ClientRelation>(u"dbo.f() r", u"r");
+             auto r = MakeRef<ClientRelation>(u"dbo.f() r", u"r");
              return T()->Join(r)->On(T()->Field(u"A")->Eq(1))->Union(r);
          },
          Renders("(((T INNER JOIN dbo.f() r ON T.A = 1)) UNION (dbo.f() r))")},
         {"a client relation as an IN subquery",
-         [] {
-             return T()->Field(u"A")->In({std::make_shared<ClientRelation>(u"(SELECT 1)", u"")});
-         },
+         [] { return T()->Field(u"A")->In({MakeRef<ClientRelation>(u"(SELECT 1)", u"")}); },
          Renders("T.A IN (SELECT 1)")},
         {"a client collection as function arguments",
          [] {
-             auto list = std::make_shared<ClientList>();
+             auto list = MakeRef<ClientList>();
              list->Add(1);
-             list->Add(std::make_shared<ClientElement>(u"x"));
+             list->Add(MakeRef<ClientElement>(u"x"));
              return SQL()->Func(u"F", list);
          },
          Renders("F(1, x)")},
         {"a client element's error passes unchanged",
-         [] { return T()->Where(std::make_shared<ClientCondition>(u"", true)); },
+         [] { return T()->Where(MakeRef<ClientCondition>(u"", true)); },
          Fails(1234, "client says no")},
         {"inside a function call too",
-         [] { return SQL()->Func(u"F", std::make_shared<ClientElement>(u"", true)); },
+         [] { return SQL()->Func(u"F", MakeRef<ClientElement>(u"", true)); },
          Fails(1234, "client says no")},
         {"a field of a client relation is qualified by its name",
          [] {
-             auto r = std::make_shared<ClientRelation>(u"r", u"");
+             auto r = MakeRef<ClientRelation>(u"r", u"");
              return SqlUtils::NewRelationBase(r)->Field(u"A");
          },
          Renders("client_name.A")},
         {"a client relation's error is wrapped by the field",
          [] {
-             auto r = std::make_shared<ClientRelation>(u"r", u"", true);
+             auto r = MakeRef<ClientRelation>(u"r", u"", true);
              return SqlUtils::NewRelationBase(r)->Field(u"A");
          },
          Fails(5, "Error generating SQL near field name 'A': no alias today")},
@@ -147,9 +155,9 @@ TEST(ClientObjectTest, ClientObjectsStandWhereverTheLibraryTakesThem) {
 }
 
 TEST(ClientObjectTest, AClientErrorKeepsItsNumberDescriptionAndSource) {
-    auto query = T()->Where(std::make_shared<ClientCondition>(u"", true));
+    auto query = T()->Where(MakeRef<ClientCondition>(u"", true));
     try {
-        query->AsElement()->ToSql();
+        query->ToSql();
         FAIL() << "rendering should have raised";
     } catch (const KestrelError& error) {
         EXPECT_EQ(error.Number(), 1234);
@@ -158,8 +166,34 @@ TEST(ClientObjectTest, AClientErrorKeepsItsNumberDescriptionAndSource) {
     }
 }
 
+// A client element that counts how often it is asked for its text.
+class CountingElement final : public SqlElement {
+  public:
+    Text ToSql() override {
+        ++asked;
+        return u"x" + Text(static_cast<std::size_t>(asked), u'!');
+    }
+    int asked = 0;
+};
+
+TEST(ClientObjectTest, AClientIsAskedOnceARenderingHoweverOftenItAppears) {
+    auto client = MakeRef<CountingElement>();
+    auto list = MakeRef<ClientList>();
+    list->Add(client);
+    list->Add(client);
+    auto twice = SQL()->Func(u"F", list);
+    // A shared part makes the writer measure the whole text first: the client's text is still
+    // asked for once, and the same text stands in both places.
+    auto shared = twice->Eq(client)->Or(twice->Eq(client));
+    EXPECT_EQ(Sql(shared), "(F(x!, x!) = x! OR F(x!, x!) = x!)");
+    EXPECT_EQ(client->asked, 1);
+    EXPECT_EQ(list->counted, 1);
+    EXPECT_EQ(Sql(twice), "F(x!!, x!!)");
+    EXPECT_EQ(client->asked, 2);
+}
+
 TEST(ClientObjectTest, AClientCollectionIsOneArgumentListOrOneItem) {
-    auto list = std::make_shared<ClientList>();
+    auto list = MakeRef<ClientList>();
     list->Add(u"a");
     EXPECT_EQ(Utils::ToArgumentList(ValueArray{list}), list);
     EXPECT_EQ(RaisedBy([&] { Sql(T()->Field(u"A")->In({list})); }).description,

@@ -5,10 +5,10 @@ namespace kestrel::testing {
 namespace {
 
 struct Abc {
-    std::shared_ptr<SqlRelation> t = SQL()->Table(u"Orders");
-    std::shared_ptr<SqlCondition> a = t->Field(u"Status")->Eq(u"open");
-    std::shared_ptr<SqlCondition> b = t->Field(u"Total")->Gt(100);
-    std::shared_ptr<SqlCondition> c = t->Field(u"Region")->Eq(Value::Null());
+    Ref<SqlRelation> t = SQL()->Table(u"Orders");
+    Ref<SqlCondition> a = t->Field(u"Status")->Eq(u"open");
+    Ref<SqlCondition> b = t->Field(u"Total")->Gt(100);
+    Ref<SqlCondition> c = t->Field(u"Region")->Eq(Value::Null());
 };
 
 TEST(ConditionTest, AndAndOrFollowTheOrderOfTheCalls) {
@@ -80,17 +80,21 @@ TEST(ConditionTest, CombiningLeavesItsInputsUnchanged) {
     EXPECT_EQ(Sql(both), Sql(both));
 }
 
-// A condition of the client's own that cannot write itself.
+// A condition of the client's own that answers no element interface, so cannot write itself.
 class MuteCondition final : public SqlCondition {
   public:
     Text TypeName() const override { return u"MuteCondition"; }
-    std::shared_ptr<SqlCondition> And(std::shared_ptr<SqlCondition>) override { return nullptr; }
-    std::shared_ptr<SqlCondition> Or(std::shared_ptr<SqlCondition>) override { return nullptr; }
+    Ref<Object> Adapt(Interface which) override {
+        return which == Interface::Condition ? Ref<Object>(this) : nullptr;
+    }
+    Text ToSql() override { throw TypeMismatchError(); }
+    Ref<SqlCondition> And(Ref<SqlCondition>) override { return nullptr; }
+    Ref<SqlCondition> Or(Ref<SqlCondition>) override { return nullptr; }
 };
 
 TEST(ConditionTest, AnOtherThatIsNoElementIsATypeMismatchAtOnce) {
     Abc x;
-    auto mute = std::make_shared<MuteCondition>();
+    auto mute = MakeRef<MuteCondition>();
     EXPECT_EQ(RaisedBy([&] { x.a->And(mute); }).number, 13);
     EXPECT_EQ(RaisedBy([&] { x.a->Or(mute); }).number, 13);
 }
@@ -99,8 +103,7 @@ TEST(ConditionTest, AnOtherThatIsNoElementIsATypeMismatchAtOnce) {
 // beside conditions that point at the library's operators.
 TEST(ConditionTest, AGivenOperatorIsWrittenSpacedAndReleasedWithItsCondition) {
     auto t = SQL()->Table(u"T");
-    auto own = SqlUtils::NewBinaryCondition(t->Field(u"A")->AsElement(), u"<=>",
-                                            t->Field(u"B")->AsElement());
+    auto own = SqlUtils::NewBinaryCondition(t->Field(u"A"), u"<=>", t->Field(u"B"));
     auto library = t->Field(u"A")->Eq(1);
     EXPECT_EQ(Sql(own->And(library)->Or(own)), "(T.A <=> T.B AND T.A = 1 OR T.A <=> T.B)");
     own.reset();

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 
 #include "SqlTestSupport.h"
 #include "kestrel/model/Collection.h"
@@ -21,7 +22,7 @@ std::string Repeated(const std::string& piece, int times) {
 TEST(DeepTreeTest, ALongAndChainRendersAndIsReleased) {
     auto t = SQL()->Table(u"T");
     auto a = t->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = a;
+    Ref<SqlCondition> chain = a;
     for (int i = 1; i < kDepth; ++i) {
         chain = chain->And(a);
     }
@@ -31,8 +32,22 @@ TEST(DeepTreeTest, ALongAndChainRendersAndIsReleased) {
     EXPECT_EQ(Sql(a), "T.A = 1");
 }
 
+TEST(DeepTreeTest, ATreeMadeOnOneThreadIsReleasedOnAnother) {
+    Ref<SqlCondition> chain = SQL()->Table(u"T")->Field(u"A")->Eq(0);
+    std::thread([&] {
+        for (int i = 1; i < 1000; ++i) {
+            chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
+        }
+    }).join();
+    const std::string text = Sql(chain);
+    std::thread([&] { chain.reset(); }).join();
+    EXPECT_EQ(text.substr(0, 20), "T.A = 0 AND T.A = 1 ");
+    // This thread makes new objects from memory the other thread gave back, or from its own.
+    EXPECT_EQ(Sql(SQL()->Table(u"T")->Field(u"A")->Eq(1)), "T.A = 1");
+}
+
 TEST(DeepTreeTest, NestedDerivedTablesRenderAndAreReleased) {
-    std::shared_ptr<SqlRelation> query = SQL()->Table(u"T");
+    Ref<SqlRelation> query = SQL()->Table(u"T");
     for (int i = 0; i < kDepth; ++i) {
         query = query->Select({u"*"})->As(u"q");
     }
@@ -43,9 +58,9 @@ TEST(DeepTreeTest, NestedDerivedTablesRenderAndAreReleased) {
 TEST(DeepTreeTest, NestedOrJoinAndUnionChainsRender) {
     auto t = SQL()->Table(u"T");
     auto a = t->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> either = a;
-    std::shared_ptr<SqlRelation> joined = t;
-    std::shared_ptr<SqlRelation> united = t;
+    Ref<SqlCondition> either = a;
+    Ref<SqlRelation> joined = t;
+    Ref<SqlRelation> united = t;
     for (int i = 1; i < kDepth; ++i) {
         either = either->Or(a);
         joined = joined->Join(t)->On(a);
@@ -60,7 +75,7 @@ TEST(DeepTreeTest, NestedOrJoinAndUnionChainsRender) {
 
 TEST(DeepTreeTest, AnErrorAtTheBottomOfADeepTreeReachesTheCaller) {
     auto t = SQL()->Table(u"T");
-    std::shared_ptr<SqlCondition> chain = t->Where(nullptr)->Field(u"Id")->Eq(1);
+    Ref<SqlCondition> chain = t->Where(nullptr)->Field(u"Id")->Eq(1);
     for (int i = 1; i < kDepth; ++i) {
         chain = chain->And(t->Field(u"A")->Eq(i));
     }
@@ -72,7 +87,7 @@ TEST(DeepTreeTest, AnErrorAtTheBottomOfADeepTreeReachesTheCaller) {
 }
 
 TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
-    std::shared_ptr<SqlField> call = SQL()->Table(u"T")->Field(u"A");
+    Ref<SqlField> call = SQL()->Table(u"T")->Field(u"A");
     for (int i = 0; i < kDepth; ++i) {
         call = SQL()->Func(u"F", call);
     }
@@ -84,7 +99,7 @@ TEST(DeepTreeTest, ADeepChainOfFunctionCallsRendersAndIsReleased) {
 TEST(DeepTreeTest, AListGoesOnAfterADeepItem) {
     auto t = SQL()->Table(u"T");
     auto a = t->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = a;
+    Ref<SqlCondition> chain = a;
     for (int i = 1; i < 1000; ++i) {
         chain = chain->And(a);
     }

@@ -51,8 +51,7 @@ TEST(EntryAndTableTest, AsChangesTheTableInPlace) {
 TEST(EntryAndTableTest, StringifyGivesTheElementsOwnText) {
     auto t = SQL()->Table(u"Orders");
     auto query = t->Where(t->Field(u"Id")->Eq(5));
-    EXPECT_EQ(ToUtf8(SQL()->Stringify(query->AsElement())),
-              "SELECT * FROM Orders WHERE Orders.Id = 5");
+    EXPECT_EQ(ToUtf8(SQL()->Stringify(query)), "SELECT * FROM Orders WHERE Orders.Id = 5");
     EXPECT_EQ(RaisedBy([] { SQL()->Stringify(nullptr); }).number, 91);
 }
 
@@ -62,8 +61,8 @@ TEST(EntryAndTableTest, EachThreadHasItsOwnSqlForItsLife) {
     EXPECT_EQ(singletons.SQL(), first);
     EXPECT_EQ(SqlStaticInstance(), first);
 
-    std::shared_ptr<SQLStatic> otherFirst;
-    std::shared_ptr<SQLStatic> otherSecond;
+    Ref<SQLStatic> otherFirst;
+    Ref<SQLStatic> otherSecond;
     std::thread other([&] {
         otherFirst = Singletons().SQL();
         otherSecond = SqlStaticInstance();

@@ -34,7 +34,7 @@ TEST(FieldTest, FieldsRenderExactly) {
                "Error generating SQL near field name 'Id': Name is not implemented for "
                "SqlQueryImpl")},
         {"the other side's error arrives as raised",
-         [] { return O()->Field(u"Id")->Eq(O()->Field(u"Id")->Eq(1)->And(nullptr)->AsElement()); },
+         [] { return O()->Field(u"Id")->Eq(O()->Field(u"Id")->Eq(1)->And(nullptr)); },
          Fails(91, "Object variable not set")},
     });
 }

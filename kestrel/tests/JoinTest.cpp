@@ -4,12 +4,12 @@ namespace kestrel::testing {
 namespace {
 
 struct JoinFixture {
-    std::shared_ptr<SqlRelation> o = SQL()->Table(u"Orders")->As(u"o");
-    std::shared_ptr<SqlRelation> c = SQL()->Table(u"Customers")->As(u"c");
-    std::shared_ptr<SqlRelation> k = SQL()->Table(u"Countries")->As(u"k");
-    std::shared_ptr<SqlCondition> on1 = o->Field(u"CustomerId")->Eq(c->Field(u"Id"));
-    std::shared_ptr<SqlRelation> j = o->Join(c)->On(on1);
-    std::shared_ptr<SqlRelation> lj = o->Join(c, LeftJoin)->On(on1);
+    Ref<SqlRelation> o = SQL()->Table(u"Orders")->As(u"o");
+    Ref<SqlRelation> c = SQL()->Table(u"Customers")->As(u"c");
+    Ref<SqlRelation> k = SQL()->Table(u"Countries")->As(u"k");
+    Ref<SqlCondition> on1 = o->Field(u"CustomerId")->Eq(c->Field(u"Id"));
+    Ref<SqlRelation> j = o->Join(c)->On(on1);
+    Ref<SqlRelation> lj = o->Join(c, LeftJoin)->On(on1);
 };
 
 TEST(JoinTest, JoinsRenderExactly) {

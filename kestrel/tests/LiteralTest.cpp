@@ -106,7 +106,7 @@ TEST(LiteralTest, NumbersThatAreNotFiniteOverflowWhenWritten) {
 
 TEST(LiteralTest, ElementListsJoinTheirItems) {
     auto list = [](std::vector<Value> items) {
-        return SqlUtils::NewElementList(std::make_shared<Collection>(std::move(items)), u", ");
+        return SqlUtils::NewElementList(MakeRef<Collection>(std::move(items)), u", ");
     };
     ExpectCases({
         {"values",

@@ -1,13 +1,12 @@
 #include "SqlTestSupport.h"
-#include "kestrel/render/Node.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel::testing {
 namespace {
 
 // Every link holds the previous link twice, so the text doubles with each link.
-std::shared_ptr<SqlCondition> Doubled(int links) {
-    std::shared_ptr<SqlCondition> top = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+Ref<SqlCondition> Doubled(int links) {
+    Ref<SqlCondition> top = SQL()->Table(u"T")->Field(u"A")->Eq(1);
     for (int i = 0; i < links; ++i) {
         top = top->And(top);
     }
@@ -15,9 +14,9 @@ std::shared_ptr<SqlCondition> Doubled(int links) {
 }
 
 // Deeper than the writer nests, so that most of it is written from the writer's queue.
-std::shared_ptr<SqlCondition> LongChain() {
+Ref<SqlCondition> LongChain() {
     const auto link = SQL()->Table(u"T")->Field(u"A")->Eq(1);
-    std::shared_ptr<SqlCondition> chain = link;
+    Ref<SqlCondition> chain = link;
     for (int i = 1; i < 1000; ++i) {
         chain = chain->And(link);
     }
@@ -25,15 +24,20 @@ std::shared_ptr<SqlCondition> LongChain() {
 }
 
 // The real longest text is a gigabyte and more; the writer takes a smaller one for the tests.
-Text RenderedWithin(const std::shared_ptr<Object>& element, std::size_t longest) {
-    return SqlWriter::Render(*element->LibraryNode(), longest);
+Text RenderedWithin(const Ref<Object>& element, std::size_t longest) {
+    return SqlWriter::Render(*As<SqlElement>(element), longest);
 }
 
 TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
-    const std::pair<std::string, std::shared_ptr<Object>> cases[] = {
+    const std::pair<std::string, Ref<Object>> cases[] = {
         {"a short text, within the writer's first buffer", SQL()->Table(u"T")->Field(u"A")->Eq(1)},
         {"a long chain, written partly from the writer's queue", LongChain()},
         {"shared parts written each time they appear", Doubled(10)},
+        {"a text that passes the limit after a shared part was measured",
+         [] {
+             auto query = SQL()->Table(u"T")->Select({u"a"});
+             return Ref<Object>(query->Union(query));
+         }()},
     };
     for (const auto& [built, element] : cases) {
         SCOPED_TRACE(built);
@@ -51,6 +55,18 @@ TEST(LongTextTest, SharedPartsThatMultiplyTheTextPastAnyMemoryEndWithAnError) {
     // 2^60 comparisons: the text would never end, or end the process, if it were written out.
     const auto tree = Doubled(60);
     EXPECT_EQ(RaisedBy([&] { RenderedWithin(tree, std::size_t{1} << 20); }).number, 7);
+}
+
+TEST(LongTextTest, ATextPastTheRealLimitIsRefusedBeforeAnyOfItIsWritten) {
+    // Or'ed with itself 40 times: 2^40 comparisons, known to be too long from one measuring of
+    // each shared part, not after a gigabyte of writing.
+    Ref<SqlCondition> tree = SQL()->Table(u"T")->Field(u"A")->Eq(1);
+    for (int i = 0; i < 40; ++i) {
+        tree = tree->Or(tree);
+    }
+    const Raised raised = RaisedBy([&] { tree->ToSql(); });
+    EXPECT_EQ(raised.number, 7);
+    EXPECT_EQ(raised.description, "Out of memory");
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 namespace kestrel::testing {
 namespace {
 
-std::shared_ptr<SqlRelation> Orders() {
+Ref<SqlRelation> Orders() {
     return SQL()->Table(u"Orders");
 }
 
-std::shared_ptr<SqlRelation> OrdersWithId5() {
+Ref<SqlRelation> OrdersWithId5() {
     auto t = Orders();
     return t->Where(t->Field(u"Id")->Eq(5));
 }

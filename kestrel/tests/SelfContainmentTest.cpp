@@ -9,32 +9,51 @@ std::string ContainsItself(const std::string& typeName) {
            " is part of its own SQL text, which would never end";
 }
 
+// A client element whose text is that of a library element it holds.
+class Wrapper final : public SqlElement {
+  public:
+    explicit Wrapper(Ref<SqlElement> inner) : inner_(std::move(inner)) {}
+    Text ToSql() override { return u"c" + inner_->ToSql(); }
+
+  private:
+    Ref<SqlElement> inner_;
+};
+
+TEST(SelfContainmentTest, AClientRenderingAPartBesideItIsNoLoop) {
+    // The second H(1) makes the writer measure the whole text while it is inside F; measuring
+    // asks the client, which renders F itself. F is beside the client, not around it.
+    auto h = SQL()->Func(u"H", Value(1));
+    auto f = SQL()->Func(u"F", ValueArray{Value(h), Value(h)});
+    auto g = SQL()->Func(u"G", ValueArray{Value(f), Value(MakeRef<Wrapper>(f))});
+    EXPECT_EQ(Sql(g), "G(F(H(1), H(1)), cF(H(1), H(1)))");
+}
+
 // Each tree is closed into a loop through a collection of arguments, which the test opens again
 // afterwards so that the objects can go.
 TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
     struct Case {
         std::string built;
-        std::function<std::shared_ptr<Object>(const std::shared_ptr<Collection>&)> close;
+        std::function<Ref<Object>(const Ref<Collection>&)> close;
         std::string typeName;
     };
     const Case cases[] = {
         {"a query filtered by a condition that holds the query",
-         [](const std::shared_ptr<Collection>& args) {
+         [](const Ref<Collection>& args) {
              auto query = SQL()->Table(u"T")->Where(SQL()->Func(u"EXISTS", args)->Eq(1));
              args->Add(query);
              return query;
          },
          "SqlQueryImpl"},
         {"a function whose arguments hold the function",
-         [](const std::shared_ptr<Collection>& args) {
+         [](const Ref<Collection>& args) {
              auto call = SQL()->Func(u"F", args);
              args->Add(call);
              return call;
          },
          "SqlNamedFunction"},
         {"a loop below a long chain, where the writer schedules instead of nesting",
-         [](const std::shared_ptr<Collection>& args) {
-             std::shared_ptr<SqlCondition> chain = SQL()->Func(u"F", args)->Eq(1);
+         [](const Ref<Collection>& args) {
+             Ref<SqlCondition> chain = SQL()->Func(u"F", args)->Eq(1);
              for (int i = 0; i < 1000; ++i) {
                  chain = chain->And(SQL()->Table(u"T")->Field(u"A")->Eq(i));
              }
@@ -46,7 +65,7 @@ TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.built);
         auto args = NewCollection();
-        std::shared_ptr<Object> tree = c.close(args);
+        Ref<Object> tree = c.close(args);
         const Raised raised = RaisedBy([&] { Sql(tree); });
         EXPECT_EQ(raised.number, 5);
         EXPECT_EQ(raised.description, ContainsItself(c.typeName));

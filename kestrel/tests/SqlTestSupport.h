@@ -19,21 +19,21 @@
 namespace kestrel::testing {
 
 // The calling thread's SQL, as a client reaches it.
-inline std::shared_ptr<SQLStatic> SQL() {
+inline Ref<SQLStatic> SQL() {
     return SqlStaticInstance();
 }
 
 // The two aliased tables most examples are written over: Orders o and Customers c.
-inline std::shared_ptr<SqlRelation> O() {
+inline Ref<SqlRelation> O() {
     return SQL()->Table(u"Orders")->As(u"o");
 }
-inline std::shared_ptr<SqlRelation> C() {
+inline Ref<SqlRelation> C() {
     return SQL()->Table(u"Customers")->As(u"c");
 }
 
 // The SQL text of any element, as UTF-8 so that failures print readably.
-inline std::string Sql(const std::shared_ptr<Object>& object) {
-    std::shared_ptr<SqlElement> element = object ? object->AsElement() : nullptr;
+inline std::string Sql(const Ref<Object>& object) {
+    const Ref<SqlElement> element = As<SqlElement>(object);
     if (!element) {
         ADD_FAILURE() << "not an element";
         return {};
@@ -72,7 +72,7 @@ inline Expected Fails(std::int32_t number, std::string description) {
 
 struct SqlCase {
     std::string built;
-    std::function<std::shared_ptr<Object>()> build;
+    std::function<Ref<Object>()> build;
     Expected expected;
 };
 
@@ -80,7 +80,7 @@ struct SqlCase {
 inline void ExpectCases(const std::vector<SqlCase>& cases) {
     for (const SqlCase& c : cases) {
         SCOPED_TRACE(c.built);
-        std::shared_ptr<Object> built = c.build();
+        Ref<Object> built = c.build();
         std::string text;
         const Raised raised = RaisedBy([&] { text = Sql(built); });
         if (c.expected.number == 0) {

@@ -7,10 +7,10 @@ const char kUnionNameError[] =
     "A UNION relation cannot be referred to directly as part of a generated SQL statement. Use "
     "an aliased UNION instead.";
 
-std::shared_ptr<SqlRelation> A() {
+Ref<SqlRelation> A() {
     return SQL()->Table(u"Archive")->Select({u"Id"});
 }
-std::shared_ptr<SqlRelation> B() {
+Ref<SqlRelation> B() {
     return SQL()->Table(u"Current")->Select({u"Id"});
 }
 

@@ -2,7 +2,6 @@
 
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
-#include "kestrel/model/PartRelease.h"
 #include "kestrel/model/ToText.h"
 #include "kestrel/model/TypeName.h"
 
@@ -13,8 +12,7 @@ namespace kestrel::Utils {
 namespace {
 
 bool IsValueList(const Value& value) {
-    Object* object = value.ObjectPointer();
-    return object && object->AsValueList();
+    return Answers(value.ObjectPointer(), Interface::ValueList);
 }
 
 bool IsVariantArray(const Value& value) {
@@ -23,7 +21,7 @@ bool IsVariantArray(const Value& value) {
 
 }  // namespace
 
-std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
+Ref<ValueList> ToArgumentList(const Value& origList) {
     if (!IsVariantArray(origList)) {
         throw InvalidCallError(
             Joined({u"Invalid type passed for origList parameter. Expected a Variant(), but got ",
@@ -48,7 +46,7 @@ std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
                 u"arguments, or a single Collection containing the arguments, or a "
                 u"single-element array containing a Variant().");
         }
-        return last.ObjectValue()->AsValueList();
+        return As<ValueList>(last.ObjectValue());
     }
     if (count == 1 && IsVariantArray(last)) {
         return ArrayToList(last.ArrayValue());
@@ -56,19 +54,19 @@ std::shared_ptr<ValueList> ToArgumentList(const Value& origList) {
     return ArrayToList(array);
 }
 
-std::shared_ptr<ValueList> ArgumentListOf(ValueArray&& arguments) {
+Ref<ValueList> ArgumentListOf(ValueArray&& arguments) {
     // The one element of the outer array is `arguments` itself: an array of Variant gives its
     // elements, any other array is the one item.
     if (arguments.IsVariantArray()) {
-        return MakeObject<Collection>(std::move(arguments).Elements());
+        return MakeRef<Collection>(std::move(arguments).Elements());
     }
     std::vector<Value> one;
     one.emplace_back(std::move(arguments));
-    return MakeObject<Collection>(std::move(one));
+    return MakeRef<Collection>(std::move(one));
 }
 
-std::shared_ptr<ValueList> ArrayToList(const ValueArray& array) {
-    return MakeObject<Collection>(array.Elements());
+Ref<ValueList> ArrayToList(const ValueArray& array) {
+    return MakeRef<Collection>(array.Elements());
 }
 
 std::int32_t ArraySize(const Value& arr) {
@@ -97,7 +95,11 @@ Text JoinList(const ValueList& list, const Text& separator) {
         if (!joined.empty()) {
             joined += separator;
         }
-        joined += item.Kind() == ValueKind::String ? item.StringValue() : ToText(item);
+        if (item.Kind() == ValueKind::String) {
+            joined += item.StringValue();
+        } else {
+            joined += ToText(item);
+        }
     }
     return joined;
 }

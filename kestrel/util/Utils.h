@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
@@ -14,12 +13,12 @@ namespace Utils {
 
 // Accepts an array of arguments, an array whose only element is a Collection of them, or an
 // array whose only element is an array of Variant holding them.
-std::shared_ptr<ValueList> ToArgumentList(const Value& origList);
+Ref<ValueList> ToArgumentList(const Value& origList);
 // What ToArgumentList makes of a one-element array holding `arguments` (the form in which a
 // field's In and a relation's Select pass their caller's list on), without copying them.
-std::shared_ptr<ValueList> ArgumentListOf(ValueArray&& arguments);
+Ref<ValueList> ArgumentListOf(ValueArray&& arguments);
 // Every element in storage order (first index fastest), each one item.
-std::shared_ptr<ValueList> ArrayToList(const ValueArray& array);
+Ref<ValueList> ArrayToList(const ValueArray& array);
 // Elements of the first dimension, in 32-bit arithmetic (OverflowError when it does not fit).
 std::int32_t ArraySize(const Value& arr);
 // The separator goes before an item exactly when the text built so far is non-empty.

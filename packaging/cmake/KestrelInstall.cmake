@@ -1,6 +1,11 @@
-# The C++ package: `cmake --install <build> --prefix P` puts the core's headers under
+# The C++ package: `cmake --install <build> --prefix P` puts the core's public headers under
 # P/include/kestrel, the static library under P/lib, and a package configuration under
 # P/lib/cmake/Kestrel that exports the target Kestrel::core.
+#
+# The package has a version of its own, apart from the product's (VERSION, which the DLLs carry):
+# the C++ interface moved to counted references in 3.0, while the automation server stayed as
+# it was.
+set(KESTREL_PACKAGE_VERSION 3.0.0)
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
@@ -8,18 +13,28 @@ set(KESTREL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kestrel)
 
 set_target_properties(kestrel_core PROPERTIES EXPORT_NAME core)
 install(TARGETS kestrel_core EXPORT KestrelTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# Every header of the portable core, in the layout its #include lines expect.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/kestrel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrel
-        FILES_MATCHING PATTERN "*.h"
-        PATTERN automation EXCLUDE PATTERN tests EXCLUDE PATTERN fuzz EXCLUDE)
+# The headers a client includes (kestrel/KestrelCore.h and what it includes), in the layout
+# their #include lines expect; the library's own classes stay private.
+set(KESTREL_PUBLIC_HEADERS
+    KestrelCore.h
+    entry/SQLStatic.h entry/Singletons.h entry/SqlOf.h
+    model/Collection.h model/Counted.h model/Errors.h model/Object.h model/Ref.h
+    model/SharedText.h model/SqlCondition.h model/SqlElement.h model/SqlField.h
+    model/SqlJoinBuilder.h model/SqlJoinTypes.h model/SqlRelation.h model/Text.h
+    model/TextEncoding.h model/Value.h model/ValueArray.h model/ValueList.h)
+foreach(header IN LISTS KESTREL_PUBLIC_HEADERS)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/kestrel/${header}
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrel/${folder})
+endforeach()
 install(EXPORT KestrelTargets NAMESPACE Kestrel:: DESTINATION ${KESTREL_CMAKE_DIR})
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/KestrelConfig.cmake.in
                               ${CMAKE_CURRENT_BINARY_DIR}/KestrelConfig.cmake
                               INSTALL_DESTINATION ${KESTREL_CMAKE_DIR})
-# A 2.x client builds against any later 2.x; a new major version may break it.
+# A 3.x client builds against any later 3.x; a new major version may break it.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KestrelConfigVersion.cmake
-                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+                                 VERSION ${KESTREL_PACKAGE_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KestrelConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/KestrelConfigVersion.cmake
         DESTINATION ${KESTREL_CMAKE_DIR})

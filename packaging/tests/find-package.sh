@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the C++ package of a native build into a fresh prefix, then builds and runs a
-# separate consumer project that finds it with find_package(Kestrel 2.0 CONFIG REQUIRED).
-# A request for the next major version must be refused. The manual's C++ examples are built
-# against the same installed package.
+# separate consumer project that finds it with find_package(Kestrel 3.0 CONFIG REQUIRED).
+# A request for the next major version, or for the 2.x interface, must be refused. The manual's
+# C++ examples are built against the same installed package.
 # The consumer is compiled with the build's own flags (CXX_FLAGS, LINKER_FLAGS), so that a
 # sanitizer build links its instrumented library.
 # Usage: find-package.sh BUILD_DIR WORK_DIR [CXX_FLAGS [LINKER_FLAGS]]
@@ -28,12 +28,17 @@ output=$("$work/consumer/consumer")
 expected="SELECT * FROM Orders o WHERE o.Id = 5"
 [ "$output" = "$expected" ] || { echo "consumer printed '$output', expected '$expected'"; exit 1; }
 
-next_major=$(( $(sed -n 's/^\([0-9]*\)\..*/\1/p' "$(dirname "$0")/../../VERSION") + 1 ))
-if cmake -S "$consumer" -B "$work/too-new" -DCMAKE_PREFIX_PATH="$work/prefix" \
-    -DKESTREL_REQUESTED_VERSION="$next_major.0" >"$work/too-new.log" 2>&1; then
-    echo "find_package(Kestrel $next_major.0) accepted the installed package"
-    exit 1
-fi
+major=$(sed -n 's/^set(PACKAGE_VERSION "\([0-9]*\)\..*/\1/p' \
+    "$work/prefix/lib/cmake/Kestrel/KestrelConfigVersion.cmake")
+for other in $((major - 1)) $((major + 1)); do
+    if cmake -S "$consumer" -B "$work/other-$other" -DCMAKE_PREFIX_PATH="$work/prefix" \
+        -DKESTREL_REQUESTED_VERSION="$other.0" >"$work/other-$other.log" 2>&1; then
+        echo "find_package(Kestrel $other.0) accepted the installed package $major"
+        exit 1
+    fi
+done
+# Only the public headers are installed: the library's own classes are not.
+[ ! -e "$work/prefix/include/kestrel/render/SqlWriter.h" ] || { echo "private header installed"; exit 1; }
 
 # The manual's C++ examples, built against the installed package.
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-// Owners of the platform's three kinds of counted or allocated handles, shared by the server and
-// its test programs. Each releases what it holds exactly once; none adds a reference it was not
+// Owners of the platform's counted or allocated handles, shared by the server and its test
+// programs. Each releases what it holds exactly once; none adds a reference it was not
 // asked for.
 namespace kestrel::automation {
 
@@ -128,6 +128,32 @@ class ScopedVariant {
 
   private:
     VARIANT variant_;
+};
+
+// The texts of one EXCEPINFO that a call filled in, freed when it goes.
+class ScopedExceptionInfo {
+  public:
+    ScopedExceptionInfo() noexcept = default;
+    ScopedExceptionInfo(const ScopedExceptionInfo&) = delete;
+    ScopedExceptionInfo& operator=(const ScopedExceptionInfo&) = delete;
+    ~ScopedExceptionInfo() {
+        SysFreeString(info_.bstrSource);
+        SysFreeString(info_.bstrDescription);
+        SysFreeString(info_.bstrHelpFile);
+    }
+
+    EXCEPINFO* Get() noexcept { return &info_; }
+    const EXCEPINFO& operator*() const noexcept { return info_; }
+    // Fills in the texts that the callee left for later, if it did.
+    void Complete() {
+        if (info_.pfnDeferredFillIn != nullptr) {
+            info_.pfnDeferredFillIn(&info_);
+            info_.pfnDeferredFillIn = nullptr;
+        }
+    }
+
+  private:
+    EXCEPINFO info_{};
 };
 
 }  // namespace kestrel::automation

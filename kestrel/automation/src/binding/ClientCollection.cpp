@@ -7,9 +7,20 @@
 namespace kestrel::automation {
 namespace {
 
+// The error a client's member raised through its EXCEPINFO, with the client's own number,
+// description and source.
+KestrelError RaisedError(ScopedExceptionInfo& exception) {
+    exception.Complete();
+    const EXCEPINFO& info = *exception;
+    HRESULT code =
+        info.scode != 0 ? info.scode : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, info.wCode);
+    return KestrelError(HRESULT_FACILITY(code) == FACILITY_CONTROL ? (code & 0xFFFF) : code,
+                        FromBstr(info.bstrDescription), FromBstr(info.bstrSource));
+}
+
 // Calls a member of the client's collection by name, as any late-bound client would.
-VARIANT CallByName(IDispatch* collection, const wchar_t* name, WORD flags, VARIANT* arguments,
-                   UINT count) {
+void CallByName(IDispatch* collection, const wchar_t* name, WORD flags, VARIANT* arguments,
+                UINT count, ScopedVariant& result) {
     DISPID id = DISPID_UNKNOWN;
     auto* names = const_cast<LPOLESTR>(name);
     HRESULT hr = collection->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id);
@@ -17,75 +28,47 @@ VARIANT CallByName(IDispatch* collection, const wchar_t* name, WORD flags, VARIA
         throw ErrorFromHresult(hr);
     }
     DISPPARAMS params{arguments, nullptr, count, 0};
-    VARIANT result;
-    VariantInit(&result);
-    EXCEPINFO exception{};
-    hr = collection->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, &result, &exception,
-                            nullptr);
+    ScopedExceptionInfo exception;
+    hr = collection->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result.Put(),
+                            exception.Get(), nullptr);
     if (hr == DISP_E_EXCEPTION) {
-        if (exception.pfnDeferredFillIn != nullptr) {
-            exception.pfnDeferredFillIn(&exception);
-        }
-        HRESULT code = exception.scode != 0
-                           ? exception.scode
-                           : MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, exception.wCode);
-        KestrelError error(HRESULT_FACILITY(code) == FACILITY_CONTROL ? (code & 0xFFFF) : code,
-                           FromBstr(exception.bstrDescription), FromBstr(exception.bstrSource));
-        SysFreeString(exception.bstrDescription);
-        SysFreeString(exception.bstrSource);
-        SysFreeString(exception.bstrHelpFile);
-        throw error;
+        throw RaisedError(exception);
     }
     if (FAILED(hr)) {
         throw ErrorFromHresult(hr);
     }
-    return result;
 }
 
 }  // namespace
 
-ClientCollection::ClientCollection(IUnknown* unknown, ComPtr<IDispatch> collection)
-    : ForeignObject(unknown), collection_(std::move(collection)) {}
+ClientCollection::ClientCollection(ComPtr<IUnknown> unknown, ComPtr<IDispatch> collection)
+    : ClientAdapter(std::move(unknown)), collection_(std::move(collection)) {}
 
 std::int32_t ClientCollection::Count() const {
-    VARIANT count =
-        CallByName(collection_.Get(), L"Count", DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, 0);
-    HRESULT hr = VariantChangeType(&count, &count, 0, VT_I4);
-    if (FAILED(hr)) {
-        VariantClear(&count);
+    ScopedVariant count;
+    CallByName(collection_.Get(), L"Count", DISPATCH_PROPERTYGET | DISPATCH_METHOD, nullptr, 0,
+               count);
+    if (FAILED(VariantChangeType(count.Get(), count.Get(), 0, VT_I4))) {
         throw TypeMismatchError();
     }
-    return V_I4(&count);
+    return V_I4(count.Get());
 }
 
 Value ClientCollection::Item(std::int32_t oneBased) const {
-    VARIANT index;
-    VariantInit(&index);
-    V_VT(&index) = VT_I4;
-    V_I4(&index) = oneBased;
-    VARIANT item =
-        CallByName(collection_.Get(), L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, &index, 1);
-    try {
-        Value value = ValueFromVariant(item);
-        VariantClear(&item);
-        return value;
-    } catch (...) {
-        VariantClear(&item);
-        throw;
-    }
+    ScopedVariant index;
+    V_VT(index.Get()) = VT_I4;
+    V_I4(index.Get()) = oneBased;
+    ScopedVariant item;
+    CallByName(collection_.Get(), L"Item", DISPATCH_PROPERTYGET | DISPATCH_METHOD, index.Get(), 1,
+               item);
+    return ValueFromVariant(*item);
 }
 
 void ClientCollection::Add(Value item) {
-    VARIANT argument;
-    VariantFromValue(item, &argument);
-    try {
-        VARIANT result = CallByName(collection_.Get(), L"Add", DISPATCH_METHOD, &argument, 1);
-        VariantClear(&result);
-    } catch (...) {
-        VariantClear(&argument);
-        throw;
-    }
-    VariantClear(&argument);
+    ScopedVariant argument;
+    VariantFromValue(item, argument.Put());
+    ScopedVariant result;
+    CallByName(collection_.Get(), L"Add", DISPATCH_METHOD, argument.Get(), 1, result);
 }
 
 }  // namespace kestrel::automation

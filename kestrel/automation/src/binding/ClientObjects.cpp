@@ -1,3 +1,6 @@
+// The operations of a client's element, condition and relation: each call goes to the client's
+// own object, with the library's objects passed as their COM objects and the results taken back
+// as core objects (Nothing staying null).
 #include "ClientObjects.h"
 
 #include "ComError.h"
@@ -18,144 +21,101 @@ void Check(HRESULT hr) {
 }
 
 // The COM interface of a core object to pass to a client's operation.
-template <class Interface>
-ComPtr<Interface> ComArgument(const std::shared_ptr<Object>& object, REFIID iid) {
-    ComPtr<Interface> pointer;
+template <class ComInterface>
+ComPtr<ComInterface> ComArgument(Object* object, REFIID iid) {
+    ComPtr<ComInterface> pointer;
     if (object != nullptr && FAILED(QueryComInterface(object, iid, pointer.PutVoid()))) {
         throw TypeMismatchError();
     }
     return pointer;
 }
 
-// What a client's call returned, as the core interface its declaration promises; Nothing
-// stays null.
-template <class Core, class Interface>
-std::shared_ptr<Core> Returned(const ComPtr<Interface>& returned,
-                               std::shared_ptr<Core> (Object::*as)()) {
-    std::shared_ptr<Object> core = CoreObjectOf(returned.Get());
-    if (core == nullptr) {
-        return nullptr;
-    }
-    std::shared_ptr<Core> typed = ((*core).*as)();
-    if (typed == nullptr) {
-        throw TypeMismatchError();
-    }
-    return typed;
-}
-
 Text TextResult(const Bstr& text) {
     return FromBstr(text.Get());
 }
 
-}  // namespace
-
-// {A4C46780-499F-101B-BB78-00AA00383CBB}
-const IID IID_PlatformCollection = {
-    0xa4c46780, 0x499f, 0x101b, {0xbb, 0x78, 0x00, 0xaa, 0x00, 0x38, 0x3c, 0xbb}};
-
-ForeignObject::ForeignObject(IUnknown* unknown) : unknown_(ComPtr<IUnknown>::Share(unknown)) {}
-
-Text ForeignObject::TypeName() const {
-    if (Query<IUnknown>(IID_PlatformCollection)) {
-        return u"Collection";
-    }
-    ComPtr<IDispatch> dispatch = Query<IDispatch>(IID_IDispatch);
-    if (!dispatch) {
-        return u"Unknown";
-    }
-    ComPtr<ITypeInfo> info;
-    Bstr name;
-    if (SUCCEEDED(dispatch->GetTypeInfo(0, 0, info.Put())) && info &&
-        SUCCEEDED(info->GetDocumentation(MEMBERID_NIL, name.Put(), nullptr, nullptr, nullptr)) &&
-        name.Get() != nullptr) {
-        return FromBstr(name.Get());
-    }
-    return u"Object";
-}
-
-std::shared_ptr<kestrel::SqlElement> ForeignObject::AsElement() {
-    ComPtr<com::SqlElement> element = Query<com::SqlElement>(com::IID_SqlElement);
-    return element ? std::make_shared<ClientElement>(Unknown(), std::move(element)) : nullptr;
-}
-
-std::shared_ptr<kestrel::SqlCondition> ForeignObject::AsCondition() {
-    ComPtr<com::SqlCondition> condition = Query<com::SqlCondition>(com::IID_SqlCondition);
-    return condition ? std::make_shared<ClientCondition>(Unknown(), std::move(condition)) : nullptr;
-}
-
-std::shared_ptr<kestrel::SqlRelation> ForeignObject::AsRelation() {
-    ComPtr<com::SqlRelation> relation = Query<com::SqlRelation>(com::IID_SqlRelation);
-    return relation ? std::make_shared<ClientRelation>(Unknown(), std::move(relation)) : nullptr;
-}
-
-std::shared_ptr<ValueList> ForeignObject::AsValueList() {
-    ComPtr<IDispatch> collection =
-        Query<IUnknown>(IID_PlatformCollection).As<IDispatch>(IID_IDispatch);
-    return collection ? std::make_shared<ClientCollection>(Unknown(), std::move(collection))
-                      : nullptr;
-}
-
-ClientElement::ClientElement(IUnknown* unknown, ComPtr<com::SqlElement> element)
-    : ForeignObject(unknown), element_(std::move(element)) {}
-
-Text ClientElement::ToSql() {
+Text ElementText(com::SqlElement& element) {
     Bstr text;
-    Check(element_->ToSql(text.Put()));
+    Check(element.ToSql(text.Put()));
     return TextResult(text);
 }
 
-ClientCondition::ClientCondition(IUnknown* unknown, ComPtr<com::SqlCondition> condition)
-    : ForeignObject(unknown), condition_(std::move(condition)) {}
+// The text of a client's object that the library knows by another of its interfaces.
+template <class ComInterface>
+Text ElementTextOf(const ComPtr<ComInterface>& object) {
+    ComPtr<com::SqlElement> element = object.template As<com::SqlElement>(com::IID_SqlElement);
+    if (!element) {
+        throw TypeMismatchError();
+    }
+    return ElementText(*element.Get());
+}
 
-std::shared_ptr<kestrel::SqlCondition> ClientCondition::And(
-    std::shared_ptr<kestrel::SqlCondition> other) {
+}  // namespace
+
+ClientElement::ClientElement(ComPtr<IUnknown> unknown, ComPtr<com::SqlElement> element)
+    : ClientAdapter(std::move(unknown)), element_(std::move(element)) {}
+
+Text ClientElement::ToSql() {
+    return ElementText(*element_.Get());
+}
+
+ClientCondition::ClientCondition(ComPtr<IUnknown> unknown, ComPtr<com::SqlCondition> condition)
+    : ClientAdapter(std::move(unknown)), condition_(std::move(condition)) {}
+
+Text ClientCondition::ToSql() {
+    return ElementTextOf(condition_);
+}
+
+Ref<kestrel::SqlCondition> ClientCondition::And(Ref<kestrel::SqlCondition> other) {
     ComPtr<com::SqlCondition> argument =
-        ComArgument<com::SqlCondition>(other, com::IID_SqlCondition);
+        ComArgument<com::SqlCondition>(other.get(), com::IID_SqlCondition);
     ComPtr<com::SqlCondition> returned;
     Check(condition_->And(argument.Get(), returned.Put()));
-    return Returned(returned, &Object::AsCondition);
+    return CoreOf<kestrel::SqlCondition>(returned.Get());
 }
 
-std::shared_ptr<kestrel::SqlCondition> ClientCondition::Or(
-    std::shared_ptr<kestrel::SqlCondition> other) {
+Ref<kestrel::SqlCondition> ClientCondition::Or(Ref<kestrel::SqlCondition> other) {
     ComPtr<com::SqlCondition> argument =
-        ComArgument<com::SqlCondition>(other, com::IID_SqlCondition);
+        ComArgument<com::SqlCondition>(other.get(), com::IID_SqlCondition);
     ComPtr<com::SqlCondition> returned;
     Check(condition_->Or(argument.Get(), returned.Put()));
-    return Returned(returned, &Object::AsCondition);
+    return CoreOf<kestrel::SqlCondition>(returned.Get());
 }
 
-ClientRelation::ClientRelation(IUnknown* unknown, ComPtr<com::SqlRelation> relation)
-    : ForeignObject(unknown), relation_(std::move(relation)) {}
+ClientRelation::ClientRelation(ComPtr<IUnknown> unknown, ComPtr<com::SqlRelation> relation)
+    : ClientAdapter(std::move(unknown)), relation_(std::move(relation)) {}
 
-std::shared_ptr<kestrel::SqlRelation> ClientRelation::Where(
-    std::shared_ptr<kestrel::SqlCondition> condition) {
+Text ClientRelation::ToSql() {
+    return ElementTextOf(relation_);
+}
+
+Ref<kestrel::SqlRelation> ClientRelation::Where(Ref<kestrel::SqlCondition> condition) {
     ComPtr<com::SqlCondition> argument =
-        ComArgument<com::SqlCondition>(condition, com::IID_SqlCondition);
+        ComArgument<com::SqlCondition>(condition.get(), com::IID_SqlCondition);
     ComPtr<com::SqlRelation> returned;
     Check(relation_->Where(argument.Get(), returned.Put()));
-    return Returned(returned, &Object::AsRelation);
+    return CoreOf<kestrel::SqlRelation>(returned.Get());
 }
 
-std::shared_ptr<kestrel::SqlRelation> ClientRelation::Select(ValueArray fields) {
-    VARIANT list;
-    VariantFromValue(Value(std::move(fields)), &list);
-    SAFEARRAY* array = V_ARRAY(&list);
+Ref<kestrel::SqlRelation> ClientRelation::Select(ValueArray fields) {
+    ScopedVariant list;
+    VariantFromValue(Value(std::move(fields)), list.Put());
+    // The client receives the array by reference and may hand back another in its place; the
+    // variant owns whichever it holds at the end.
+    SAFEARRAY*& array = V_ARRAY(list.Get());
     ComPtr<com::SqlRelation> returned;
-    HRESULT hr = relation_->Select(&array, returned.Put());
-    V_ARRAY(&list) = array;
-    VariantClear(&list);
-    Check(hr);
-    return Returned(returned, &Object::AsRelation);
+    Check(relation_->Select(&array, returned.Put()));
+    return CoreOf<kestrel::SqlRelation>(returned.Get());
 }
 
-std::shared_ptr<kestrel::SqlJoinBuilder> ClientRelation::Join(
-    std::shared_ptr<kestrel::SqlRelation> right, std::int32_t joinType) {
-    ComPtr<com::SqlRelation> argument = ComArgument<com::SqlRelation>(right, com::IID_SqlRelation);
+Ref<kestrel::SqlJoinBuilder> ClientRelation::Join(Ref<kestrel::SqlRelation> right,
+                                                  std::int32_t joinType) {
+    ComPtr<com::SqlRelation> argument =
+        ComArgument<com::SqlRelation>(right.get(), com::IID_SqlRelation);
     auto type = static_cast<com::SqlJoinTypes>(joinType);
     ComPtr<com::SqlJoinBuilder> returned;
     Check(relation_->Join(argument.Get(), &type, returned.Put()));
-    return Returned(returned, &Object::AsJoinBuilder);
+    return CoreOf<kestrel::SqlJoinBuilder>(returned.Get());
 }
 
 Text ClientRelation::Alias() {
@@ -170,34 +130,34 @@ Text ClientRelation::Name() {
     return TextResult(text);
 }
 
-std::shared_ptr<kestrel::SqlField> ClientRelation::Field(Text name) {
+Ref<kestrel::SqlField> ClientRelation::Field(std::u16string_view name) {
     Bstr text = Bstr::Take(ToBstr(name));
     ComPtr<com::SqlField> returned;
     Check(relation_->Field(text.Get(), returned.Put()));
-    return Returned(returned, &Object::AsField);
+    return CoreOf<kestrel::SqlField>(returned.Get());
 }
 
-std::shared_ptr<kestrel::SqlRelation> ClientRelation::As(Text alias) {
+Ref<kestrel::SqlRelation> ClientRelation::As(std::u16string_view alias) {
     Bstr text = Bstr::Take(ToBstr(alias));
     ComPtr<com::SqlRelation> returned;
     Check(relation_->As(text.Get(), returned.Put()));
-    return Returned(returned, &Object::AsRelation);
+    return CoreOf<kestrel::SqlRelation>(returned.Get());
 }
 
-std::shared_ptr<kestrel::SqlRelation> ClientRelation::Union(
-    std::shared_ptr<kestrel::SqlRelation> other) {
-    ComPtr<com::SqlRelation> argument = ComArgument<com::SqlRelation>(other, com::IID_SqlRelation);
+Ref<kestrel::SqlRelation> ClientRelation::Union(Ref<kestrel::SqlRelation> other) {
+    ComPtr<com::SqlRelation> argument =
+        ComArgument<com::SqlRelation>(other.get(), com::IID_SqlRelation);
     ComPtr<com::SqlRelation> returned;
     Check(relation_->Union(argument.Get(), returned.Put()));
-    return Returned(returned, &Object::AsRelation);
+    return CoreOf<kestrel::SqlRelation>(returned.Get());
 }
 
-std::shared_ptr<kestrel::SqlRelation> ClientRelation::UnionAll(
-    std::shared_ptr<kestrel::SqlRelation> other) {
-    ComPtr<com::SqlRelation> argument = ComArgument<com::SqlRelation>(other, com::IID_SqlRelation);
+Ref<kestrel::SqlRelation> ClientRelation::UnionAll(Ref<kestrel::SqlRelation> other) {
+    ComPtr<com::SqlRelation> argument =
+        ComArgument<com::SqlRelation>(other.get(), com::IID_SqlRelation);
     ComPtr<com::SqlRelation> returned;
     Check(relation_->UnionAll(argument.Get(), returned.Put()));
-    return Returned(returned, &Object::AsRelation);
+    return CoreOf<kestrel::SqlRelation>(returned.Get());
 }
 
 }  // namespace kestrel::automation

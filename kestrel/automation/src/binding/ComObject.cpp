@@ -1,25 +1,10 @@
 #include "ComObject.h"
 
-#include "ComError.h"
 #include "Dispatcher.h"
 #include "ServerLifetime.h"
-#include "kestrel/model/Errors.h"
-#include "kestrel/model/SqlCondition.h"
-#include "kestrel/model/SqlElement.h"
-#include "kestrel/model/SqlField.h"
-#include "kestrel/model/SqlJoinBuilder.h"
-#include "kestrel/model/SqlRelation.h"
 
 namespace kestrel::automation {
 namespace {
-
-template <class Core>
-std::shared_ptr<Core> Required(std::shared_ptr<Core> core) {
-    if (core == nullptr) {
-        throw TypeMismatchError();
-    }
-    return core;
-}
 
 const void* VtableOf(const void* object) {
     return *static_cast<const void* const*>(object);
@@ -30,7 +15,7 @@ std::atomic<const void*> identityVtable{nullptr};
 
 }  // namespace
 
-ComObject::ComObject(std::shared_ptr<Object> core, const ClassDescription* described)
+ComObject::ComObject(Ref<Object> core, const ClassDescription* described)
     : core_(std::move(core)), class_(described) {
     core_->automation_peer = this;
     if (identityVtable.load(std::memory_order_relaxed) == nullptr) {
@@ -48,7 +33,10 @@ ComObject* ComObject::FromIdentity(IUnknown* identity) noexcept {
 }
 
 ComObject::~ComObject() {
+    // Before the reference goes: once the core object's count is zero, its release queue links
+    // through this field.
     core_->automation_peer = nullptr;
+    core_.reset();
     ObjectDestroyed();
 }
 
@@ -141,44 +129,21 @@ HRESULT ComObject::Invoke(DISPID id, REFIID iid, LCID /*locale*/, WORD flags, DI
     if (class_ == nullptr) {
         return iid != IID_NULL ? DISP_E_UNKNOWNINTERFACE : DISP_E_MEMBERNOTFOUND;
     }
-    return InvokeMember(*class_, *this, id, iid, flags, params, result, exception, argumentError);
+    return InvokeMember(*class_, Interfaces(), id, iid, flags, params, result, exception,
+                        argumentError);
+}
+
+EarlyBound ComObject::Interfaces() noexcept {
+    return {static_cast<com::SqlElement*>(this),     static_cast<com::SqlCondition*>(this),
+            static_cast<com::SqlField*>(this),       static_cast<com::SqlRelation*>(this),
+            static_cast<com::SqlJoinBuilder*>(this), static_cast<com::_SQLStatic*>(this),
+            static_cast<com::_Singletons*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.
 HRESULT ComObject::InterfaceSupportsErrorInfo(REFIID iid) {
     bool answered = iid == IID_IDispatch || (class_ != nullptr && class_->Implements(iid));
     return answered ? S_OK : S_FALSE;
-}
-
-std::shared_ptr<kestrel::SqlElement> ComObject::CoreElement() const {
-    return Required(core_->AsElement());
-}
-std::shared_ptr<kestrel::SqlCondition> ComObject::CoreCondition() const {
-    return Required(core_->AsCondition());
-}
-std::shared_ptr<kestrel::SqlField> ComObject::CoreField() const {
-    return Required(core_->AsField());
-}
-std::shared_ptr<kestrel::SqlRelation> ComObject::CoreRelation() const {
-    return Required(core_->AsRelation());
-}
-std::shared_ptr<kestrel::SqlJoinBuilder> ComObject::CoreJoinBuilder() const {
-    return Required(core_->AsJoinBuilder());
-}
-
-std::shared_ptr<kestrel::SqlCondition> CoreConditionOf(IUnknown* pointer) {
-    std::shared_ptr<Object> core = CoreObjectOf(pointer);
-    return core == nullptr ? nullptr : Required(core->AsCondition());
-}
-
-std::shared_ptr<kestrel::SqlRelation> CoreRelationOf(IUnknown* pointer) {
-    std::shared_ptr<Object> core = CoreObjectOf(pointer);
-    return core == nullptr ? nullptr : Required(core->AsRelation());
-}
-
-std::shared_ptr<kestrel::SqlElement> CoreElementOf(IUnknown* pointer) {
-    std::shared_ptr<Object> core = CoreObjectOf(pointer);
-    return core == nullptr ? nullptr : Required(core->AsElement());
 }
 
 }  // namespace kestrel::automation

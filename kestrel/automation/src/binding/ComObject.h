@@ -5,14 +5,18 @@
 #include <oaidl.h>
 
 #include <atomic>
-#include <memory>
 
+#include "EarlyBound.h"
 #include "IdentityMap.h"
 #include "KestrelInterfaces.h"
 #include "TypeDescriptions.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
+#include "kestrel/model/Ref.h"
+#include "kestrel/model/SqlCondition.h"
+#include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
+#include "kestrel/model/SqlRelation.h"
 
 namespace kestrel::automation {
 
@@ -34,7 +38,7 @@ class ComObject final : public com::SqlElement,
                         public com::_Singletons,
                         public ::ISupportErrorInfo {
   public:
-    ComObject(std::shared_ptr<Object> core, const ClassDescription* described);
+    ComObject(Ref<Object> core, const ClassDescription* described);
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 
@@ -47,7 +51,7 @@ class ComObject final : public com::SqlElement,
     // interfaces it claims to answer.
     static ComObject* FromIdentity(IUnknown* identity) noexcept;
 
-    const std::shared_ptr<Object>& Core() const { return core_; }
+    const Ref<Object>& Core() const { return core_; }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -116,38 +120,37 @@ class ComObject final : public com::SqlElement,
   private:
     ~ComObject();
 
-    using Comparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
-    using ListComparison =
-        std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
+    // This object as each interface of the library, for a late-bound call.
+    EarlyBound Interfaces() noexcept;
+
+    using Comparison = Ref<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
+    using ListComparison = Ref<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
     HRESULT Compare(Comparison comparison, const VARIANT& other, com::SqlCondition** result);
     HRESULT CompareList(ListComparison comparison, SAFEARRAY** list, com::SqlCondition** result);
 
-    // The core object as the interface an operation needs.
-    std::shared_ptr<kestrel::SqlElement> CoreElement() const;
-    std::shared_ptr<kestrel::SqlCondition> CoreCondition() const;
-    std::shared_ptr<kestrel::SqlField> CoreField() const;
-    std::shared_ptr<kestrel::SqlRelation> CoreRelation() const;
-    std::shared_ptr<kestrel::SqlJoinBuilder> CoreJoinBuilder() const;
+    // The core object as the interface an operation needs; TypeMismatchError when it is not.
+    template <class Core>
+    Ref<Core> CoreAs() const {
+        Ref<Core> typed = kestrel::As<Core>(core_);
+        if (!typed) {
+            throw TypeMismatchError();
+        }
+        return typed;
+    }
 
     std::atomic<ULONG> references_{1};
-    std::shared_ptr<Object> core_;
+    Ref<Object> core_;
     const ClassDescription* class_;
 };
 #pragma GCC diagnostic pop
 
 // Hands a core object to a client as the COM interface `iid` of its COM object.
-template <class Interface>
-void SetResult(const std::shared_ptr<Object>& object, REFIID iid, Interface** result) {
+template <class Core, class Interface>
+void SetResult(const Ref<Core>& object, REFIID iid, Interface** result) {
     *result = nullptr;
-    if (FAILED(QueryComInterface(object, iid, reinterpret_cast<void**>(result)))) {
+    if (FAILED(QueryComInterface(object.get(), iid, reinterpret_cast<void**>(result)))) {
         throw TypeMismatchError();
     }
 }
-
-// The core object behind an interface pointer a client passed, as the core interface the
-// operation takes; null for Nothing.
-std::shared_ptr<kestrel::SqlCondition> CoreConditionOf(IUnknown* pointer);
-std::shared_ptr<kestrel::SqlRelation> CoreRelationOf(IUnknown* pointer);
-std::shared_ptr<kestrel::SqlElement> CoreElementOf(IUnknown* pointer);
 
 }  // namespace kestrel::automation

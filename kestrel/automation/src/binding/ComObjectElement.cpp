@@ -11,24 +11,27 @@
 namespace kestrel::automation {
 
 HRESULT ComObject::ToSql(BSTR* result) {
-    return GuardedResult(result, [&] { *result = ToBstr(CoreElement()->ToSql()); });
+    return GuardedResult(result, [&] { *result = ToBstr(CoreAs<kestrel::SqlElement>()->ToSql()); });
 }
 
 HRESULT ComObject::And(com::SqlCondition* other, com::SqlCondition** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreCondition()->And(CoreConditionOf(other)), com::IID_SqlCondition, result);
+        SetResult(CoreAs<kestrel::SqlCondition>()->And(CoreOf<kestrel::SqlCondition>(other)),
+                  com::IID_SqlCondition, result);
     });
 }
 
 HRESULT ComObject::Or(com::SqlCondition* other, com::SqlCondition** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreCondition()->Or(CoreConditionOf(other)), com::IID_SqlCondition, result);
+        SetResult(CoreAs<kestrel::SqlCondition>()->Or(CoreOf<kestrel::SqlCondition>(other)),
+                  com::IID_SqlCondition, result);
     });
 }
 
 HRESULT ComObject::On(com::SqlCondition* condition, com::SqlRelation** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreJoinBuilder()->On(CoreConditionOf(condition)), com::IID_SqlRelation, result);
+        SetResult(CoreAs<kestrel::SqlJoinBuilder>()->On(CoreOf<kestrel::SqlCondition>(condition)),
+                  com::IID_SqlRelation, result);
     });
 }
 

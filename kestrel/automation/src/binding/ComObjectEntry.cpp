@@ -11,13 +11,13 @@
 namespace kestrel::automation {
 namespace {
 
+// The entry object of that kind the operation belongs to.
 template <class Entry>
-std::shared_ptr<Entry> EntryObject(const std::shared_ptr<Object>& core) {
-    auto entry = std::dynamic_pointer_cast<Entry>(core);
-    if (entry == nullptr) {
+Ref<Entry> EntryObject(const Ref<Object>& core, Kind kind) {
+    if (core->GetKind() != kind) {
         throw TypeMismatchError();
     }
-    return entry;
+    return StaticRef<Entry>(core);
 }
 
 Value ArgumentsOf(const VARIANT* arguments) {
@@ -28,29 +28,30 @@ Value ArgumentsOf(const VARIANT* arguments) {
 
 HRESULT ComObject::Table(BSTR name, com::SqlRelation** result) {
     return GuardedResult(result, [&] {
-        SetResult(EntryObject<SQLStatic>(core_)->Table(FromBstr(name)), com::IID_SqlRelation,
-                  result);
+        SetResult(EntryObject<SQLStatic>(core_, Kind::SqlStatic)->Table(BstrView(name)),
+                  com::IID_SqlRelation, result);
     });
 }
 
 HRESULT ComObject::Stringify(com::SqlElement* element, BSTR* result) {
     return GuardedResult(result, [&] {
-        *result = ToBstr(EntryObject<SQLStatic>(core_)->Stringify(CoreElementOf(element)));
+        *result = ToBstr(EntryObject<SQLStatic>(core_, Kind::SqlStatic)
+                             ->Stringify(CoreOf<kestrel::SqlElement>(element)));
     });
 }
 
 HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct,
                         com::SqlField** result) {
     return GuardedResult(result, [&] {
-        auto entry = EntryObject<SQLStatic>(core_);
-        SetResult(entry->Func(FromBstr(name), ArgumentsOf(arguments), distinct != VARIANT_FALSE),
+        auto entry = EntryObject<SQLStatic>(core_, Kind::SqlStatic);
+        SetResult(entry->Func(BstrView(name), ArgumentsOf(arguments), distinct != VARIANT_FALSE),
                   com::IID_SqlField, result);
     });
 }
 
 HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, com::SqlField** result) {
     return GuardedResult(result, [&] {
-        auto entry = EntryObject<SQLStatic>(core_);
+        auto entry = EntryObject<SQLStatic>(core_, Kind::SqlStatic);
         SetResult(entry->Concat(ArgumentsOf(arguments), distinct != VARIANT_FALSE),
                   com::IID_SqlField, result);
     });
@@ -58,7 +59,7 @@ HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, com::SqlFie
 
 HRESULT ComObject::get_SQL(com::_SQLStatic** result) {
     return GuardedResult(result, [&] {
-        auto application = EntryObject<Singletons>(core_);
+        auto application = EntryObject<Singletons>(core_, Kind::Singletons);
         EndSqlWithApartment();
         SetResult(application->SQL(), com::IID__SQLStatic, result);
     });

@@ -7,17 +7,11 @@
 #include "kestrel/model/SqlField.h"
 
 namespace kestrel::automation {
-namespace {
-
-using Comparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
-using ListComparison = std::shared_ptr<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
-
-}  // namespace
 
 HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other,
                            com::SqlCondition** result) {
     return GuardedResult(result, [&] {
-        auto field = CoreField();
+        auto field = CoreAs<kestrel::SqlField>();
         SetResult(((*field).*comparison)(ValueFromVariant(other)), com::IID_SqlCondition, result);
     });
 }
@@ -25,15 +19,16 @@ HRESULT ComObject::Compare(Comparison comparison, const VARIANT& other,
 HRESULT ComObject::CompareList(ListComparison comparison, SAFEARRAY** list,
                                com::SqlCondition** result) {
     return GuardedResult(result, [&] {
-        auto field = CoreField();
+        auto field = CoreAs<kestrel::SqlField>();
         ValueArray arguments = ArgumentsFromSafeArray(list == nullptr ? nullptr : *list);
         SetResult(((*field).*comparison)(std::move(arguments)), com::IID_SqlCondition, result);
     });
 }
 
 HRESULT ComObject::As(BSTR alias, com::SqlField** result) {
-    return GuardedResult(
-        result, [&] { SetResult(CoreField()->As(FromBstr(alias)), com::IID_SqlField, result); });
+    return GuardedResult(result, [&] {
+        SetResult(CoreAs<kestrel::SqlField>()->As(BstrView(alias)), com::IID_SqlField, result);
+    });
 }
 
 HRESULT ComObject::Eq(VARIANT other, com::SqlCondition** result) {

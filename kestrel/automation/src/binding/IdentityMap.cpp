@@ -1,7 +1,7 @@
 #include "IdentityMap.h"
 
-#include <typeinfo>
-#include <unordered_map>
+#include <array>
+#include <cstddef>
 
 #include "ClientObjects.h"
 #include "ComHandles.h"
@@ -10,65 +10,43 @@
 namespace kestrel::automation {
 namespace {
 
-// What a core object of one C++ type becomes for clients: a COM object of a class of the type
-// library (or of none, for a private class), or a client's object going home. Decided once per
-// C++ type, then found by the type itself.
-struct Wrapping {
-    const ClassDescription* described = nullptr;
-    bool foreign = false;
-};
+constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Foreign) + 1;
 
-Wrapping WrappingOf(const Object& object) {
-    // The platform's slim lock: uncontended, a reader costs one atomic operation.
-    static SRWLOCK lock = SRWLOCK_INIT;
-    // Keyed by the address of the type's type_info: within this one module a type has one, and
-    // were there two, the type would merely be described twice, each time alike.
-    static std::unordered_map<const std::type_info*, Wrapping> known;
-    const std::type_info* key = &typeid(object);
-    AcquireSRWLockShared(&lock);
-    auto found = known.find(key);
-    bool seen = found != known.end();
-    Wrapping wrapping = seen ? found->second : Wrapping{};
-    ReleaseSRWLockShared(&lock);
-    if (seen) {
-        return wrapping;
-    }
-    wrapping.foreign = dynamic_cast<const ForeignObject*>(&object) != nullptr;
-    if (!wrapping.foreign) {
-        wrapping.described = DescribeClass(object.TypeName());
-    }
-    AcquireSRWLockExclusive(&lock);
-    try {
-        known.emplace(key, wrapping);
-    } catch (...) {
-        ReleaseSRWLockExclusive(&lock);
-        throw;
-    }
-    ReleaseSRWLockExclusive(&lock);
-    return wrapping;
+// The class of the type library that a library object of `kind` is to clients, or null for a
+// private class. Read once for every kind: the kinds and the type library never change.
+const ClassDescription* ClassOf(Kind kind) {
+    static const std::array<const ClassDescription*, kKinds> classes = [] {
+        std::array<const ClassDescription*, kKinds> described{};
+        for (std::size_t index = 0; index < kKinds; ++index) {
+            described[index] = DescribeClass(KindName(static_cast<Kind>(index)));
+        }
+        return described;
+    }();
+    return classes[static_cast<std::size_t>(kind)];
 }
 
 }  // namespace
 
-IUnknown* ComIdentityOf(const std::shared_ptr<Object>& object) {
+IUnknown* ComIdentityOf(Object* object) {
     if (object == nullptr) {
         return nullptr;
+    }
+    if (object->IsForeign()) {
+        // Every foreign object in this server adapts a client's object, and its peer is that
+        // object's own pointer: it goes home as itself.
+        auto* client = static_cast<IUnknown*>(object->automation_peer);
+        client->AddRef();
+        return client;
     }
     if (object->automation_peer != nullptr) {
         auto* existing = static_cast<ComObject*>(object->automation_peer);
         existing->AddRef();
         return existing->Identity();
     }
-    Wrapping wrapping = WrappingOf(*object);
-    if (wrapping.foreign) {
-        IUnknown* unknown = dynamic_cast<ForeignObject&>(*object).Unknown();
-        unknown->AddRef();
-        return unknown;
-    }
-    return (new ComObject(object, wrapping.described))->Identity();
+    return (new ComObject(Ref<Object>(object), ClassOf(object->GetKind())))->Identity();
 }
 
-HRESULT QueryComInterface(const std::shared_ptr<Object>& object, REFIID iid, void** out) {
+HRESULT QueryComInterface(Object* object, REFIID iid, void** out) {
     *out = nullptr;
     ComPtr<IUnknown> identity(ComIdentityOf(object));
     if (!identity) {
@@ -77,7 +55,7 @@ HRESULT QueryComInterface(const std::shared_ptr<Object>& object, REFIID iid, voi
     return identity->QueryInterface(iid, out);
 }
 
-std::shared_ptr<Object> CoreObjectOf(IUnknown* unknown) {
+Ref<Object> CoreObjectOf(IUnknown* unknown) {
     if (unknown == nullptr) {
         return nullptr;
     }
@@ -92,7 +70,7 @@ std::shared_ptr<Object> CoreObjectOf(IUnknown* unknown) {
             return ours->Core();
         }
     }
-    return std::make_shared<ForeignObject>(unknown);
+    return MakeRef<ForeignObject>(ComPtr<IUnknown>::Share(unknown));
 }
 
 }  // namespace kestrel::automation

@@ -203,7 +203,7 @@ Value ValueFromVariant(const VARIANT& variant) {
         case VT_DATE:
             return Value::Date(V_DATE(&variant));
         case VT_BSTR:
-            return Value::String(FromBstr(V_BSTR(&variant)));
+            return Value::String(BstrView(V_BSTR(&variant)));
         case VT_ERROR:
             return Value::Error(V_ERROR(&variant));
         case VT_DISPATCH:
@@ -285,7 +285,7 @@ void VariantFromValue(const Value& value, VARIANT* variant) {
             V_ERROR(variant) = value.ErrorCode();
             return;
         case ValueKind::Object: {
-            ComPtr<IUnknown> identity(ComIdentityOf(value.ObjectValue()));
+            ComPtr<IUnknown> identity(ComIdentityOf(value.ObjectPointer()));
             ComPtr<IDispatch> dispatch = identity.As<IDispatch>(IID_IDispatch);
             if (dispatch || !identity) {
                 V_VT(variant) = VT_DISPATCH;

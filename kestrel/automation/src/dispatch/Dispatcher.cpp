@@ -120,9 +120,9 @@ HRESULT GetIdsOfNames(const ClassDescription& described, REFIID iid, LPOLESTR* n
     return result;
 }
 
-HRESULT InvokeMember(const ClassDescription& described, ComObject& self, DISPID id, REFIID iid,
-                     WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
-                     UINT* argumentError) noexcept {
+HRESULT InvokeMember(const ClassDescription& described, const EarlyBound& self, DISPID id,
+                     REFIID iid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                     EXCEPINFO* exception, UINT* argumentError) noexcept {
     if (iid != IID_NULL) {
         return DISP_E_UNKNOWNINTERFACE;
     }

@@ -1,7 +1,7 @@
 // The late-bound face of every operation: a call's VARIANT arguments converted to exactly what the
-// operation's early-bound method takes, found by interface and slot, so that both kinds of client
-// run the same method. Nothing here allocates unless an argument must change its type or the
-// operation takes a variable argument list.
+// operation's early-bound method takes, found by interface and slot and called through that
+// interface, so that both kinds of client run the same method. Nothing here allocates unless an
+// argument must change its type or the operation takes a variable argument list.
 #include "Operations.h"
 
 #include <tuple>
@@ -9,7 +9,7 @@
 
 #include "ComError.h"
 #include "ComHandles.h"
-#include "ComObject.h"
+#include "KestrelInterfaces.h"
 #include "VariantArguments.h"
 #include "kestrel/model/Errors.h"
 
@@ -184,19 +184,21 @@ class ResultSlot<Interface**> {
 template <auto Method>
 struct OperationOf;
 
-template <class... Parameters, HRESULT (STDMETHODCALLTYPE ComObject::*Method)(Parameters...)>
+template <class Interface, class... Parameters,
+          HRESULT (STDMETHODCALLTYPE Interface::*Method)(Parameters...)>
 struct OperationOf<Method> {
     static constexpr std::size_t kArguments = sizeof...(Parameters) - 1;
     using Signature = std::tuple<Parameters...>;
     using Result = std::tuple_element_t<kArguments, Signature>;
 
-    static HRESULT Run(ComObject& self, const MemberDescription& member,
+    static HRESULT Run(const EarlyBound& self, const MemberDescription& member,
                        const CallArguments& arguments, VARIANT* result) {
-        return Call(self, member, arguments, result, std::make_index_sequence<kArguments>{});
+        return Call(*std::get<Interface*>(self), member, arguments, result,
+                    std::make_index_sequence<kArguments>{});
     }
 
     template <std::size_t... Index>
-    static HRESULT Call(ComObject& self, const MemberDescription& member,
+    static HRESULT Call(Interface& self, const MemberDescription& member,
                         const CallArguments& arguments, VARIANT* result,
                         std::index_sequence<Index...>) {
         std::tuple<Converted<std::tuple_element_t<Index, Signature>>...> converted;
@@ -218,12 +220,6 @@ struct OperationOf<Method> {
 template <auto Method>
 constexpr Operation kOperation = &OperationOf<Method>::Run;
 
-// Overloaded names, told apart by the interface they belong to.
-constexpr auto kFieldAs =
-    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, com::SqlField**)>(&ComObject::As);
-constexpr auto kRelationAs =
-    static_cast<HRESULT (STDMETHODCALLTYPE ComObject::*)(BSTR, com::SqlRelation**)>(&ComObject::As);
-
 struct InterfaceOperations {
     const IID* interfaceId;
     std::size_t count;
@@ -232,26 +228,31 @@ struct InterfaceOperations {
 
 // Each interface's operations in slot order, as the interface definitions declare them.
 const InterfaceOperations kInterfaces[] = {
-    {&com::IID_SqlElement, 1, {kOperation<&ComObject::ToSql>}},
-    {&com::IID_SqlCondition, 2, {kOperation<&ComObject::And>, kOperation<&ComObject::Or>}},
+    {&com::IID_SqlElement, 1, {kOperation<&com::SqlElement::ToSql>}},
+    {&com::IID_SqlCondition,
+     2,
+     {kOperation<&com::SqlCondition::And>, kOperation<&com::SqlCondition::Or>}},
     {&com::IID_SqlField,
      11,
-     {kOperation<kFieldAs>, kOperation<&ComObject::Eq>, kOperation<&ComObject::NotEq>,
-      kOperation<&ComObject::Lt>, kOperation<&ComObject::Gt>, kOperation<&ComObject::Lte>,
-      kOperation<&ComObject::Gte>, kOperation<&ComObject::Like>, kOperation<&ComObject::NotLike>,
-      kOperation<&ComObject::In>, kOperation<&ComObject::NotIn>}},
+     {kOperation<&com::SqlField::As>, kOperation<&com::SqlField::Eq>,
+      kOperation<&com::SqlField::NotEq>, kOperation<&com::SqlField::Lt>,
+      kOperation<&com::SqlField::Gt>, kOperation<&com::SqlField::Lte>,
+      kOperation<&com::SqlField::Gte>, kOperation<&com::SqlField::Like>,
+      kOperation<&com::SqlField::NotLike>, kOperation<&com::SqlField::In>,
+      kOperation<&com::SqlField::NotIn>}},
     {&com::IID_SqlRelation,
      9,
-     {kOperation<&ComObject::Where>, kOperation<&ComObject::Select>, kOperation<&ComObject::Join>,
-      kOperation<&ComObject::get_Alias>, kOperation<&ComObject::get_Name>,
-      kOperation<&ComObject::Field>, kOperation<kRelationAs>, kOperation<&ComObject::Union>,
-      kOperation<&ComObject::UnionAll>}},
-    {&com::IID_SqlJoinBuilder, 1, {kOperation<&ComObject::On>}},
+     {kOperation<&com::SqlRelation::Where>, kOperation<&com::SqlRelation::Select>,
+      kOperation<&com::SqlRelation::Join>, kOperation<&com::SqlRelation::get_Alias>,
+      kOperation<&com::SqlRelation::get_Name>, kOperation<&com::SqlRelation::Field>,
+      kOperation<&com::SqlRelation::As>, kOperation<&com::SqlRelation::Union>,
+      kOperation<&com::SqlRelation::UnionAll>}},
+    {&com::IID_SqlJoinBuilder, 1, {kOperation<&com::SqlJoinBuilder::On>}},
     {&com::IID__SQLStatic,
      4,
-     {kOperation<&ComObject::Table>, kOperation<&ComObject::Stringify>,
-      kOperation<&ComObject::Func>, kOperation<&ComObject::Concat>}},
-    {&com::IID__Singletons, 1, {kOperation<&ComObject::get_SQL>}},
+     {kOperation<&com::_SQLStatic::Table>, kOperation<&com::_SQLStatic::Stringify>,
+      kOperation<&com::_SQLStatic::Func>, kOperation<&com::_SQLStatic::Concat>}},
+    {&com::IID__Singletons, 1, {kOperation<&com::_Singletons::get_SQL>}},
 };
 
 }  // namespace

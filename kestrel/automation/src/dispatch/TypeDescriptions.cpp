@@ -113,14 +113,22 @@ ResultKind DescribeResult(const ELEMDESC& element) {
 
 // The operation's name followed by its parameters' names (the return value's last, if named).
 std::vector<Text> NamesOf(ITypeInfo* interfaceInfo, const FUNCDESC& desc) {
-    std::vector<BSTR> names(static_cast<std::size_t>(desc.cParams) + 1, nullptr);
+    const std::size_t size = static_cast<std::size_t>(desc.cParams) + 1;
+    std::vector<BSTR> received(size, nullptr);
+    // Room for all of them first, so that nothing can fail before each has its owner.
+    std::vector<Bstr> names;
+    names.reserve(size);
     UINT count = 0;
-    Check(
-        interfaceInfo->GetNames(desc.memid, names.data(), static_cast<UINT>(names.size()), &count));
+    HRESULT hr =
+        interfaceInfo->GetNames(desc.memid, received.data(), static_cast<UINT>(size), &count);
+    for (BSTR name : received) {
+        names.push_back(Bstr::Take(name));
+    }
+    Check(hr);
     std::vector<Text> texts;
-    for (UINT i = 0; i < names.size(); ++i) {
-        texts.push_back(i < count ? FromBstr(names[i]) : Text());
-        SysFreeString(names[i]);
+    texts.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        texts.push_back(i < count ? FromBstr(names[i].Get()) : Text());
     }
     return texts;
 }
@@ -246,7 +254,7 @@ const std::vector<ClassDescription>& AllClasses() {
     return TheLibrary().classes;
 }
 
-const ClassDescription* DescribeClass(const Text& className) {
+const ClassDescription* DescribeClass(std::u16string_view className) {
     for (const auto& described : AllClasses()) {
         if (described.name == className) {
             return &described;

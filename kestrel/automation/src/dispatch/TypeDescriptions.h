@@ -4,14 +4,15 @@
 
 #include <oaidl.h>
 
+#include <string_view>
 #include <vector>
 
+#include "EarlyBound.h"
 #include "NameIndex.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel::automation {
 
-class ComObject;
 struct MemberDescription;
 
 // How a parameter of an operation travels, as its type in the type library says.
@@ -52,7 +53,7 @@ struct CallArguments {
 // Runs one operation of the object with a late-bound call's arguments, converted to what the
 // operation's own signature takes, and stores its result (when `result` is not null). A failure
 // is reported as an HRESULT with the thread's error info set, as every COM method of ours does.
-using Operation = HRESULT (*)(ComObject& self, const MemberDescription& member,
+using Operation = HRESULT (*)(const EarlyBound& self, const MemberDescription& member,
                               const CallArguments& arguments, VARIANT* result);
 
 // One operation of a class, found in one of the interfaces the class implements.
@@ -87,6 +88,6 @@ ITypeLib* KestrelTypeLibrary();
 const std::vector<ClassDescription>& AllClasses();
 
 // The class of that name, or null when the type library has none (a private class).
-const ClassDescription* DescribeClass(const Text& className);
+const ClassDescription* DescribeClass(std::u16string_view className);
 
 }  // namespace kestrel::automation

@@ -1,6 +1,6 @@
 #include "ClassFactory.h"
 
-#include <memory>
+#include <new>
 
 #include "ComError.h"
 #include "ComHandles.h"
@@ -25,7 +25,8 @@ class SingletonsFactory final : public CountedObject<IClassFactory, IID_IClassFa
             return CLASS_E_NOAGGREGATION;
         }
         return Guarded([&] {
-            HRESULT hr = QueryComInterface(std::make_shared<Singletons>(), iid, out);
+            Ref<Singletons> application = MakeRef<Singletons>();
+            HRESULT hr = QueryComInterface(application.get(), iid, out);
             if (FAILED(hr)) {
                 throw KestrelError(hr, u"");
             }

@@ -4,8 +4,9 @@
 
 namespace kestrel::automation {
 
-BSTR ToBstr(const Text& text) {
-    BSTR result = SysAllocStringLen(AsWide(text), static_cast<UINT>(text.size()));
+BSTR ToBstr(std::u16string_view text) {
+    BSTR result = SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
+                                    static_cast<UINT>(text.size()));
     if (result == nullptr) {
         throw std::bad_alloc();
     }
@@ -13,14 +14,14 @@ BSTR ToBstr(const Text& text) {
 }
 
 Text FromBstr(BSTR text) {
+    return Text(BstrView(text));
+}
+
+std::u16string_view BstrView(BSTR text) noexcept {
     if (text == nullptr) {
         return {};
     }
-    return Text(reinterpret_cast<const char16_t*>(text), SysStringLen(text));
-}
-
-Text FromWide(const wchar_t* text) {
-    return text == nullptr ? Text() : Text(reinterpret_cast<const char16_t*>(text));
+    return {reinterpret_cast<const char16_t*>(text), SysStringLen(text)};
 }
 
 const wchar_t* AsWide(const Text& text) {

@@ -1,13 +1,11 @@
-#include "kestrel/render/Node.h"
+#include "kestrel/expressions/ElementNode.h"
 
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
-Text Node::ToSql() {
+Text ElementNode::ToSql() {
     return SqlWriter::Render(*this);
 }
-
-void Node::ContinueSql(SqlWriter&, std::uint32_t) {}
 
 }  // namespace kestrel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <tuple>
+
+#include "KestrelInterfaces.h"
+
+namespace kestrel::automation {
+
+// The object a late-bound call runs on, seen through each interface of the library: a late-bound
+// call runs the very method that an early-bound client reaches through the interface's vtable.
+using EarlyBound =
+    std::tuple<com::SqlElement*, com::SqlCondition*, com::SqlField*, com::SqlRelation*,
+               com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*>;
+
+}  // namespace kestrel::automation

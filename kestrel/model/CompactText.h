@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "kestrel/model/SharedText.h"
+
+namespace kestrel {
+
+// A name, alias or other text an element keeps. Most are a few characters ("o", "Id", "Orders"):
+// up to seven are kept in the object itself, so that making one allocates nothing; a longer one
+// is a shared text.
+class CompactText {
+  public:
+    CompactText() noexcept { bytes_[kTag] = 0; }
+    CompactText(std::u16string_view text) {
+        if (text.size() <= kShort) {
+            std::memcpy(bytes_, text.data(), text.size() * sizeof(char16_t));
+            bytes_[kTag] = static_cast<unsigned char>(text.size());
+        } else {
+            new (bytes_) SharedText(text);
+            bytes_[kTag] = kLong;
+        }
+    }
+    CompactText(const char16_t* text) : CompactText(std::u16string_view(text ? text : u"")) {}
+    CompactText(const CompactText& other) noexcept {
+        if (other.IsLong()) {
+            new (bytes_) SharedText(other.Long());
+        } else {
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        }
+        bytes_[kTag] = other.bytes_[kTag];
+    }
+    CompactText& operator=(const CompactText& other) noexcept {
+        if (this != &other) {
+            this->~CompactText();
+            new (this) CompactText(other);
+        }
+        return *this;
+    }
+    ~CompactText() {
+        if (IsLong()) {
+            Long().~SharedText();
+        }
+    }
+
+    std::u16string_view View() const noexcept {
+        if (IsLong()) {
+            return Long().View();
+        }
+        return {reinterpret_cast<const char16_t*>(bytes_), bytes_[kTag]};
+    }
+    operator std::u16string_view() const noexcept { return View(); }
+    bool empty() const noexcept { return bytes_[kTag] == 0; }
+
+  private:
+    static constexpr std::size_t kShort = 7;
+    static constexpr std::size_t kTag = 15;  // the length of a short name, or kLong
+    static constexpr unsigned char kLong = 0xFF;
+
+    bool IsLong() const noexcept { return bytes_[kTag] == kLong; }
+    const SharedText& Long() const noexcept {
+        return *std::launder(reinterpret_cast<const SharedText*>(bytes_));
+    }
+
+    alignas(SharedText) alignas(char16_t) unsigned char bytes_[16];
+};
+
+}  // namespace kestrel

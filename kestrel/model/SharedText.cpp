@@ -1,0 +1,40 @@
+#include "kestrel/model/SharedText.h"
+
+#include <new>
+
+#include "kestrel/model/NodeHeap.h"
+
+namespace kestrel {
+
+namespace {
+
+std::size_t BlockBytes(std::size_t characters) {
+    return 8 + characters * sizeof(char16_t);
+}
+
+}  // namespace
+
+static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && alignof(char16_t) <= 4);
+
+SharedText::SharedText(std::u16string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    if (text.size() > UINT32_MAX / sizeof(char16_t) - 8) {
+        throw std::bad_alloc();
+    }
+    void* memory = NodeHeap::Allocate(BlockBytes(text.size()));
+    block_ = new (memory) Block{{1}, static_cast<std::uint32_t>(text.size())};
+    std::char_traits<char16_t>::copy(reinterpret_cast<char16_t*>(block_ + 1), text.data(),
+                                     text.size());
+}
+
+void SharedText::Release() noexcept {
+    if (block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        const std::size_t size = block_->size;
+        block_->~Block();
+        NodeHeap::Free(block_, BlockBytes(size));
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "kestrel/model/Value.h"
+
+namespace kestrel {
+
+class SqlWriter;
+
+// `value` when it may be written as a literal; an object reference (the null one included)
+// raises InvalidCallError with the source "SqlLiteral".
+const Value& LiteralValue(const Value& value);
+
+// The SQL literal of a value that LiteralValue accepted: NULL, '' for Empty, true/false, numbers
+// as their text, strings quoted with their quotes doubled, dates as 'YYYY-DD-MM HH:NN'. An array
+// raises TypeMismatchError.
+void WriteLiteral(SqlWriter& out, const Value& value);
+
+}  // namespace kestrel
