@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The benchmark suite in one command. Builds the core in Release, times it side by side with its
-# JavaScript peers, counts instructions with callgrind (the noise-free figure on a shared
-# machine), measures resident memory, prints the table of goals and rewrites
-# docs/performance.md with its plot; then runs every bench/*/run.sh and appends the Markdown
-# section each prints.
+# JavaScript peers and with the typical statement written by hand (the floor), counts
+# instructions with callgrind (the noise-free figure on a shared machine), measures resident
+# memory, prints the table of goals and rewrites docs/performance.md with its plot; then runs
+# every bench/*/run.sh and appends the Markdown section each prints.
 #   bash scripts/bench.sh                  everything
 #   bash scripts/bench.sh --baseline REV   also counts the core of git revision REV with the same
 #                                          drivers, for a before/after in the same run
@@ -37,7 +37,7 @@ instructions() {  # count_binary from to args...
     for n in "$from" "$to"; do
         local file="$results/callgrind.out"
         nice valgrind --tool=callgrind --callgrind-out-file="$file" "$program" "$@" "$n" \
-            >/dev/null 2>&1
+            >/dev/null 2>&1 || { echo "$program $* $n failed" >&2; return 1; }
         totals+=("$(awk '/^(summary|totals):/ { print $2; exit }' "$file")")
         rm -f "$file"
     done
@@ -48,6 +48,11 @@ counts() {  # count_binary name -> lines "name figure value"
     local program=$1 name=$2
     echo "$name typical $(instructions "$program" 10 110 typical)"
     echo "$name render $(instructions "$program" 10 110 render)"
+    # The same code on both sides. Its driver refuses to count it unless the core writes the
+    # floor's text, which must stop the run rather than print a figure of nothing.
+    local floor
+    floor=$(instructions "$program" 10 110 floor)
+    echo "$name floor $floor"
     for shape in and fresh-and nested in; do
         echo "$name $shape $(instructions "$program" 1000 11000 "$shape")"
         echo "$name $shape-large $(instructions "$program" 100000 200000 "$shape")"

@@ -1,7 +1,9 @@
-// Timings of the core: the typical statement whole and render-only, and the cost per node of
-// building, rendering and freeing trees of growing size.
+// Timings of the core: the typical statement whole and render-only beside its hand-written floor,
+// the cost per node of building, rendering and freeing trees of growing size, and how soon a
+// text past the longest is refused.
 #include <benchmark/benchmark.h>
 
+#include "bench/core/HandWritten.h"
 #include "bench/core/Shapes.h"
 
 namespace {
@@ -39,6 +41,33 @@ void TypicalCopyOutput(benchmark::State& state) {
     }
 }
 BENCHMARK(TypicalCopyOutput);
+
+// The floor: the same text appended by hand from its parts, with no library at all.
+void TypicalHandWritten(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kestrel::bench::HandWrittenTypical());
+    }
+}
+BENCHMARK(TypicalHandWritten);
+
+// A condition or'ed with itself 40 times would write 2^40 comparisons: one ToSql of it must end
+// in OutOfMemoryError as soon as its length is known, not once the limit's worth is written.
+void TooLongRefused(benchmark::State& state) {
+    const auto tree = kestrel::bench::SelfOred(40);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(tree->ToSql());
+            state.SkipWithError("the text was written");
+            break;
+        } catch (const kestrel::KestrelError& error) {
+            if (error.Number() != kestrel::OutOfMemoryError::kNumber) {
+                state.SkipWithError(error.what());
+                break;
+            }
+        }
+    }
+}
+BENCHMARK(TooLongRefused)->Unit(benchmark::kMillisecond);
 
 // Build, render and free one tree of state.range(0) nodes.
 template <kestrel::bench::Element (*Make)(int)>

@@ -1,6 +1,8 @@
 // A plain driver of the benchmark shapes, for figures that need no timing:
 //   kestrel_core_count typical K        build, render and free the typical statement K times
 //   kestrel_core_count render K         render the prebuilt typical statement K times
+//   kestrel_core_count floor K          write the typical statement's text by hand K times, once
+//                                       its text is checked against the library's
 //   kestrel_core_count <shape> N        build, render and free one tree of N nodes
 //                                       (shape: and, fresh-and, nested, in)
 //   kestrel_core_count memory <shape> N resident bytes per node held, and at the render peak
@@ -15,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "bench/core/HandWritten.h"
 #include "bench/core/Shapes.h"
 
 namespace {
@@ -66,11 +69,20 @@ int Memory(const Shape& shape, int nodes) {
     return 0;
 }
 
+// A floor that wrote another text would be no floor: refuse to count it.
+bool FloorWritesTheLibrarysText() {
+    if (kestrel::bench::HandWrittenTypical() == kestrel::bench::TypicalStatement()->ToSql()) {
+        return true;
+    }
+    std::fprintf(stderr, "the hand-written text differs from the library's\n");
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s typical|render|and|fresh-and|nested|in|memory ...\n",
+        std::fprintf(stderr, "usage: %s typical|render|floor|and|fresh-and|nested|in|memory ...\n",
                      argv[0]);
         return 2;
     }
@@ -84,6 +96,13 @@ int main(int argc, char** argv) {
         auto statement = kestrel::bench::TypicalStatement();
         for (int i = std::atoi(argv[2]); i > 0; --i) {
             total += statement->ToSql().size();
+        }
+    } else if (mode == "floor") {
+        if (!FloorWritesTheLibrarysText()) {
+            return 1;
+        }
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += kestrel::bench::HandWrittenTypical().size();
         }
     } else if (mode == "memory" && argc == 4 && Shapes().count(argv[2])) {
         return Memory(Shapes().at(argv[2]), std::atoi(argv[3]));

@@ -65,4 +65,12 @@ Element InList(int count) {
     return ElementOf(field->In(ValueArray(std::move(values))));
 }
 
+Element SelfOred(int times) {
+    auto condition = Singletons().SQL()->Table(u"T")->Field(u"A")->Eq(1);
+    for (int i = 0; i < times; ++i) {
+        condition = condition->Or(condition);
+    }
+    return ElementOf(condition);
+}
+
 }  // namespace kestrel::bench

@@ -11,7 +11,7 @@ namespace kestrel::bench {
 #if __has_include("kestrel/model/Ref.h")
 using Element = Ref<SqlElement>;
 #else
-using Element = Element;
+using Element = std::shared_ptr<SqlElement>;
 #endif
 
 // The statement a typical program writes:
@@ -27,5 +27,8 @@ Element FreshAndChain(int links);
 Element NestedDerivedTables(int depth);
 // T.A IN (0, 1, ..., count - 1).
 Element InList(int count);
+// T.A = 1 or'ed with itself `times` times: 2^times comparisons over `times` + 1 nodes, a text
+// far past the longest a rendering may make once `times` reaches 30 or so.
+Element SelfOred(int times);
 
 }  // namespace kestrel::bench

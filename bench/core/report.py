@@ -64,6 +64,7 @@ def spread(points):
 typical_ns = nanoseconds("TypicalWhole")
 render_ns = nanoseconds("TypicalRender")
 copy_ns = nanoseconds("TypicalCopyOutput")
+floor_ns = nanoseconds("TypicalHandWritten")
 knex_ns = peers["knex"]["ns"]
 kysely_ns = peers["kysely"]["ns"]
 shapes = {
@@ -72,38 +73,70 @@ shapes = {
     "NestedDerivedTables": "nested derived tables",
     "InList": "IN list",
 }
+count_keys = {"AndChain": "and", "FreshAndChain": "fresh-and", "NestedDerivedTables": "nested",
+              "InList": "in"}
 per_node = {shape: series(shape, "per_node") for shape in shapes}
 per_char = series("RenderAndChain", "per_char", "characters")
 fresh = after["memory-fresh-and"]
-shared = after["memory-and"]
+floor = after["floor"]
+
+
+def instruction_spread(shape):
+    """One more node at 10³ against one more at 10⁵ (callgrind)."""
+    key = count_keys[shape]
+    return max(after[key], after[key + "-large"]) / min(after[key], after[key + "-large"])
+
+
+def too_long():
+    """Seconds of processor time for one ToSql that must end in error 7, or None and why not."""
+    b = benchmarks.get("TooLongRefused")
+    if b is None:
+        return None, "not run"
+    if b.get("error_occurred"):
+        return None, b.get("error_message", "failed")
+    return nanoseconds("TooLongRefused") / 1e9, "error 7"
 
 
 def met(ok):
     return "met" if ok else "**not met**"
 
 
-goals = [
-    ("Typical statement built, rendered and freed", "≤ 10,000 instructions",
-     f"{after['typical']:,}", met(after["typical"] <= 10000)),
-    ("… against Knex in the same run", "≥ 8× faster",
-     f"{knex_ns / typical_ns:.1f}×", met(knex_ns / typical_ns >= 8)),
-    ("ToSql of it", "≤ 4,000 instructions", f"{after['render']:,}", met(after["render"] <= 4000)),
-    ("Render cost per character, 10² to 10⁷ characters", "flat (within 2×)",
-     f"{spread(per_char):.2f}× from least to most", met(spread(per_char) <= 2)),
-    ("AND chain (a new comparison a link), held", "≤ 200 bytes a link",
-     f"{fresh['held']:.0f} bytes", met(fresh["held"] <= 200)),
-    ("… at the render peak", "≤ 1.5× held",
-     f"{fresh['peak'] / fresh['held']:.2f}×", met(fresh["peak"] <= 1.5 * fresh["held"])),
-]
-count_keys = {"AndChain": "and", "FreshAndChain": "fresh-and", "NestedDerivedTables": "nested",
-              "InList": "in"}
-for shape, label in shapes.items():
-    ratio = spread(per_node[shape])
-    key = count_keys[shape]
-    instruction_ratio = max(after[key], after[key + "-large"]) / min(after[key], after[key + "-large"])
-    goals.append((f"Per node: {label}, 10³ to 10⁶ nodes", "flat (within 2×)",
-                  f"time {ratio:.2f}×, instructions {instruction_ratio:.2f}×", met(ratio <= 2)))
+def against_floor(instructions):
+    return f"{instructions / floor:.1f}× the floor"
 
+
+too_long_seconds, too_long_end = too_long()
+goals = [
+    ("Typical statement built, rendered and freed", "≤ 5,000 instructions (the C++ peer: 7,031)",
+     f"{after['typical']:,} ({against_floor(after['typical'])})", met(after["typical"] <= 5000)),
+    ("ToSql of it", "≤ 1,500 instructions (the C++ peer: 2,278)",
+     f"{after['render']:,} ({against_floor(after['render'])})", met(after["render"] <= 1500)),
+    ("Typical statement against Knex, processor time in the same run", "≥ 10× faster",
+     f"{knex_ns / typical_ns:.1f}× ({typical_ns:,.0f} ns against {knex_ns:,.0f} ns)",
+     met(knex_ns / typical_ns >= 10)),
+    ("AND chain (field, comparison, AND a link), held", "≤ 150 bytes a link",
+     f"{fresh['held']:.0f} bytes", met(fresh["held"] <= 150)),
+    ("… at the render peak", "≤ 1.5× held",
+     f"{fresh['peak'] / fresh['held']:.2f}× ({fresh['peak']:.0f} bytes)",
+     met(fresh["peak"] <= 1.5 * fresh["held"])),
+]
+for shape in ("FreshAndChain", "AndChain"):
+    label = shapes[shape]
+    instructions = instruction_spread(shape)
+    time = spread(per_node[shape])
+    goals.append((f"Per link: {label}, instructions at 10³ and 10⁵", "flat (within 1.2×)",
+                  f"{instructions:.2f}× ({after[count_keys[shape]]:,} and "
+                  f"{after[count_keys[shape] + '-large']:,})", met(instructions <= 1.2)))
+    goals.append((f"… time from 10³ to 10⁶ links", "within 2×",
+                  f"{time:.2f}× from least to most", met(time <= 2)))
+goals.append(("A text past 2³⁰ characters (a condition or'ed with itself 40 times) fails with "
+              "error 7", "in under 0.1 s",
+              f"{too_long_seconds:.6f} s, {too_long_end}" if too_long_seconds is not None
+              else f"did not end in error 7: {too_long_end}",
+              met(too_long_seconds is not None and too_long_seconds < 0.1)))
+goals.append(("The hand-written floor, a row of its own", "beside every figure",
+              f"{floor:,} instructions, {floor_ns:,.0f} ns; its text is the library's",
+              "shown"))
 
 def table(header, rows):
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
@@ -115,11 +148,17 @@ goal_table = table(["Goal", "Target", "Measured", ""], goals)
 print(goal_table)
 
 typical_rows = [
-    ("Kestrel, built, rendered and freed", f"{typical_ns:,.0f}", "1.0×", f"{after['typical']:,}"),
-    ("Kestrel, ToSql of the built statement", f"{render_ns:,.0f}", "", f"{after['render']:,}"),
-    ("Copying the finished text once", f"{copy_ns:,.0f}", "", ""),
-    ("Knex (client mssql, toString)", f"{knex_ns:,.0f}", f"{knex_ns / typical_ns:.1f}×", ""),
-    ("Kysely (SQL Server dialect, compile)", f"{kysely_ns:,.0f}", f"{kysely_ns / typical_ns:.1f}×", ""),
+    ("Kestrel, built, rendered and freed", f"{typical_ns:,.0f}", f"{after['typical']:,}",
+     f"{typical_ns / floor_ns:.1f}×, {after['typical'] / floor:.1f}×", "1.0×"),
+    ("Kestrel, ToSql of the built statement", f"{render_ns:,.0f}", f"{after['render']:,}",
+     f"{render_ns / floor_ns:.1f}×, {after['render'] / floor:.1f}×", ""),
+    ("Hand-written floor: the text appended from its parts", f"{floor_ns:,.0f}", f"{floor:,}",
+     "1.0×, 1.0×", ""),
+    ("Copying the finished text once", f"{copy_ns:,.0f}", "", "", ""),
+    ("Knex (client mssql, toString)", f"{knex_ns:,.0f}", "", f"{knex_ns / floor_ns:.0f}×, –",
+     f"{knex_ns / typical_ns:.1f}×"),
+    ("Kysely (SQL Server dialect, compile)", f"{kysely_ns:,.0f}", "",
+     f"{kysely_ns / floor_ns:.0f}×, –", f"{kysely_ns / typical_ns:.1f}×"),
 ]
 
 size_rows = []
@@ -127,6 +166,8 @@ for shape, label in shapes.items():
     for size, ns in per_node[shape]:
         size_rows.append((label, f"{size:,}", f"{ns:,.1f}"))
 char_rows = [(f"{size:,}", f"{ns:.2f}") for size, ns in per_char]
+flat_rows = [(label, f"{instruction_spread(shape):.2f}×", f"{spread(per_node[shape]):.2f}×")
+             for shape, label in shapes.items()]
 
 memory_rows = []
 for key, label in [("memory-fresh-and", "AND chain, a new comparison a link (field, comparison, AND)"),
@@ -148,6 +189,7 @@ if before:
 count_rows = []
 for key, label in [("typical", "typical statement, built, rendered and freed"),
                    ("render", "ToSql of the built typical statement"),
+                   ("floor", "hand-written floor: the same text appended from its parts"),
                    ("and", "one more link of a shared-comparison AND chain, at 10³"),
                    ("and-large", "… at 10⁵"),
                    ("fresh-and", "one more link of a new-comparison AND chain, at 10³"),
@@ -158,7 +200,9 @@ for key, label in [("typical", "typical statement, built, rendered and freed"),
                    ("in-large", "… at 10⁵")]:
     row = [label, f"{after[key]:,}"]
     if before:
-        row = [label, f"{before[key]:,}", f"{after[key]:,}", f"{before[key] / after[key]:.1f}×"]
+        # The floor is the same code on both sides: no gain to show.
+        gain = "–" if key == "floor" else f"{before[key] / after[key]:.1f}×"
+        row = [label, f"{before[key]:,}", f"{after[key]:,}", gain]
     count_rows.append(row)
 count_header = ["Work (instructions, callgrind)", "Now"]
 if before:
@@ -169,6 +213,8 @@ with open(os.path.join(results, "profile.txt")) as f:
 profile = re.sub(r"\[[^\]]*\]", "", profile)
 profile = re.sub(r"std::__cxx11::basic_string<char16_t, std::char_traits<char16_t>, "
                  r"std::allocator<char16_t> >", "Text", profile)
+profile = re.sub(r"std::basic_string_view<char16_t, std::char_traits<char16_t> >",
+                 "std::u16string_view", profile)
 
 # The plot: cost per node against the size of the tree, both axes logarithmic.
 data = os.path.join(results, "per_node.dat")
@@ -219,7 +265,18 @@ valgrind's callgrind, resident memory from the process's own accounting.
   `ToSql` and freed. The peers build the same statement in Node.js {peers.get('node', '')}:
   Knex with client mssql and `toString`, Kysely with its SQL Server dialect and `compile`
   (`bench/peers/typical.mjs`; versions pinned in `bench/peers/package.json` and its lock file).
-  Knex wrote: «{sql}».
+  Knex wrote: «{sql}». The C++ peer's figures beside the targets are for reference, not
+  measured here.
+- **The hand-written floor** (`bench/core/HandWritten.cpp`) is the least a program can do for
+  the same text: its parts (names, aliases, the literals quoted with their quotes doubled)
+  appended by hand into a UTF-16 `std::u16string`, the exact length summed first, then one
+  allocation written through. Its parts are constants of the program, as they are in the
+  client's code, so the compiler knows every length: it is the cost of the text itself and of
+  its one allocation, the limit every figure of the typical statement is also given against,
+  not a rival. The count driver checks that its text is the library's before it counts it.
+- **The text past the limit** is T.A = 1 or'ed with itself 40 times: 41 nodes whose text would be
+  2⁴⁰ comparisons. Its time is the processor time of one `ToSql`, which must end in
+  `KestrelError` number 7 (`TooLongRefused` in `bench/core/CoreBench.cpp`).
 - **Times** are processor time (waiting for a processor on this shared machine is not the
   library's cost): Google Benchmark's for the core (`bench/core/CoreBench.cpp`), and for the
   peers the best of five rounds of `process.cpuUsage` after a warm-up. Compare the figures of one
@@ -228,14 +285,16 @@ valgrind's callgrind, resident memory from the process's own accounting.
   callgrind at two counts (10 and 110 statements; 1,000 and 11,000 nodes, or 100,000 and
   200,000 for the large trees); the difference divided by the difference of the counts is the
   cost of one more statement or node, free of start-up costs. Instructions do not see the
-  machine's caches and page faults; times do.
+  machine's caches and page faults; times do. A cost per node is flat when the figure at 10⁵
+  nodes is within 1.2× of the one at 10³, and the time per node within 2× from 10³ to 10⁶.
 - **Memory** is the resident size of the process before and after building a tree of 10⁶ nodes
   (held), and its peak while the tree renders, the text included (render peak), each divided by
   the number of links, nodes or values.
 
 ## The typical statement
 
-{table(["", "Nanoseconds", "Peer / Kestrel", "Instructions"], typical_rows)}
+{table(["", "Nanoseconds", "Instructions", "Against the floor (time, instructions)",
+        "Peer / Kestrel"], typical_rows)}
 
 ## Instruction counts
 
@@ -246,6 +305,11 @@ valgrind's callgrind, resident memory from the process's own accounting.
 ![Cost per node against the size of the tree](performance.png)
 
 {table(["Shape", "Nodes", "Nanoseconds per node (build, render, free)"], size_rows)}
+
+How flat each shape is: one more node at 10⁵ against one more at 10³ (instructions), and the
+time per node from least to most over 10³ to 10⁶:
+
+{table(["Shape", "Instructions, 10⁵ against 10³", "Time, 10³ to 10⁶"], flat_rows)}
 
 Rendering alone, an AND chain of growing length:
 

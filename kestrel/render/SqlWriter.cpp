@@ -102,9 +102,11 @@ class SqlWriter::Captures {
     std::vector<Value> held_;
 };
 
-Text SqlWriter::Render(const SqlElement& root, std::size_t longest) {
+Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
+                       std::size_t repeatedBeforeMeasuring) {
     Captures captures(NextRendering());
     SqlWriter writer(longest, false, captures);
+    writer.repeatedBeforeMeasuring_ = repeatedBeforeMeasuring;
     writer.Run(root);
     return writer.TakeText();
 }
@@ -301,8 +303,11 @@ bool SqlWriter::Known(const Object& element) {
         Count(element.renderSize_);
         return true;
     }
-    // Met again: its text is written once more, but first the length of the whole is made sure.
-    if (!measured_all_) {
+    // Met again: its text is written once more. Only parts met again can multiply a text past
+    // any memory, and they do so by nesting, so the text they repeat grows fast; once it passes
+    // the writer's allowance, the length of the whole is made sure before more is written.
+    repeated_ += element.renderSize_;
+    if (repeated_ > repeatedBeforeMeasuring_ && !measured_all_) {
         MeasureAll();
     }
     return false;

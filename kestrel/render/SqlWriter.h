@@ -12,6 +12,7 @@
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
+#include "kestrel/render/SmallStack.h"
 
 namespace kestrel {
 
@@ -36,10 +37,11 @@ enum class ItemRule : std::uint8_t {
 // the writer's own, so the depth of a tree costs heap, not machine stack. Errors propagate
 // unchanged and the partial text is dropped.
 //
-// Parts shared within one tree can multiply its text far past memory. Once the writer meets a
-// part for the second time it measures the whole text first, each shared part once, and refuses
-// a text longer than the limit with OutOfMemoryError before writing more of it. A client's text
-// is asked for once in a rendering and a client's list read once, however often they appear.
+// Parts shared within one tree can multiply its text far past memory. Once the writer has
+// written 16 megacharacters again for parts it met again, it measures the whole text, each shared
+// part once, and refuses a text longer than the limit with OutOfMemoryError before writing more
+// of it. A client's text is asked for once in a rendering and a client's list read once, however
+// often they appear.
 //
 // An element met again while its own text is still being written contains itself: that raises
 // InvalidCallError instead of writing without end.
@@ -50,8 +52,16 @@ class SqlWriter {
     // returned as a client's string in any case.
     static constexpr std::size_t kLongestText = std::size_t{1} << 30;
 
-    // The text of one of the library's elements.
-    static Text Render(const SqlElement& root, std::size_t longest = kLongestText);
+    // How much text a writer writes again for parts it meets again before it measures the whole:
+    // enough that a tree sharing parts in many places (a condition in each of a million links)
+    // never pays for measuring, small enough that a text multiplied past the limit is refused
+    // within tens of milliseconds.
+    static constexpr std::size_t kRepeatedBeforeMeasuring = std::size_t{1} << 24;
+
+    // The text of one of the library's elements. The limits are the library's own except in
+    // tests, which set them low to reach what a gigabyte would.
+    static Text Render(const SqlElement& root, std::size_t longest = kLongestText,
+                       std::size_t repeatedBeforeMeasuring = kRepeatedBeforeMeasuring);
 
     SqlWriter(const SqlWriter&) = delete;
     SqlWriter& operator=(const SqlWriter&) = delete;
@@ -193,6 +203,8 @@ class SqlWriter {
     std::size_t longest_;
     bool measuring_;
     bool measured_all_ = false;
+    std::size_t repeated_ = 0;  // the text written again for parts met again
+    std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;
     std::uint32_t id_;
     Captures& captures_;
     const Object* root_ = nullptr;
@@ -209,7 +221,7 @@ class SqlWriter {
     int depth_ = 0;              // parts being written by nested calls
     std::vector<ListCursor> lists_;
     // The elements whose text this writer is in, innermost last, each marked as being rendered.
-    std::vector<const Object*> open_;
+    SmallStack<const Object*, 32> open_;
 };
 
 }  // namespace kestrel

@@ -182,8 +182,8 @@ TEST(ClientObjectTest, AClientIsAskedOnceARenderingHoweverOftenItAppears) {
     list->Add(client);
     list->Add(client);
     auto twice = SQL()->Func(u"F", list);
-    // A shared part makes the writer measure the whole text first: the client's text is still
-    // asked for once, and the same text stands in both places.
+    // The client's text is asked for once in a rendering, and the same text stands in every
+    // place the client appears.
     auto shared = twice->Eq(client)->Or(twice->Eq(client));
     EXPECT_EQ(Sql(shared), "(F(x!, x!) = x! OR F(x!, x!) = x!)");
     EXPECT_EQ(client->asked, 1);

@@ -24,8 +24,9 @@ Ref<SqlCondition> LongChain() {
 }
 
 // The real longest text is a gigabyte and more; the writer takes a smaller one for the tests.
-Text RenderedWithin(const Ref<Object>& element, std::size_t longest) {
-    return SqlWriter::Render(*As<SqlElement>(element), longest);
+Text RenderedWithin(const Ref<Object>& element, std::size_t longest,
+                    std::size_t repeatedBeforeMeasuring = SqlWriter::kRepeatedBeforeMeasuring) {
+    return SqlWriter::Render(*As<SqlElement>(element), longest, repeatedBeforeMeasuring);
 }
 
 TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
@@ -33,21 +34,25 @@ TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
         {"a short text, within the writer's first buffer", SQL()->Table(u"T")->Field(u"A")->Eq(1)},
         {"a long chain, written partly from the writer's queue", LongChain()},
         {"shared parts written each time they appear", Doubled(10)},
-        {"a text that passes the limit after a shared part was measured",
+        {"a text that passes the limit where a shared part is written again",
          [] {
              auto query = SQL()->Table(u"T")->Select({u"a"});
              return Ref<Object>(query->Union(query));
          }()},
     };
-    for (const auto& [built, element] : cases) {
-        SCOPED_TRACE(built);
-        const std::string text = Sql(element);
-        EXPECT_EQ(ToUtf8(RenderedWithin(element, text.size())), text);
-        const Raised raised = RaisedBy([&] { RenderedWithin(element, text.size() - 1); });
-        EXPECT_EQ(raised.number, 7);
-        EXPECT_EQ(raised.description, "Out of memory");
-        // Nothing is left marked as being written: the same tree renders again.
-        EXPECT_EQ(Sql(element), text);
+    // As the writer writes, and as it does once it measures the whole first.
+    for (const std::size_t measuring : {SqlWriter::kRepeatedBeforeMeasuring, std::size_t{0}}) {
+        for (const auto& [built, element] : cases) {
+            SCOPED_TRACE(built + (measuring == 0 ? ", measured first" : ""));
+            const std::string text = Sql(element);
+            EXPECT_EQ(ToUtf8(RenderedWithin(element, text.size(), measuring)), text);
+            const Raised raised =
+                RaisedBy([&] { RenderedWithin(element, text.size() - 1, measuring); });
+            EXPECT_EQ(raised.number, 7);
+            EXPECT_EQ(raised.description, "Out of memory");
+            // Nothing is left marked as being written: the same tree renders again.
+            EXPECT_EQ(Sql(element), text);
+        }
     }
 }
 

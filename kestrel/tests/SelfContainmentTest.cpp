@@ -1,5 +1,6 @@
 #include "SqlTestSupport.h"
 #include "kestrel/model/Collection.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel::testing {
 namespace {
@@ -20,12 +21,14 @@ class Wrapper final : public SqlElement {
 };
 
 TEST(SelfContainmentTest, AClientRenderingAPartBesideItIsNoLoop) {
-    // The second H(1) makes the writer measure the whole text while it is inside F; measuring
-    // asks the client, which renders F itself. F is beside the client, not around it.
+    // Told to measure as soon as it writes a part again, the writer measures the whole text when
+    // it meets H the second time, inside F; measuring asks the client, which renders F itself.
+    // F is beside the client, not around it.
     auto h = SQL()->Func(u"H", Value(1));
     auto f = SQL()->Func(u"F", ValueArray{Value(h), Value(h)});
     auto g = SQL()->Func(u"G", ValueArray{Value(f), Value(MakeRef<Wrapper>(f))});
-    EXPECT_EQ(Sql(g), "G(F(H(1), H(1)), cF(H(1), H(1)))");
+    const Text text = SqlWriter::Render(*g, SqlWriter::kLongestText, 0);
+    EXPECT_EQ(ToUtf8(text), "G(F(H(1), H(1)), cF(H(1), H(1)))");
 }
 
 // Each tree is closed into a loop through a collection of arguments, which the test opens again
