@@ -18,12 +18,12 @@ thread_local Object* waitingToBeDestroyed = nullptr;
 thread_local bool destroying = false;
 
 constexpr std::u16string_view kKindNames[] = {
-    u"SqlTable",           u"SqlQueryImpl",    u"SqlJoin",
-    u"SqlUnion",           u"SqlFieldImpl",    u"SqlNamedFunction",
-    u"SqlBinaryCondition", u"Grouping",        u"SqlLiteral",
-    u"SqlKeyword",         u"SqlElementList",  u"SqlJoinBuilderImpl",
-    u"Collection",         u"SqlRelationBase", u"SQLStatic",
-    u"Singletons",         u"Object",
+    u"SqlTable",   u"SqlFieldImpl",     u"SqlLiteral",
+    u"SqlKeyword", u"SqlQueryImpl",     u"SqlJoin",
+    u"SqlUnion",   u"SqlNamedFunction", u"SqlBinaryCondition",
+    u"Grouping",   u"SqlElementList",   u"SqlJoinBuilderImpl",
+    u"Collection", u"SqlRelationBase",  u"SQLStatic",
+    u"Singletons", u"Object",
 };
 static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::Foreign) + 1);
 
@@ -77,7 +77,8 @@ bool Answers(Object* object, Interface which) {
         case Interface::Field:
             return kind == Kind::Field || kind == Kind::Function;
         case Interface::Relation:
-            return kind <= Kind::Union || kind == Kind::RelationBase;
+            return kind == Kind::Table || kind == Kind::Query || kind == Kind::Join ||
+                   kind == Kind::Union || kind == Kind::RelationBase;
         case Interface::JoinBuilder:
             return kind == Kind::JoinBuilder;
         case Interface::ValueList:

@@ -12,19 +12,20 @@ namespace kestrel {
 
 // What an object is. Every object of the library says so in its tag, so the library tells its
 // own classes apart without a cast; everything else (a client's object, or the automation
-// layer's adapter of one) is Foreign and answers the interface test itself. The library's
-// elements come first, up to ElementList: the writer tells an element by that alone.
+// layer's adapter of one) is Foreign and answers the interface test itself. The order is the
+// writer's: first the elements whose text holds no part, then those whose text holds parts, up
+// to ElementList, then the objects that are no element.
 enum class Kind : std::uint8_t {
     Table,
+    Field,
+    Literal,
+    Keyword,
     Query,
     Join,
     Union,
-    Field,
     Function,
     Condition,
     Grouping,
-    Literal,
-    Keyword,
     ElementList,
     JoinBuilder,
     Collection,

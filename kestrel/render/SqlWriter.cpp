@@ -30,22 +30,6 @@ std::uint32_t NextRendering() {
     return lastRendering;
 }
 
-// The elements whose text holds parts: only they can contain themselves or be worth knowing.
-bool HasParts(Kind kind) {
-    switch (kind) {
-        case Kind::Query:
-        case Kind::Join:
-        case Kind::Union:
-        case Kind::Function:
-        case Kind::Condition:
-        case Kind::Grouping:
-        case Kind::ElementList:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Kept out of the writer's steps, so that the frame of every step stays small.
 [[noreturn, gnu::noinline]] void RaiseContainsItself(const Object& element) {
     throw InvalidCallError(Joined({u"The element contains itself: a ", element.TypeName(),
@@ -264,7 +248,7 @@ void SqlWriter::Drain() {
     }
 }
 
-void SqlWriter::Expand(const Object& part) {
+void SqlWriter::ExpandWithParts(const Object& part) {
     if (part.IsForeign()) {
         Foreign(part);
         return;
@@ -273,10 +257,6 @@ void SqlWriter::Expand(const Object& part) {
         throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
     const auto& element = static_cast<const SqlElement&>(part);
-    if (!HasParts(part.GetKind())) {
-        element.Describe(*this);  // a leaf: its pieces go out at once
-        return;
-    }
     if (part.rendering_) {
         // Its text would never end; without this the text would grow until memory runs out.
         RaiseContainsItself(part);

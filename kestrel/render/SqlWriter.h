@@ -9,6 +9,7 @@
 
 #include "kestrel/model/CompactText.h"
 #include "kestrel/model/Object.h"
+#include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
@@ -184,7 +185,16 @@ class SqlWriter {
     void Drain();
     // Puts what one step deferred since `mark` in the order the stack pops it.
     void Settle(std::size_t mark);
-    void Expand(const Object& part);
+    void Expand(const Object& part) {
+        if (part.GetKind() <= Kind::Keyword) {
+            // No part in its text: nothing can wait inside it, and it cannot contain itself.
+            static_cast<const SqlElement&>(part).Describe(*this);
+        } else {
+            ExpandWithParts(part);
+        }
+    }
+    // An element whose text holds parts, a client's element, or an object that is no element.
+    void ExpandWithParts(const Object& part);
     // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
     // nothing waits before it.
     void DeferPart(const Object* part);
