@@ -61,30 +61,8 @@ Ref<Object> Object::Adapt(Interface which) {
     return nullptr;
 }
 
-bool Answers(Object* object, Interface which) {
-    if (object == nullptr) {
-        return false;
-    }
-    if (object->IsForeign()) {
-        return static_cast<bool>(object->Adapt(which));
-    }
-    const Kind kind = object->GetKind();
-    switch (which) {
-        case Interface::Element:
-            return kind <= Kind::ElementList;
-        case Interface::Condition:
-            return kind == Kind::Condition || kind == Kind::Grouping;
-        case Interface::Field:
-            return kind == Kind::Field || kind == Kind::Function;
-        case Interface::Relation:
-            return kind == Kind::Table || kind == Kind::Query || kind == Kind::Join ||
-                   kind == Kind::Union || kind == Kind::RelationBase;
-        case Interface::JoinBuilder:
-            return kind == Kind::JoinBuilder;
-        case Interface::ValueList:
-            return kind == Kind::Collection;
-    }
-    return false;
+bool ForeignAnswers(Object* object, Interface which) {
+    return static_cast<bool>(object->Adapt(which));
 }
 
 void* Object::operator new(std::size_t size) {

@@ -85,13 +85,13 @@ class Object {
     static void Destroy(Object* object) noexcept;
 
     mutable std::atomic<std::uint32_t> references_{1};
-    // The writer's marks while a rendering runs: what it learned of this object in which
-    // rendering, and whether this object's text is being written (meeting it again then means it
-    // contains itself). Nothing outside a rendering reads them.
+    // The writer's marks: in which rendering it last met this object and what it learned then,
+    // the length of its text, or that its text is still being written (meeting it again then
+    // means it contains itself). A mark of another rendering means nothing, so a rendering that
+    // ends early leaves nothing to undo. Nothing outside a rendering reads them.
     mutable std::uint32_t renderId_ = 0;
     mutable std::uint32_t renderSize_ = 0;
     const Kind kind_;
-    mutable bool rendering_ = false;
 
   public:
     // Owned by the automation layer, which keeps its wrapper of this object here so that one core
@@ -101,8 +101,36 @@ class Object {
     void* automation_peer = nullptr;
 };
 
-// Whether `object` answers the interface `which`. A null object answers none.
-bool Answers(Object* object, Interface which);
+// Whether a foreign `object` answers the interface `which`: it says so itself.
+bool ForeignAnswers(Object* object, Interface which);
+
+// Whether `object` answers the interface `which`. A null object answers none. Inline: with
+// `which` known where it is asked, the library's own objects are told apart by one comparison.
+inline bool Answers(Object* object, Interface which) {
+    if (object == nullptr) {
+        return false;
+    }
+    const Kind kind = object->GetKind();
+    if (kind == Kind::Foreign) {
+        return ForeignAnswers(object, which);
+    }
+    switch (which) {
+        case Interface::Element:
+            return kind <= Kind::ElementList;
+        case Interface::Condition:
+            return kind == Kind::Condition || kind == Kind::Grouping;
+        case Interface::Field:
+            return kind == Kind::Field || kind == Kind::Function;
+        case Interface::Relation:
+            return kind == Kind::Table || kind == Kind::Query || kind == Kind::Join ||
+                   kind == Kind::Union || kind == Kind::RelationBase;
+        case Interface::JoinBuilder:
+            return kind == Kind::JoinBuilder;
+        case Interface::ValueList:
+            return kind == Kind::Collection;
+    }
+    return false;
+}
 
 template <class I>
 struct InterfaceOf;

@@ -50,13 +50,10 @@ void PutString(SqlWriter& out, std::u16string_view text) {
 
 }  // namespace
 
-const Value& LiteralValue(const Value& value) {
-    if (value.IsObject()) {
-        throw InvalidCallError(
-            Joined({u"v must be a value, not an object (got a '", TypeName(value), u"')"}),
-            u"SqlLiteral");
-    }
-    return value;
+void RefuseObjectLiteral(const Value& value) {
+    throw InvalidCallError(
+        Joined({u"v must be a value, not an object (got a '", TypeName(value), u"')"}),
+        u"SqlLiteral");
 }
 
 void WriteLiteral(SqlWriter& out, const Value& value) {

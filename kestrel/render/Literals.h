@@ -6,9 +6,16 @@ namespace kestrel {
 
 class SqlWriter;
 
+[[noreturn]] void RefuseObjectLiteral(const Value& value);
+
 // `value` when it may be written as a literal; an object reference (the null one included)
 // raises InvalidCallError with the source "SqlLiteral".
-const Value& LiteralValue(const Value& value);
+inline const Value& LiteralValue(const Value& value) {
+    if (value.IsObject()) {
+        RefuseObjectLiteral(value);
+    }
+    return value;
+}
 
 // The SQL literal of a value that LiteralValue accepted: NULL, '' for Empty, true/false, numbers
 // as their text, strings quoted with their quotes doubled, dates as 'YYYY-DD-MM HH:NN'. An array

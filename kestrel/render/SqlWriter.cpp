@@ -14,21 +14,30 @@ namespace kestrel {
 
 namespace {
 
-// Enough for a typical statement without growing; a longer text grows by doubling.
-constexpr std::size_t kFirstCapacity = 240;
 // What a measurer writes into, over and over.
 constexpr std::size_t kScratch = 4096;
 
-// Every rendering and measuring on a thread has a number of its own, so marks left on an element
-// by an earlier one mean nothing to a later one. Plain data: nothing runs at thread exit.
-thread_local std::uint32_t lastRendering = 0;
+// The renderings of a thread. Each rendering and measuring has a number of its own, so marks left
+// on an element by an earlier one mean nothing to a later one; the writers still running (a
+// client's text can start another rendering inside one) are linked from the innermost, so an
+// element still open in one of them is known from one left open by a rendering that failed.
+// Plain data: nothing runs at thread exit.
+struct ThreadRenderings {
+    std::uint32_t last = 0;
+    const SqlWriter* innermost = nullptr;
 
-std::uint32_t NextRendering() {
-    if (++lastRendering == 0) {
-        ++lastRendering;  // 0 is the mark of an element never rendered
+    std::uint32_t Next() {
+        if (++last == 0) {
+            ++last;  // 0 is the mark of an element never rendered
+        }
+        return last;
     }
-    return lastRendering;
-}
+};
+thread_local ThreadRenderings renderings;
+
+// The size mark of an element whose text is being written: longer than any text.
+constexpr std::uint32_t kOpen = UINT32_MAX;
+static_assert(SqlWriter::kLongestText < kOpen);
 
 // Kept out of the writer's steps, so that the frame of every step stays small.
 [[noreturn, gnu::noinline]] void RaiseContainsItself(const Object& element) {
@@ -88,7 +97,7 @@ class SqlWriter::Captures {
 
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
                        std::size_t repeatedBeforeMeasuring) {
-    Captures captures(NextRendering());
+    Captures captures(renderings.Next());
     SqlWriter writer(longest, false, captures);
     writer.repeatedBeforeMeasuring_ = repeatedBeforeMeasuring;
     writer.Run(root);
@@ -98,22 +107,36 @@ Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
 SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
     : longest_(longest),
       measuring_(measuring),
-      id_(measuring ? NextRendering() : captures.Id()),
-      captures_(captures) {
-    out_.resize(std::min(measuring_ ? kScratch : kFirstCapacity, longest_));
-    base_ = next_ = out_.data();
-    end_ = next_ + out_.size();
+      id_(measuring ? renderings.Next() : captures.Id()),
+      captures_(captures),
+      outer_(renderings.innermost) {
+    renderings.innermost = this;
+    if (measuring_) {
+        out_.resize(std::min(kScratch, longest_));
+        base_ = next_ = out_.data();
+        end_ = next_ + out_.size();
+    } else {
+        base_ = next_ = first_;
+        end_ = first_ + std::min(kFirstCapacity, longest_);
+    }
 }
 
 SqlWriter::~SqlWriter() {
-    // After an error: the elements still being written are no longer.
-    MarkOpen(false);
+    renderings.innermost = outer_;
 }
 
-void SqlWriter::MarkOpen(bool marked) {
-    for (const Object* element : open_) {
-        element->rendering_ = marked;
+bool SqlWriter::OpenInAnother(std::uint32_t rendering) const {
+    // A measurer goes over the text its writer is in the middle of: those elements are open in
+    // neither.
+    if (measuring_ && rendering == captures_.Id()) {
+        return false;
     }
+    for (const SqlWriter* writer = outer_; writer != nullptr; writer = writer->outer_) {
+        if (writer->id_ == rendering) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SqlWriter::Run(const Object& root) {
@@ -126,6 +149,9 @@ void SqlWriter::Run(const Object& root) {
 }
 
 Text SqlWriter::TakeText() {
+    if (base_ == first_) {
+        return Text(first_, Written());
+    }
     out_.resize(Written());
     return std::move(out_);
 }
@@ -162,14 +188,23 @@ void SqlWriter::Grow(std::size_t size) {
         Bound();
         return;
     }
-    const std::size_t kept = static_cast<std::size_t>(next_ - base_);
-    out_.resize(std::min(std::max(out_.size() * 2, kept + size), longest_));
-    base_ = out_.data();
-    next_ = base_ + kept;
-    end_ = base_ + out_.size();
+    Reserve(std::min(std::max(Capacity() * 2, static_cast<std::size_t>(next_ - base_) + size),
+                     longest_));
     if (measuring_) {
         Bound();
     }
+}
+
+void SqlWriter::Reserve(std::size_t capacity) {
+    const std::size_t kept = static_cast<std::size_t>(next_ - base_);
+    const bool wasFirst = base_ == first_;
+    out_.resize(capacity);
+    if (wasFirst) {
+        std::char_traits<char16_t>::copy(out_.data(), first_, kept);
+    }
+    base_ = out_.data();
+    next_ = base_ + kept;
+    end_ = base_ + out_.size();
 }
 
 void SqlWriter::DeferPart(const Object* part) {
@@ -197,14 +232,6 @@ void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemR
     Defer({nullptr, nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
-void SqlWriter::Qualifier(SqlRelation* relation, const CompactText& fieldName) {
-    if (Deferring()) {
-        Defer({relation, &fieldName, 0, Step::Qualifier});
-    } else {
-        WriteQualifier(relation, fieldName);
-    }
-}
-
 void SqlWriter::Settle(std::size_t mark) {
     if (pending_.size() - mark > 1) {
         std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(mark), pending_.end());
@@ -217,6 +244,7 @@ void SqlWriter::Drain() {
         pending_.pop_back();
         const std::size_t mark = pending_.size();
         mark_ = mark;
+        deferring_ = false;
         switch (work.step) {
             case Step::Fixed:
                 Put(static_cast<const char16_t*>(work.first), work.size);
@@ -257,17 +285,21 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
     const auto& element = static_cast<const SqlElement&>(part);
-    if (part.rendering_) {
-        // Its text would never end; without this the text would grow until memory runs out.
+    if (part.renderId_ == id_) {
+        if (part.renderSize_ == kOpen) {
+            // Its text would never end; without this the text would grow until memory runs out.
+            RaiseContainsItself(part);
+        }
+        if (Known(part)) {
+            return;
+        }
+    } else if (part.renderSize_ == kOpen && OpenInAnother(part.renderId_)) {
         RaiseContainsItself(part);
-    }
-    if (part.renderId_ == id_ && Known(part)) {
-        return;
     }
     const std::size_t start = Written();
     const std::size_t mark = pending_.size();
-    part.rendering_ = true;
-    open_.push_back(&part);
+    part.renderId_ = id_;
+    part.renderSize_ = kOpen;
     ++depth_;
     element.Describe(*this);
     --depth_;
@@ -295,28 +327,15 @@ bool SqlWriter::Known(const Object& element) {
 
 void SqlWriter::MeasureAll() {
     measured_all_ = true;
-    // The measurer starts again from the top: the elements this writer is in are not inside the
-    // measurer's, nor inside a client's text that the measurer asks for.
-    MarkOpen(false);
+    // The measurer starts again from the top and leaves its own marks on every element, those
+    // this writer is in among them: having gone over the whole tree, it has found any element
+    // that contains itself, and no client's code runs again in this rendering to change that.
     SqlWriter measurer(longest_, true, captures_);
     measurer.Run(*root_);
-    MarkOpen(true);
     const std::size_t total = measurer.Written();
-    if (total > out_.size()) {
-        const std::size_t kept = static_cast<std::size_t>(next_ - base_);
-        out_.resize(total);
-        base_ = out_.data();
-        next_ = base_ + kept;
-        end_ = base_ + out_.size();
+    if (total > Capacity()) {
+        Reserve(total);
     }
-}
-
-void SqlWriter::Finish(const Object& element, std::size_t start) {
-    element.rendering_ = false;
-    // Elements end in the order they began, innermost first.
-    open_.pop_back();
-    element.renderId_ = id_;
-    element.renderSize_ = static_cast<std::uint32_t>(Written() - start);
 }
 
 void SqlWriter::Foreign(const Object& part) {
@@ -401,8 +420,7 @@ void SqlWriter::Item(const Value& item, ItemRule rule) {
     switch (rule) {
         case ItemRule::ElementOrLiteral:
             if (Object* object = item.ObjectPointer()) {
-                if (object->IsForeign() ? Answers(object, Interface::Element)
-                                        : object->GetKind() <= Kind::ElementList) {
+                if (Answers(object, Interface::Element)) {
                     Part(object);
                     return;
                 }
@@ -432,32 +450,40 @@ void SqlWriter::Item(const Value& item, ItemRule rule) {
 }
 
 void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldName) {
-    kestrel::Text scratch;
     std::u16string_view qualifier;
     try {
         if (relation == nullptr) {
             throw ObjectNotSetError();
         }
-        if (relation->IsForeign()) {
-            Captures::Capture* capture = captures_.Find(*relation, Step::Qualifier);
-            if (capture == nullptr) {
-                kestrel::Text text(relation->Qualifier(scratch));
-                capture = &captures_.Add(*relation, Step::Qualifier);
-                capture->text = std::move(text);
-            }
-            qualifier = capture->text;
-        } else {
-            qualifier = relation->Qualifier(scratch);
-        }
+        qualifier =
+            relation->IsForeign() ? ForeignQualifier(*relation) : relation->Qualifier(scratch_);
     } catch (const KestrelError& error) {
-        // The one place that rewrites an error: say which field could not be written.
-        throw InvalidCallError(Joined({u"Error generating SQL near field name '", fieldName.View(),
-                                       u"': ", error.Description()}));
+        RaiseNearField(fieldName, error);
     }
     if (!qualifier.empty()) {
-        Put(qualifier);
-        Put(u'.');
+        if (static_cast<std::size_t>(end_ - next_) <= qualifier.size()) {
+            Grow(qualifier.size() + 1);
+        }
+        CopyShort(next_, qualifier.data(), qualifier.size());
+        next_ += qualifier.size();
+        *next_++ = u'.';
     }
+}
+
+std::u16string_view SqlWriter::ForeignQualifier(SqlRelation& relation) {
+    Captures::Capture* capture = captures_.Find(relation, Step::Qualifier);
+    if (capture == nullptr) {
+        kestrel::Text text(relation.Qualifier(scratch_));
+        capture = &captures_.Add(relation, Step::Qualifier);
+        capture->text = std::move(text);
+    }
+    return capture->text;
+}
+
+void SqlWriter::RaiseNearField(const CompactText& fieldName, const KestrelError& error) {
+    // The one place that rewrites an error: say which field could not be written.
+    throw InvalidCallError(Joined({u"Error generating SQL near field name '", fieldName.View(),
+                                   u"': ", error.Description()}));
 }
 
 }  // namespace kestrel

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "kestrel/model/CompactText.h"
+#include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
-#include "kestrel/render/SmallStack.h"
 
 namespace kestrel {
 
@@ -72,7 +72,7 @@ class SqlWriter {
 
     // A text that stays as it is while the rendering lasts: a literal of the program, or a name
     // that never changes once its element is made.
-    void Fixed(std::u16string_view text) {
+    [[gnu::always_inline]] void Fixed(std::u16string_view text) {
         if (Deferring()) {
             Defer({text.data(), nullptr, static_cast<std::uint32_t>(text.size()), Step::Fixed});
         } else {
@@ -103,7 +103,13 @@ class SqlWriter {
     void List(const ValueList* list, std::u16string_view separator, ItemRule rule);
     // "qualifier." for a field named `fieldName` of `relation` (nothing when the qualifier is
     // empty). An error getting the qualifier is raised as InvalidCallError naming the field.
-    void Qualifier(SqlRelation* relation, const CompactText& fieldName);
+    void Qualifier(SqlRelation* relation, const CompactText& fieldName) {
+        if (Deferring()) {
+            Defer({relation, &fieldName, 0, Step::Qualifier});
+        } else {
+            WriteQualifier(relation, fieldName);
+        }
+    }
 
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }
@@ -134,12 +140,17 @@ class SqlWriter {
     // How many parts may be written by nested calls before the writer defers them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
     static constexpr int kDirectDepth = 24;
+    // Enough for a typical statement without growing; a longer text grows by doubling.
+    static constexpr std::size_t kFirstCapacity = 256;
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures);
 
     std::size_t Written() const { return counted_ + static_cast<std::size_t>(next_ - base_); }
-    bool Deferring() const { return pending_.size() != mark_; }
-    void Defer(const Work& work) { pending_.push_back(work); }
+    bool Deferring() const { return deferring_; }
+    void Defer(const Work& work) {
+        pending_.push_back(work);
+        deferring_ = true;
+    }
     void Put(const char16_t* text, std::size_t size) {
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
@@ -154,8 +165,15 @@ class SqlWriter {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
     static void CopyShort(char16_t* to, const char16_t* from, std::size_t size) {
-        if (size >= 8) {
+        if (size > 16) {
             std::char_traits<char16_t>::copy(to, from, size);
+        } else if (size >= 8) {
+            char head[16];
+            char tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + size - 8, 16);
+            std::memcpy(to, head, 16);
+            std::memcpy(to + size - 8, tail, 16);
         } else if (size >= 4) {
             std::uint64_t head;
             std::uint64_t tail;
@@ -180,6 +198,11 @@ class SqlWriter {
     void Bound();
     void Grow(std::size_t size);
     Text TakeText();
+    std::size_t Capacity() const {
+        return base_ == first_ ? kFirstCapacity : out_.size();
+    }
+    // Makes room for `capacity` characters, keeping what is written.
+    void Reserve(std::size_t capacity);
 
     void Run(const Object& root);
     void Drain();
@@ -200,15 +223,25 @@ class SqlWriter {
     void DeferPart(const Object* part);
     // Whether a part met again in this rendering can be written from what is known of it.
     bool Known(const Object& element);
-    void Finish(const Object& element, std::size_t start);
+    // The element's text is written: its length is known for the rest of the rendering. (A
+    // measurer may have left its own mark meanwhile.)
+    void Finish(const Object& element, std::size_t start) {
+        element.renderId_ = id_;
+        element.renderSize_ = static_cast<std::uint32_t>(Written() - start);
+    }
     void Foreign(const Object& part);
     void WriteItems(ListCursor& cursor);
     void Resume(std::uint32_t index);
     void Item(const Value& item, ItemRule rule);
     void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);
+    // A client's relation is asked for its qualifier once in a rendering.
+    std::u16string_view ForeignQualifier(SqlRelation& relation);
+    [[noreturn, gnu::noinline]] static void RaiseNearField(const CompactText& fieldName,
+                                                           const KestrelError& error);
     // Measures the whole text from the top, once; after that the writer knows its length.
     void MeasureAll();
-    void MarkOpen(bool marked);
+    // Whether `rendering` is another writer still running on this thread.
+    bool OpenInAnother(std::uint32_t rendering) const;
 
     std::size_t longest_;
     bool measuring_;
@@ -217,21 +250,25 @@ class SqlWriter {
     std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;
     std::uint32_t id_;
     Captures& captures_;
+    const SqlWriter* outer_;  // the writer running on this thread when this one began, if any
+    // Lent to relations that make their qualifier; the library's own never do.
+    Text scratch_;
     const Object* root_ = nullptr;
-    // Writing: the text, sized to its capacity, written from base_ up to next_, cut to the text
-    // at the end. Measuring: a scratch area written over and over, counted_ the characters
-    // that went through it before.
+    // Writing: the text, written from base_ up to next_, into first_ while it fits (a typical
+    // statement allocates only the text it returns), then into out_, sized to its capacity and cut
+    // to the text at the end. Measuring: out_ is a scratch area written over and over, counted_
+    // the characters that went through it before.
     Text out_;
+    char16_t first_[kFirstCapacity];
     std::size_t counted_ = 0;
     char16_t* base_ = nullptr;
     char16_t* next_ = nullptr;
     char16_t* end_ = nullptr;
     std::vector<Work> pending_;  // what remains, the next piece last
     std::size_t mark_ = 0;       // where the element now describing began to defer
+    bool deferring_ = false;     // whether pending_ holds more than mark_: the next piece waits
     int depth_ = 0;              // parts being written by nested calls
     std::vector<ListCursor> lists_;
-    // The elements whose text this writer is in, innermost last, each marked as being rendered.
-    SmallStack<const Object*, 32> open_;
 };
 
 }  // namespace kestrel

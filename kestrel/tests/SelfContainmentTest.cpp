@@ -54,6 +54,13 @@ TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
              return call;
          },
          "SqlNamedFunction"},
+        {"a loop through a client's element, whose text is a rendering of what holds it",
+         [](const Ref<Collection>& args) {
+             auto call = SQL()->Func(u"F", args);
+             args->Add(Value(MakeRef<Wrapper>(call)));
+             return call;
+         },
+         "SqlNamedFunction"},
         {"a loop below a long chain, where the writer schedules instead of nesting",
          [](const Ref<Collection>& args) {
              Ref<SqlCondition> chain = SQL()->Func(u"F", args)->Eq(1);
