@@ -188,8 +188,10 @@ void SqlWriter::Grow(std::size_t size) {
         Bound();
         return;
     }
-    Reserve(std::min(std::max(Capacity() * 2, static_cast<std::size_t>(next_ - base_) + size),
-                     longest_));
+    // By half again, as the pending work grows: the room not yet written is part of a long
+    // text's peak.
+    const std::size_t grown = Capacity() + Capacity() / 2;
+    Reserve(std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size), longest_));
     if (measuring_) {
         Bound();
     }
@@ -211,12 +213,12 @@ void SqlWriter::DeferPart(const Object* part) {
     if (part == nullptr && !Deferring()) {
         throw ObjectNotSetError();
     }
-    Defer({part, nullptr, 0, Step::Part});
+    Defer({part, 0, Step::Part});
 }
 
 void SqlWriter::Literal(const Value& value) {
     if (Deferring()) {
-        Defer({&value, nullptr, 0, Step::Literal});
+        Defer({&value, 0, Step::Literal});
     } else {
         WriteLiteral(*this, value);
     }
@@ -229,13 +231,11 @@ void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemR
         return;
     }
     lists_.push_back(cursor);
-    Defer({nullptr, nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
+    Defer({nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
 void SqlWriter::Settle(std::size_t mark) {
-    if (pending_.size() - mark > 1) {
-        std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(mark), pending_.end());
-    }
+    pending_.ReverseFrom(mark);
 }
 
 void SqlWriter::Drain() {
@@ -243,30 +243,34 @@ void SqlWriter::Drain() {
         const Work work = pending_.back();
         pending_.pop_back();
         const std::size_t mark = pending_.size();
-        mark_ = mark;
         deferring_ = false;
         switch (work.step) {
             case Step::Fixed:
-                Put(static_cast<const char16_t*>(work.first), work.size);
+                Put(static_cast<const char16_t*>(work.what), work.size);
                 continue;
             case Step::Alias:
-                Put(static_cast<const CompactText*>(work.first)->View());
+                Put(static_cast<const CompactText*>(work.what)->View());
                 continue;
             case Step::Literal:
-                WriteLiteral(*this, *static_cast<const Value*>(work.first));
+                WriteLiteral(*this, *static_cast<const Value*>(work.what));
                 continue;
-            case Step::Qualifier:
-                WriteQualifier(static_cast<SqlRelation*>(const_cast<void*>(work.first)),
-                               *static_cast<const CompactText*>(work.second));
+            case Step::Qualifier: {
+                const Work name = pending_.back();
+                pending_.pop_back();
+                WriteQualifier(static_cast<SqlRelation*>(const_cast<void*>(work.what)),
+                               *static_cast<const CompactText*>(name.what));
                 continue;
+            }
+            case Step::QualifierName:
+                continue;  // taken with its relation
             case Step::End:
-                Finish(*static_cast<const Object*>(work.first), work.size);
+                Finish(*static_cast<const Object*>(work.what), work.size);
                 continue;
             case Step::Part:
-                if (work.first == nullptr) {
+                if (work.what == nullptr) {
                     throw ObjectNotSetError();
                 }
-                Expand(*static_cast<const Object*>(work.first));
+                Expand(*static_cast<const Object*>(work.what));
                 break;
             case Step::List:
                 Resume(work.size);
@@ -306,7 +310,7 @@ void SqlWriter::ExpandWithParts(const Object& part) {
     if (pending_.size() == mark) {
         Finish(part, start);  // written whole, at once
     } else {
-        Defer({&part, nullptr, static_cast<std::uint32_t>(start), Step::End});
+        Defer({&part, static_cast<std::uint32_t>(start), Step::End});
     }
 }
 
@@ -413,7 +417,7 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
     }
     // The rest of the list comes after the item.
     lists_.push_back(cursor);
-    Defer({nullptr, nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
+    Defer({nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
 void SqlWriter::Item(const Value& item, ItemRule rule) {

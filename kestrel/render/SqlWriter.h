@@ -14,6 +14,7 @@
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
+#include "kestrel/render/ChunkedStack.h"
 
 namespace kestrel {
 
@@ -74,7 +75,7 @@ class SqlWriter {
     // that never changes once its element is made.
     [[gnu::always_inline]] void Fixed(std::u16string_view text) {
         if (Deferring()) {
-            Defer({text.data(), nullptr, static_cast<std::uint32_t>(text.size()), Step::Fixed});
+            Defer({text.data(), static_cast<std::uint32_t>(text.size()), Step::Fixed});
         } else {
             Put(text.data(), text.size());
         }
@@ -82,7 +83,7 @@ class SqlWriter {
     // An alias, which may change in place: read when its turn comes.
     void Alias(const CompactText& alias) {
         if (Deferring()) {
-            Defer({&alias, nullptr, 0, Step::Alias});
+            Defer({&alias, 0, Step::Alias});
         } else {
             Put(alias.View());
         }
@@ -105,7 +106,9 @@ class SqlWriter {
     // empty). An error getting the qualifier is raised as InvalidCallError naming the field.
     void Qualifier(SqlRelation* relation, const CompactText& fieldName) {
         if (Deferring()) {
-            Defer({relation, &fieldName, 0, Step::Qualifier});
+            // Two pieces, taken together: the relation, then the field's name.
+            Defer({relation, 0, Step::Qualifier});
+            Defer({&fieldName, 0, Step::QualifierName});
         } else {
             WriteQualifier(relation, fieldName);
         }
@@ -116,11 +119,20 @@ class SqlWriter {
     void Put(char16_t character) { Put(&character, 1); }
 
   private:
-    enum class Step : std::uint8_t { Fixed, Alias, Part, Literal, List, Qualifier, End };
-    // One piece of pending work: nothing to allocate or release.
+    enum class Step : std::uint8_t {
+        Fixed,
+        Alias,
+        Part,
+        Literal,
+        List,
+        Qualifier,
+        QualifierName,
+        End
+    };
+    // One piece of pending work: nothing to allocate or release, and small, since a deep tree
+    // holds a few for each level while it is written.
     struct Work {
-        const void* first;
-        const void* second;
+        const void* what;
         std::uint32_t size;  // a text's length, a list's cursor, where an element's text began
         Step step;
     };
@@ -264,10 +276,9 @@ class SqlWriter {
     char16_t* base_ = nullptr;
     char16_t* next_ = nullptr;
     char16_t* end_ = nullptr;
-    std::vector<Work> pending_;  // what remains, the next piece last
-    std::size_t mark_ = 0;       // where the element now describing began to defer
-    bool deferring_ = false;     // whether pending_ holds more than mark_: the next piece waits
-    int depth_ = 0;              // parts being written by nested calls
+    ChunkedStack<Work> pending_;  // what remains, the next piece last
+    bool deferring_ = false;      // whether the next piece waits: pieces before it are pending
+    int depth_ = 0;               // parts being written by nested calls
     std::vector<ListCursor> lists_;
 };
 
