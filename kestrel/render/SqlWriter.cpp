@@ -17,24 +17,6 @@ namespace {
 // What a measurer writes into, over and over.
 constexpr std::size_t kScratch = 4096;
 
-// The renderings of a thread. Each rendering and measuring has a number of its own, so marks left
-// on an element by an earlier one mean nothing to a later one; the writers still running (a
-// client's text can start another rendering inside one) are linked from the innermost, so an
-// element still open in one of them is known from one left open by a rendering that failed.
-// Plain data: nothing runs at thread exit.
-struct ThreadRenderings {
-    std::uint32_t last = 0;
-    const SqlWriter* innermost = nullptr;
-
-    std::uint32_t Next() {
-        if (++last == 0) {
-            ++last;  // 0 is the mark of an element never rendered
-        }
-        return last;
-    }
-};
-thread_local ThreadRenderings renderings;
-
 // The size mark of an element whose text is being written: longer than any text.
 constexpr std::uint32_t kOpen = UINT32_MAX;
 static_assert(SqlWriter::kLongestText < kOpen);
@@ -59,7 +41,8 @@ class SqlWriter::Captures {
         std::vector<Value> items;
     };
 
-    explicit Captures(std::uint32_t id) : id_(id) {}
+    // The rendering that captures, numbered by its writer; its measurer shares the captures.
+    void Begin(std::uint32_t id) { id_ = id; }
     std::uint32_t Id() const { return id_; }
 
     Capture* Find(const Object& owner, Step what) {
@@ -88,16 +71,18 @@ class SqlWriter::Captures {
     void Hold(Value item) { held_.push_back(std::move(item)); }
 
   private:
-    std::uint32_t id_;
+    std::uint32_t id_ = 0;
     // Each capture stays where it is made: the writer points into them. Nothing is allocated for
     // a rendering that meets no client object.
     std::vector<std::unique_ptr<Capture>> all_;
     std::vector<Value> held_;
 };
 
+thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
+
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
                        std::size_t repeatedBeforeMeasuring) {
-    Captures captures(renderings.Next());
+    Captures captures;
     SqlWriter writer(longest, false, captures);
     writer.repeatedBeforeMeasuring_ = repeatedBeforeMeasuring;
     writer.Run(root);
@@ -107,10 +92,14 @@ Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
 SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
     : longest_(longest),
       measuring_(measuring),
-      id_(measuring ? renderings.Next() : captures.Id()),
+      thread_(&threadRenderings_),  // once: where the platform emulates thread storage, a call
+      id_(thread_->Next()),
       captures_(captures),
-      outer_(renderings.innermost) {
-    renderings.innermost = this;
+      outer_(thread_->innermost) {
+    thread_->innermost = this;
+    if (!measuring_) {
+        captures_.Begin(id_);
+    }
     if (measuring_) {
         out_.resize(std::min(kScratch, longest_));
         base_ = next_ = out_.data();
@@ -122,7 +111,7 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
 }
 
 SqlWriter::~SqlWriter() {
-    renderings.innermost = outer_;
+    thread_->innermost = outer_;
 }
 
 bool SqlWriter::OpenInAnother(std::uint32_t rendering) const {

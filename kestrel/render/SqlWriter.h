@@ -148,6 +148,23 @@ class SqlWriter {
         bool done;
     };
     class Captures;
+    // The renderings of a thread. Each rendering and measuring has a number of its own, so marks
+    // left on an element by an earlier one mean nothing to a later one; the writers still running
+    // (a client's text can start another rendering inside one) are linked from the innermost, so
+    // an element still open in one of them is known from one left open by a rendering that
+    // failed. Plain data: nothing runs at thread exit.
+    struct ThreadRenderings {
+        std::uint32_t last = 0;
+        const SqlWriter* innermost = nullptr;
+
+        std::uint32_t Next() {
+            if (++last == 0) {
+                ++last;  // 0 is the mark of an element never rendered
+            }
+            return last;
+        }
+    };
+    static thread_local ThreadRenderings threadRenderings_;
 
     // How many parts may be written by nested calls before the writer defers them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
@@ -260,6 +277,7 @@ class SqlWriter {
     bool measured_all_ = false;
     std::size_t repeated_ = 0;  // the text written again for parts met again
     std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;
+    ThreadRenderings* thread_;
     std::uint32_t id_;
     Captures& captures_;
     const SqlWriter* outer_;  // the writer running on this thread when this one began, if any
