@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/model/SharedText.h"
 
@@ -32,6 +33,24 @@ class CompactText {
             std::memcpy(bytes_, other.bytes_, sizeof bytes_);
         }
         bytes_[kTag] = other.bytes_[kTag];
+    }
+    // A long text's reference moves with it; the moved-from text is empty.
+    CompactText(CompactText&& other) noexcept {
+        if (other.IsLong()) {
+            new (bytes_) SharedText(std::move(other.Long()));
+            other.Long().~SharedText();
+        } else {
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        }
+        bytes_[kTag] = other.bytes_[kTag];
+        other.bytes_[kTag] = 0;
+    }
+    CompactText& operator=(CompactText&& other) noexcept {
+        if (this != &other) {
+            this->~CompactText();
+            new (this) CompactText(std::move(other));
+        }
+        return *this;
     }
     CompactText& operator=(const CompactText& other) noexcept {
         if (this != &other) {
@@ -64,6 +83,7 @@ class CompactText {
     const SharedText& Long() const noexcept {
         return *std::launder(reinterpret_cast<const SharedText*>(bytes_));
     }
+    SharedText& Long() noexcept { return *std::launder(reinterpret_cast<SharedText*>(bytes_)); }
 
     alignas(SharedText) alignas(char16_t) unsigned char bytes_[16];
 };
