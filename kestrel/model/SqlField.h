@@ -25,6 +25,16 @@ class SqlField : public SqlElement {
     virtual Ref<SqlCondition> In(ValueArray list) = 0;
     virtual Ref<SqlCondition> NotIn(ValueArray list) = 0;
 
+    // The extension (issue 24): not virtual, so the interface's layout stays as the spec fixes
+    // it and a client's field has them too. Each works on this field as an element.
+    // «field ASC», «field DESC»: an item of an ORDER BY.
+    Ref<SqlElement> Asc();
+    Ref<SqlElement> Desc();
+    // «field BETWEEN low AND high», «field NOT BETWEEN low AND high»; a bound is an element or a
+    // value written as its literal.
+    Ref<SqlCondition> Between(Value low, Value high);
+    Ref<SqlCondition> NotBetween(Value low, Value high);
+
   protected:
     SqlField() noexcept = default;
     explicit SqlField(Kind kind) noexcept : SqlElement(kind) {}

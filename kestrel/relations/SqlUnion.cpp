@@ -4,12 +4,29 @@
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
+namespace {
+
+std::u16string_view OperatorText(UnionKind kind) {
+    switch (kind) {
+        case UnionKind::All:
+            return u") UNION ALL (";
+        case UnionKind::Intersect:
+            return u") INTERSECT (";
+        case UnionKind::Except:
+            return u") EXCEPT (";
+        case UnionKind::Distinct:
+            break;
+    }
+    return u") UNION (";
+}
+
+}  // namespace
 
 void SqlUnion::Describe(SqlWriter& out) const {
     // Each operand stands in its own parentheses, as a grouping of it would write it.
     out.Fixed(u"((");
     out.Part(left_.get());
-    out.Fixed(kind_ == UnionKind::All ? std::u16string_view(u") UNION ALL (") : u") UNION (");
+    out.Fixed(OperatorText(kind_));
     out.Part(right_.get());
     out.Fixed(u"))");
     if (!alias_.empty()) {

@@ -4,6 +4,7 @@
 
 #include <oaidl.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,13 @@ struct ClassDescription {
 
 // Kestrel's type library (resource 1 of this DLL), loaded once per process; not AddRef'ed.
 ITypeLib* KestrelTypeLibrary();
+
+// The extension type library, KestrelExtensions 1.0 (TYPELIB resource 2 of this DLL): the
+// interfaces added after the spec. Loaded with the other; not AddRef'ed.
+inline constexpr int kExtensionLibraryResource = 2;
+ITypeLib* ExtensionTypeLibrary();
+// The path that loads and registers it: this DLL's, then "\2".
+std::wstring ExtensionLibraryPath();
 
 // Every class of the type library, in its order.
 const std::vector<ClassDescription>& AllClasses();

@@ -1,0 +1,121 @@
+// The extension's operations on every field and relation (issue 24): members of the interfaces
+// that are not virtual, so they work on the library's objects and a client's alike.
+#include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/expressions/SqlRange.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/SqlField.h"
+#include "kestrel/model/SqlRelation.h"
+#include "kestrel/relations/RelationOperations.h"
+#include "kestrel/relations/SqlQueryImpl.h"
+#include "kestrel/util/Utils.h"
+
+namespace kestrel {
+namespace {
+
+// The query a clause goes into: this one when it is a query of the library, else a new
+// «SELECT * FROM relation».
+Ref<SqlQueryImpl> QueryOf(SqlRelation* relation) {
+    if (relation->GetKind() == Kind::Query) {
+        return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(relation));
+    }
+    Ref<SqlRelation> query = RelationOperations::Where(Ref<SqlRelation>(relation), nullptr);
+    return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(query.get()));
+}
+
+Ref<SqlRelation> Checked(Ref<SqlRelation> relation) {
+    if (!relation) {
+        throw ObjectNotSetError();
+    }
+    return relation;
+}
+
+}  // namespace
+
+Ref<SqlElement> SqlField::Asc() {
+    return MakeRef<SqlOrdering>(Ref<SqlElement>(this), false);
+}
+
+Ref<SqlElement> SqlField::Desc() {
+    return MakeRef<SqlOrdering>(Ref<SqlElement>(this), true);
+}
+
+Ref<SqlCondition> SqlField::Between(Value low, Value high) {
+    return MakeRef<SqlRange>(Ref<SqlElement>(this), std::move(low), std::move(high), false);
+}
+
+Ref<SqlCondition> SqlField::NotBetween(Value low, Value high) {
+    return MakeRef<SqlRange>(Ref<SqlElement>(this), std::move(low), std::move(high), true);
+}
+
+Ref<SqlRelation> SqlRelation::OrderBy(ValueArray items) {
+    Ref<ValueList> list = Utils::ArgumentListOf(std::move(items));
+    Ref<SqlQueryImpl> query = QueryOf(this);
+    query->AddOrderBy(std::move(list));
+    return query;
+}
+
+Ref<SqlRelation> SqlRelation::GroupBy(ValueArray items) {
+    Ref<ValueList> list = Utils::ArgumentListOf(std::move(items));
+    Ref<SqlQueryImpl> query = QueryOf(this);
+    query->AddGroupBy(std::move(list));
+    return query;
+}
+
+Ref<SqlRelation> SqlRelation::Having(Ref<SqlCondition> condition) {
+    if (!condition) {
+        throw ObjectNotSetError();
+    }
+    if (GetKind() != Kind::Query) {
+        // A new query over this relation has no GROUP BY.
+        throw InvalidCallError(u"Having needs a GROUP BY: call GroupBy first");
+    }
+    Ref<SqlQueryImpl> query = QueryOf(this);
+    query->AddHaving(std::move(condition));
+    return query;
+}
+
+Ref<SqlRelation> SqlRelation::Distinct() {
+    Ref<SqlQueryImpl> query = QueryOf(this);
+    query->SetDistinct();
+    return query;
+}
+
+Ref<SqlRelation> SqlRelation::Top(const Value& count) {
+    Ref<SqlQueryImpl> query = QueryOf(this);
+    query->SetTop(count);
+    return query;
+}
+
+Ref<SqlRelation> SqlRelation::Offset(const Value& skip, const Value& fetch) {
+    if (GetKind() != Kind::Query) {
+        throw InvalidCallError(u"Offset needs an ORDER BY: call OrderBy first");
+    }
+    Ref<SqlQueryImpl> query = QueryOf(this);
+    query->SetOffset(skip, fetch);
+    return query;
+}
+
+Ref<SqlJoinBuilder> SqlRelation::RightJoin(Ref<SqlRelation> right) {
+    return RelationOperations::StyledJoin(Ref<SqlRelation>(this), std::move(right),
+                                          JoinStyle::Right);
+}
+
+Ref<SqlJoinBuilder> SqlRelation::FullJoin(Ref<SqlRelation> right) {
+    return RelationOperations::StyledJoin(Ref<SqlRelation>(this), std::move(right),
+                                          JoinStyle::Full);
+}
+
+Ref<SqlRelation> SqlRelation::CrossJoin(Ref<SqlRelation> right) {
+    return RelationOperations::CrossJoin(Ref<SqlRelation>(this), Checked(std::move(right)));
+}
+
+Ref<SqlRelation> SqlRelation::Intersect(Ref<SqlRelation> other) {
+    return RelationOperations::Union(Ref<SqlRelation>(this), std::move(other),
+                                     UnionKind::Intersect);
+}
+
+Ref<SqlRelation> SqlRelation::Except(Ref<SqlRelation> other) {
+    return RelationOperations::Union(Ref<SqlRelation>(this), std::move(other), UnionKind::Except);
+}
+
+}  // namespace kestrel
