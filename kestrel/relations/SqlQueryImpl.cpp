@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
+#include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/Joined.h"
@@ -46,6 +47,24 @@ Ref<ValueList> Concatenated(const ValueList& first, const ValueList& second) {
         items.push_back(second.Item(index));
     }
     return MakeRef<Collection>(std::move(items));
+}
+
+// Whether every item may stand in the clause: a field or function call (a column expression of
+// T-SQL), for ORDER BY also an ordering of one (Asc, Desc). A relation, a condition, a value or
+// Nothing would write a text SQL Server refuses (or one that orders by a constant). Items are
+// checked when the call is made.
+void CheckItems(const ValueList& items, bool orderings, std::u16string_view refusal) {
+    for (std::int32_t index = 1; index <= items.Count(); ++index) {
+        const Value item = items.Item(index);
+        Object* object = item.ObjectPointer();
+        const bool allowed =
+            object != nullptr &&
+            (Answers(object, Interface::Field) ||
+             (orderings && dynamic_cast<const SqlOrdering*>(object) != nullptr));
+        if (!allowed) {
+            throw InvalidCallError(Text(refusal));
+        }
+    }
 }
 
 // Keeps `items` as the clause's list, or joins them to the one it has.
@@ -180,6 +199,7 @@ void SqlQueryImpl::AddOrderBy(Ref<ValueList> items) {
     if (items->Count() == 0) {
         throw InvalidCallError(u"OrderBy needs at least one field or ordering");
     }
+    CheckItems(*items, true, u"OrderBy takes fields, function calls and their Asc or Desc");
     Clauses& clauses = TheClauses();
     Extend(clauses.orderBy, std::move(items), clauses.replaced);
 }
@@ -188,6 +208,7 @@ void SqlQueryImpl::AddGroupBy(Ref<ValueList> items) {
     if (items->Count() == 0) {
         throw InvalidCallError(u"GroupBy needs at least one field");
     }
+    CheckItems(*items, false, u"GroupBy takes fields and function calls");
     Clauses& clauses = TheClauses();
     Extend(clauses.groupBy, std::move(items), clauses.replaced);
 }

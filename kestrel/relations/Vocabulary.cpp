@@ -7,10 +7,20 @@
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/relations/RelationOperations.h"
 #include "kestrel/relations/SqlQueryImpl.h"
+#include "kestrel/relations/SqlRelationBase.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
 namespace {
+
+// The relation an operation works on: the relation itself, or the one a relation base serves
+// (every object it makes refers to the served relation, never to the base).
+Ref<SqlRelation> Self(SqlRelation* relation) {
+    if (relation->GetKind() == Kind::RelationBase) {
+        return static_cast<SqlRelationBase*>(relation)->Served();
+    }
+    return Ref<SqlRelation>(relation);
+}
 
 // The query a clause goes into: this one when it is a query of the library, else a new
 // «SELECT * FROM relation».
@@ -18,7 +28,7 @@ Ref<SqlQueryImpl> QueryOf(SqlRelation* relation) {
     if (relation->GetKind() == Kind::Query) {
         return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(relation));
     }
-    Ref<SqlRelation> query = RelationOperations::Where(Ref<SqlRelation>(relation), nullptr);
+    Ref<SqlRelation> query = RelationOperations::Where(Self(relation), nullptr);
     return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(query.get()));
 }
 
@@ -96,26 +106,23 @@ Ref<SqlRelation> SqlRelation::Offset(const Value& skip, const Value& fetch) {
 }
 
 Ref<SqlJoinBuilder> SqlRelation::RightJoin(Ref<SqlRelation> right) {
-    return RelationOperations::StyledJoin(Ref<SqlRelation>(this), std::move(right),
-                                          JoinStyle::Right);
+    return RelationOperations::StyledJoin(Self(this), std::move(right), JoinStyle::Right);
 }
 
 Ref<SqlJoinBuilder> SqlRelation::FullJoin(Ref<SqlRelation> right) {
-    return RelationOperations::StyledJoin(Ref<SqlRelation>(this), std::move(right),
-                                          JoinStyle::Full);
+    return RelationOperations::StyledJoin(Self(this), std::move(right), JoinStyle::Full);
 }
 
 Ref<SqlRelation> SqlRelation::CrossJoin(Ref<SqlRelation> right) {
-    return RelationOperations::CrossJoin(Ref<SqlRelation>(this), Checked(std::move(right)));
+    return RelationOperations::CrossJoin(Self(this), Checked(std::move(right)));
 }
 
 Ref<SqlRelation> SqlRelation::Intersect(Ref<SqlRelation> other) {
-    return RelationOperations::Union(Ref<SqlRelation>(this), std::move(other),
-                                     UnionKind::Intersect);
+    return RelationOperations::Union(Self(this), std::move(other), UnionKind::Intersect);
 }
 
 Ref<SqlRelation> SqlRelation::Except(Ref<SqlRelation> other) {
-    return RelationOperations::Union(Ref<SqlRelation>(this), std::move(other), UnionKind::Except);
+    return RelationOperations::Union(Self(this), std::move(other), UnionKind::Except);
 }
 
 }  // namespace kestrel

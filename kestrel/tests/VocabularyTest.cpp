@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SqlTestSupport.h"
+#include "kestrel/entry/SqlUtils.h"
 #include "kestrel/model/Collection.h"
 
 namespace kestrel::testing {
@@ -186,8 +187,8 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
          [] {
              auto o = O();
              auto c = C();
-             return Ref<Object>(
-                 o->Field(u"CustomerId")->In({c->Select({c->Field(u"Id")})->OrderBy({u"Id"})}));
+             return Ref<Object>(o->Field(u"CustomerId")
+                                    ->In({c->Select({c->Field(u"Id")})->OrderBy({c->Field(u"Id")})}));
          },
          "ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: "
          "SQL Server refuses it"},
@@ -231,6 +232,17 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
         {"EXISTS of an aliased query",
          [] { return Ref<Object>(SQL()->Exists(O()->Distinct()->As(u"x"))); },
          "EXISTS takes a query without an alias: an aliased query is a derived table"},
+        {"OrderBy a relation", [] { return Ref<Object>(O()->OrderBy({Value(C())})); },
+         "OrderBy takes fields, function calls and their Asc or Desc"},
+        {"OrderBy a condition",
+         [] { return Ref<Object>(O()->OrderBy({Value(O()->Field(u"Id")->Eq(1))})); },
+         "OrderBy takes fields, function calls and their Asc or Desc"},
+        {"OrderBy a text", [] { return Ref<Object>(O()->OrderBy({u"Id"})); },
+         "OrderBy takes fields, function calls and their Asc or Desc"},
+        {"GroupBy an ordering", [] { return Ref<Object>(O()->GroupBy({O()->Field(u"Id")->Desc()})); },
+         "GroupBy takes fields and function calls"},
+        {"GroupBy Nothing", [] { return Ref<Object>(O()->GroupBy({nullptr})); },
+         "GroupBy takes fields and function calls"},
         {"Between a relation", [] { return Ref<Object>(O()->Field(u"Id")->Between(Value(O()), 1)); },
          "Between takes values, fields and expressions, not relations"},
         {"In a two-dimensional array",
@@ -255,6 +267,14 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
     EXPECT_EQ(Sql(d->Select({d->Field(u"Id")})),
               "SELECT d.Id FROM (SELECT * FROM Customers c ORDER BY c.Id OFFSET 0 ROWS FETCH NEXT "
               "5 ROWS ONLY) d");
+}
+
+TEST(VocabularyTest, ARelationBaseWorksOnTheRelationItServes) {
+    auto o = O();
+    auto base = SqlUtils::NewRelationBase(o);
+    EXPECT_EQ(Sql(base->OrderBy({o->Field(u"Id")})), "SELECT * FROM Orders o ORDER BY o.Id");
+    EXPECT_EQ(Sql(base->CrossJoin(C())), "(Orders o CROSS JOIN Customers c)");
+    EXPECT_EQ(Sql(base->Intersect(C())), "((Orders o) INTERSECT (Customers c))");
 }
 
 TEST(VocabularyTest, MissingArgumentsRaiseObjectNotSet) {
