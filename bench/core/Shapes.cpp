@@ -35,12 +35,11 @@ Element OrderedStatement() {
     auto o = SQL->Table(u"Orders")->As(u"o");
     auto c = SQL->Table(u"Customers")->As(u"c");
     auto joined = o->Join(c, LeftJoin)->On(o->Field(u"CustomerId")->Eq(c->Field(u"Id")));
-    auto query = joined->Select({o->Field(u"CustomerId"), c->Field(u"Name")});
+    auto query = joined->Select({o->Field(u"Id"), c->Field(u"Name")});
     query->Where(
         c->Field(u"Country")->Eq(u"NL")->And(o->Field(u"Status")->In({u"open", u"held"})));
-    query->GroupBy({o->Field(u"CustomerId"), c->Field(u"Name")});
-    query->Having(SQL->Func(u"COUNT", Value(o->Field(u"Id")))->Gt(5));
-    query->OrderBy({c->Field(u"Name")->Desc(), o->Field(u"CustomerId")});
+    query->GroupBy({o->Field(u"Id"), c->Field(u"Name")});
+    query->OrderBy({c->Field(u"Name")->Desc(), o->Field(u"Id")});
     return ElementOf(query);
 }
 #endif

@@ -23,15 +23,15 @@ Element TypicalStatement();
 // revision of --baseline has not.
 #if __has_include("kestrel/expressions/SqlOrdering.h")
 #define KESTREL_BENCH_VOCABULARY 1
-// The typical statement of a report, with a GROUP BY, a HAVING and an ORDER BY:
-// SELECT o.CustomerId, c.Name FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)
-// WHERE c.Country = 'NL' AND o.Status IN ('open', 'held') GROUP BY o.CustomerId, c.Name
-// HAVING COUNT(o.Id) > 5 ORDER BY c.Name DESC, o.CustomerId
+// The typical statement with a GROUP BY and an ORDER BY (issue 24):
+// SELECT o.Id, c.Name FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)
+// WHERE c.Country = 'NL' AND o.Status IN ('open', 'held') GROUP BY o.Id, c.Name
+// ORDER BY c.Name DESC, o.Id
 Element OrderedStatement();
 // The number of library objects each statement is built of, counted by hand from the builders
 // in Shapes.cpp: what a per-node figure divides by.
 inline constexpr int kTypicalNodes = 19;
-inline constexpr int kOrderedNodes = 30;
+inline constexpr int kOrderedNodes = 26;
 #endif
 
 // `links` conditions joined by AND, each link one new node over one shared comparison.

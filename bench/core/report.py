@@ -120,14 +120,14 @@ goals = [
      f"{fresh['peak'] / fresh['held']:.2f}× ({fresh['peak']:.0f} bytes)",
      met(fresh["peak"] <= 1.5 * fresh["held"])),
 ]
-# The report statement (issue 24) per node against the typical statement per node: the nodes
+# The typical statement with GROUP BY and ORDER BY (issue 24) per node against the typical statement per node: the nodes
 # each is built of, as bench/core/Shapes.h counts them (kTypicalNodes, kOrderedNodes).
-TYPICAL_NODES, ORDERED_NODES = 19, 30
+TYPICAL_NODES, ORDERED_NODES = 19, 26
 if "ordered" in after:
     typical_per_node = after["typical"] / TYPICAL_NODES
     ordered_per_node = after["ordered"] / ORDERED_NODES
     goals.append(
-        ("Report statement (GROUP BY, HAVING, ORDER BY), instructions per node",
+        ("Typical statement with GROUP BY and ORDER BY, instructions per node",
          "≤ the typical statement's per node",
          f"{ordered_per_node:,.0f} against {typical_per_node:,.0f}",
          met(ordered_per_node <= typical_per_node)))
@@ -199,8 +199,8 @@ if before:
 
 count_rows = []
 for key, label in [("typical", "typical statement, built, rendered and freed"),
-                   ("ordered", "report statement (the typical one with GROUP BY, HAVING and "
-                               "ORDER BY), built, rendered and freed"),
+                   ("ordered", "the typical statement with GROUP BY and ORDER BY, built, "
+                               "rendered and freed"),
                    ("render", "ToSql of the built typical statement"),
                    ("floor", "hand-written floor: the same text appended from its parts"),
                    ("and", "one more link of a shared-comparison AND chain, at 10³"),

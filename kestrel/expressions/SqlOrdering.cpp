@@ -4,9 +4,11 @@
 
 namespace kestrel {
 
+using namespace std::literals;
+
 void SqlOrdering::Describe(SqlWriter& out) const {
     out.Part(element_.get());
-    out.Fixed(descending_ ? std::u16string_view(u" DESC") : u" ASC");
+    out.Fixed(descending_ ? u" DESC"sv : u" ASC"sv);
 }
 
 }  // namespace kestrel

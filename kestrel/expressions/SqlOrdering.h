@@ -4,12 +4,12 @@
 
 namespace kestrel {
 
-// An item of an ORDER BY: «element ASC» or «element DESC». Clients see it as a SqlElementList
-// (an element and a keyword), whose kind it shares.
+// An item of an ORDER BY: «element ASC» or «element DESC». Its kind is its own, so that OrderBy
+// tells it at once; clients see it as a SqlElementList (an element and a keyword).
 class SqlOrdering final : public ElementNode {
   public:
     SqlOrdering(Ref<SqlElement> element, bool descending) noexcept
-        : ElementNode(Kind::ElementList), element_(std::move(element)), descending_(descending) {}
+        : ElementNode(Kind::Ordering), element_(std::move(element)), descending_(descending) {}
 
   private:
     void Describe(SqlWriter& out) const override;

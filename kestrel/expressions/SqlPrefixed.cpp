@@ -6,6 +6,8 @@
 
 namespace kestrel {
 
+using namespace std::literals;
+
 void SqlPrefixed::Describe(SqlWriter& out) const {
     if (operand_ == Operand::Subquery && element_ && element_->GetKind() == Kind::Query &&
         static_cast<const SqlQueryImpl&>(*element_).Aliased()) {
@@ -13,9 +15,9 @@ void SqlPrefixed::Describe(SqlWriter& out) const {
             u"EXISTS takes a query without an alias: an aliased query is a derived table");
     }
     out.Fixed(keyword_);
-    out.Fixed(u"(");
+    out.Fixed(u"("sv);
     out.Part(element_.get());
-    out.Fixed(u")");
+    out.Fixed(u")"sv);
 }
 
 }  // namespace kestrel

@@ -5,6 +5,8 @@
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
+
+using namespace std::literals;
 namespace {
 
 // An element bound as the element itself, any other value as a literal.
@@ -43,9 +45,9 @@ SqlRange::SqlRange(Ref<SqlElement> left, Value low, Value high, bool negated)
 
 void SqlRange::Describe(SqlWriter& out) const {
     out.Part(left_.get());
-    out.Fixed(negated_ ? std::u16string_view(u" NOT BETWEEN ") : u" BETWEEN ");
+    out.Fixed(negated_ ? u" NOT BETWEEN "sv : u" BETWEEN "sv);
     DescribeBound(out, low_);
-    out.Fixed(u" AND ");
+    out.Fixed(u" AND "sv);
     DescribeBound(out, high_);
 }
 

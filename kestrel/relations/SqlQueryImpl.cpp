@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
-#include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
+
+using namespace std::literals;
 
 // The clauses of the extension, from the node memory as the nodes are. A list is kept as the
 // call gave it (a caller's Collection is shared, not copied, as Select's fields are); a second
@@ -53,22 +54,42 @@ Ref<ValueList> Concatenated(const ValueList& first, const ValueList& second) {
 // T-SQL), for ORDER BY also an ordering of one (Asc, Desc). A relation, a condition, a value or
 // Nothing would write a text SQL Server refuses (or one that orders by a constant). Items are
 // checked when the call is made.
-void CheckItems(const ValueList& items, bool orderings, std::u16string_view refusal) {
+// The refusals of CheckItems, measured once, when the program is compiled.
+constexpr std::u16string_view kOrderByItems =
+    u"OrderBy takes fields, function calls and their Asc or Desc";
+constexpr std::u16string_view kGroupByItems = u"GroupBy takes fields and function calls";
+
+inline bool Allowed(const Value& item, bool orderings) {
+    Object* object = item.ObjectPointer();
+    if (object == nullptr) {
+        return false;
+    }
+    const Kind kind = object->GetKind();
+    if (kind == Kind::Field || kind == Kind::Function || (orderings && kind == Kind::Ordering)) {
+        return true;
+    }
+    return object->IsForeign() && Answers(object, Interface::Field);
+}
+
+inline void CheckItems(const ValueList& items, bool orderings, std::u16string_view refusal) {
+    if (const std::vector<Value>* stored = items.Stored()) {
+        for (const Value& item : *stored) {
+            if (!Allowed(item, orderings)) {
+                throw InvalidCallError(Text(refusal));
+            }
+        }
+        return;
+    }
     for (std::int32_t index = 1; index <= items.Count(); ++index) {
-        const Value item = items.Item(index);
-        Object* object = item.ObjectPointer();
-        const bool allowed =
-            object != nullptr &&
-            (Answers(object, Interface::Field) ||
-             (orderings && dynamic_cast<const SqlOrdering*>(object) != nullptr));
-        if (!allowed) {
+        if (!Allowed(items.Item(index), orderings)) {
             throw InvalidCallError(Text(refusal));
         }
     }
 }
 
 // Keeps `items` as the clause's list, or joins them to the one it has.
-void Extend(Ref<ValueList>& clause, Ref<ValueList> items, std::vector<Ref<Object>>& replaced) {
+inline void Extend(Ref<ValueList>& clause, Ref<ValueList>&& items,
+                   std::vector<Ref<Object>>& replaced) {
     if (!clause) {
         clause = std::move(items);
         return;
@@ -127,31 +148,31 @@ SqlQueryImpl::Clauses& SqlQueryImpl::TheClauses() {
 void SqlQueryImpl::Describe(SqlWriter& out) const {
     const bool aliased = !alias_.empty();
     if (aliased) {
-        out.Fixed(u"(");
+        out.Fixed(u"("sv);
     }
-    out.Fixed(u"SELECT ");
+    out.Fixed(u"SELECT "sv);
     if (clauses_) {
         if (clauses_->distinct) {
-            out.Fixed(u"DISTINCT ");
+            out.Fixed(u"DISTINCT "sv);
         }
         if (!clauses_->top.IsEmpty()) {
-            out.Fixed(u"TOP (");
+            out.Fixed(u"TOP ("sv);
             out.Literal(clauses_->top);
-            out.Fixed(u") ");
+            out.Fixed(u") "sv);
         }
     }
     out.List(fields_.get(), u", ", ItemRule::FieldOrRawText);
-    out.Fixed(u" FROM ");
+    out.Fixed(u" FROM "sv);
     out.Part(relation_.get());
     if (conditions_.Count() > 0) {
-        out.Fixed(u" WHERE ");
+        out.Fixed(u" WHERE "sv);
         out.List(&conditions_, u" AND ", ItemRule::Condition);
     }
     if (clauses_) {
         DescribeClauses(out);
     }
     if (aliased) {
-        out.Fixed(u") ");
+        out.Fixed(u") "sv);
         out.Alias(alias_);
     }
 }
@@ -159,11 +180,11 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
 void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
     const Clauses& clauses = *clauses_;
     if (clauses.groupBy) {
-        out.Fixed(u" GROUP BY ");
+        out.Fixed(u" GROUP BY "sv);
         out.List(clauses.groupBy.get(), u", ", ItemRule::Condition);
     }
     if (clauses.having) {
-        out.Fixed(u" HAVING ");
+        out.Fixed(u" HAVING "sv);
         out.Part(clauses.having.get());
     }
     if (clauses.orderBy) {
@@ -175,17 +196,17 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
                 u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
                 u"Offset: SQL Server refuses it");
         }
-        out.Fixed(u" ORDER BY ");
+        out.Fixed(u" ORDER BY "sv);
         out.List(clauses.orderBy.get(), u", ", ItemRule::Condition);
     }
     if (!clauses.skip.IsEmpty()) {
-        out.Fixed(u" OFFSET ");
+        out.Fixed(u" OFFSET "sv);
         out.Literal(clauses.skip);
-        out.Fixed(u" ROWS");
+        out.Fixed(u" ROWS"sv);
         if (!clauses.fetch.IsEmpty()) {
-            out.Fixed(u" FETCH NEXT ");
+            out.Fixed(u" FETCH NEXT "sv);
             out.Literal(clauses.fetch);
-            out.Fixed(u" ROWS ONLY");
+            out.Fixed(u" ROWS ONLY"sv);
         }
     }
 }
@@ -199,7 +220,7 @@ void SqlQueryImpl::AddOrderBy(Ref<ValueList> items) {
     if (items->Count() == 0) {
         throw InvalidCallError(u"OrderBy needs at least one field or ordering");
     }
-    CheckItems(*items, true, u"OrderBy takes fields, function calls and their Asc or Desc");
+    CheckItems(*items, true, kOrderByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.orderBy, std::move(items), clauses.replaced);
 }
@@ -208,7 +229,7 @@ void SqlQueryImpl::AddGroupBy(Ref<ValueList> items) {
     if (items->Count() == 0) {
         throw InvalidCallError(u"GroupBy needs at least one field");
     }
-    CheckItems(*items, false, u"GroupBy takes fields and function calls");
+    CheckItems(*items, false, kGroupByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.groupBy, std::move(items), clauses.replaced);
 }
