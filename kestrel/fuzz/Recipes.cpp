@@ -23,7 +23,11 @@ Outcome Inside(const Ref<SqlElement>& element) {
     if (knownRecipes != nullptr) {
         const auto recipe = knownRecipes->find(element.get());
         if (recipe != knownRecipes->end() && OrderedWithoutLimit(recipe->second)) {
-            return Outcome::Raised(InvalidCallError::kNumber, Text(kNestedOrderBy));
+            // Refused once the query's text before its ORDER BY is described: an error of a
+            // part of it may come first, as the writer defers.
+            return Rendered(element).IsError()
+                       ? Outcome::SomeError()
+                       : Outcome::Raised(InvalidCallError::kNumber, Text(kNestedOrderBy));
         }
     }
     return Rendered(element);
