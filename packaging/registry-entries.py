@@ -92,13 +92,17 @@ def registry_values(idl_dir, platform):
     # path) and the extension library (resource 2, the DLL's path then "\2").
     library_id, version, values, interface_values = library_values(
         main, shared + main, guids, platform, dll, folder)
-    _, _, extension_values, extension_interfaces = library_values(
+    extension_id, extension_version, extension_values, extension_interfaces = library_values(
         extensions, extensions, guids, platform, dll + "\\2", folder)
     values += interface_values + extension_values + extension_interfaces
     interface_values = interface_values + extension_interfaces
 
-    # Every class in this DLL, and the ProgIDs of the one a client creates.
-    for _, name, _, clsid in classes:
+    # Every class in this DLL, each naming the library it is declared in (Kestrel's, then any
+    # the extension library declares), and the ProgIDs of the one a client creates.
+    declared = [(c, library_id, version) for c in classes] + [
+        (c, extension_id, extension_version)
+        for c in declarations(extensions, guids) if c[0] == "coclass"]
+    for (_, name, _, clsid), library_id, version in declared:
         key = rf"CLSID\{clsid}"
         values += [
             (key, None, name),

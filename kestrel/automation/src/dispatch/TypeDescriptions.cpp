@@ -176,7 +176,7 @@ void AddMembers(ITypeInfo* interfaceInfo, const IID& interfaceId, ClassDescripti
     }
 }
 
-ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass) {
+ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass, const GUID& libraryId) {
     ClassDescription described;
     Bstr name;
     Check(coclass->GetDocumentation(MEMBERID_NIL, name.Put(), nullptr, nullptr, nullptr));
@@ -201,7 +201,16 @@ ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass) {
         AddMembers(vtableView.Get(), implementedAttributes->guid, described);
     }
     described.typeInfo = coclass.Detach();
+    described.libraryId = libraryId;
     return described;
+}
+
+GUID LibraryId(ITypeLib* library) {
+    TLIBATTR* attributes = nullptr;
+    Check(library->GetLibAttr(&attributes));
+    const GUID id = attributes->guid;
+    library->ReleaseTLibAttr(attributes);
+    return id;
 }
 
 // The dual interface's vtable view.
@@ -251,16 +260,21 @@ Library LoadLibraryDescription() {
     Check(LoadTypeLibEx(path, REGKIND_NONE, typeLibrary.Put()));
     Check(LoadTypeLibEx(ExtensionLibraryPath().c_str(), REGKIND_NONE, extensionLibrary.Put()));
     Library library;
-    UINT count = typeLibrary->GetTypeInfoCount();
-    for (UINT index = 0; index < count; ++index) {
-        TYPEKIND kind;
-        if (FAILED(typeLibrary->GetTypeInfoType(index, &kind)) || kind != TKIND_COCLASS) {
-            continue;
+    // Kestrel's classes, each with the extension interfaces of its spec interfaces; then any
+    // class the extension library declares itself (an object added since the spec).
+    for (ITypeLib* declaring : {typeLibrary.Get(), extensionLibrary.Get()}) {
+        const GUID libraryId = LibraryId(declaring);
+        UINT count = declaring->GetTypeInfoCount();
+        for (UINT index = 0; index < count; ++index) {
+            TYPEKIND kind;
+            if (FAILED(declaring->GetTypeInfoType(index, &kind)) || kind != TKIND_COCLASS) {
+                continue;
+            }
+            ComPtr<ITypeInfo> coclass;
+            Check(declaring->GetTypeInfo(index, coclass.Put()));
+            library.classes.push_back(DescribeCoclass(std::move(coclass), libraryId));
+            AddExtensions(extensionLibrary.Get(), library.classes.back());
         }
-        ComPtr<ITypeInfo> coclass;
-        Check(typeLibrary->GetTypeInfo(index, coclass.Put()));
-        library.classes.push_back(DescribeCoclass(std::move(coclass)));
-        AddExtensions(extensionLibrary.Get(), library.classes.back());
     }
     library.typeLibrary = typeLibrary.Detach();
     library.extensionLibrary = extensionLibrary.Detach();

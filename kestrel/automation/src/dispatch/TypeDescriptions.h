@@ -77,6 +77,9 @@ struct ClassDescription {
     NameIndex names;
     ITypeInfo* typeInfo = nullptr;  // the coclass, which names the class for TypeName
     bool creatable = false;
+    // The type library the class is declared in: Kestrel's, or the extension library for a class
+    // added since (whose interfaces are all the extension library's).
+    GUID libraryId = GUID_NULL;
 
     const MemberDescription* Member(DISPID id) const;
     bool Implements(REFIID iid) const;
@@ -92,7 +95,7 @@ ITypeLib* ExtensionTypeLibrary();
 // The path that loads and registers it: this DLL's, then "\2".
 std::wstring ExtensionLibraryPath();
 
-// Every class of the type library, in its order.
+// Every class of Kestrel's type library, in its order, then every class of the extension library.
 const std::vector<ClassDescription>& AllClasses();
 
 // The class of that name, or null when the type library has none (a private class).

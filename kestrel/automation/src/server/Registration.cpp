@@ -332,8 +332,9 @@ HRESULT RegisterServer() {
         if (FAILED(hr)) {
             return hr;
         }
-        const std::wstring libraryId = GuidText(attributes.guid);
         for (const auto& described : AllClasses()) {
+            // Each class names the library it is declared in.
+            const std::wstring libraryId = GuidText(described.libraryId);
             for (const auto& value : ClassValues(described, path, libraryId)) {
                 hr = registration.Write(value);
                 if (FAILED(hr)) {
