@@ -36,7 +36,7 @@ int main() {
     auto recent = SQL->Table(u"Recent")->Select({u"Id"});
     print(archive->Intersect(recent));
     print(archive->Except(recent));
-    print(o->Where(o->Field(u"Id")->In({Value(ValueArray{1, 2, 3})})));
+    print(o->Where(o->Field(u"Id")->InArray(ValueArray{1, 2, 3})));
     auto page = c->OrderBy({c->Field(u"Id")})->Offset(0, 5)->As(u"page");
     print(page->Select({page->Field(u"Id")}));
     print(c->Where(SQL->Exists(o->Top(1)->OrderBy({o->Field(u"Id")}))));

@@ -460,8 +460,8 @@ class Interpreter {
 
     static constexpr std::array kRelations = {Kind::Table, Kind::Query, Kind::Join, Kind::Union};
     static constexpr std::array kFields = {Kind::Field, Kind::Function, Kind::Concat};
-    static constexpr std::array kConditions = {Kind::And,     Kind::Or,  Kind::Compare, Kind::In,
-                                               Kind::Not,     Kind::Exists, Kind::Between};
+    static constexpr std::array kConditions = {Kind::And, Kind::Or,     Kind::Compare, Kind::In,
+                                               Kind::Not, Kind::Exists, Kind::Between};
     static constexpr std::array kOrderings = {Kind::Ordering};
     static constexpr std::array kJoinBuilders = {Kind::JoinBuilder};
 
@@ -739,39 +739,44 @@ class Interpreter {
             Recipe recipe{Kind::In};
             recipe.flag = input_.ConsumeBool();
             recipe.parts = {Value(left)};
-            // An array among the items is expanded into the list (the extension, issue 24).
-            std::optional<Outcome> expected;
-            for (const Value& item : items.Elements()) {
-                if (!item.IsArray()) {
-                    recipe.items.push_back(item);
-                    continue;
-                }
-                const ValueArray& array = item.ArrayValue();
-                if (array.Bounds().size() != 1) {
-                    expected = Outcome::Raised(5, u"In and NotIn expand a one-dimensional array only");
-                    break;
-                }
-                for (const Value& element : array.Elements()) {
-                    if (element.IsArray()) {
-                        expected = Outcome::Raised(
-                            5, u"In and NotIn expand an array of values and elements only");
-                        break;
-                    }
-                    recipe.items.push_back(element);
-                }
-                if (expected) {
-                    break;
-                }
-            }
+            recipe.items = items.Elements();
             const auto field = As<SqlField>(left);
-            Ref<SqlCondition> made;
-            const auto refusal = Refusal(
-                [&] { made = recipe.flag ? field->NotIn(items) : field->In(items); });
-            ExpectRefusal("In expands one-dimensional arrays of values and elements", refusal,
-                          expected);
-            if (made) {
-                Keep(made, std::move(recipe));
-            }
+            Keep(recipe.flag ? field->NotIn(items) : field->In(items), std::move(recipe));
+        }
+    }
+
+    // InArray or NotInArray over an array of any shape or any other value: the elements of a
+    // one-dimensional array of values and elements are the IN list; anything else is refused.
+    void CompareWithArray() {
+        const auto left = Made(kFields);
+        if (!left) {
+            return;
+        }
+        const Value values = input_.ConsumeBool() ? Value(ArrayValue(1)) : AnyValue();
+        Recipe recipe{Kind::In};
+        recipe.flag = input_.ConsumeBool();
+        recipe.parts = {Value(left)};
+        std::optional<Outcome> expected;
+        if (values.IsArray() && values.ArrayValue().Bounds().size() == 1) {
+            recipe.items = values.ArrayValue().Elements();
+        }
+        bool nested = false;
+        for (const Value& item : recipe.items) {
+            nested = nested || item.IsArray();
+        }
+        if (!values.IsArray() || values.ArrayValue().Bounds().size() != 1 || nested) {
+            expected = Outcome::Raised(5, Text(recipe.flag ? u"NotInArray" : u"InArray") +
+                                              u" takes a one-dimensional array of values and "
+                                              u"elements");
+        }
+        const auto field = As<SqlField>(left);
+        Ref<SqlCondition> made;
+        const auto refusal = Refusal(
+            [&] { made = recipe.flag ? field->NotInArray(values) : field->InArray(values); });
+        ExpectRefusal("InArray takes one-dimensional arrays of values and elements only", refusal,
+                      expected);
+        if (made) {
+            Keep(made, std::move(recipe));
         }
     }
 
@@ -973,7 +978,7 @@ class Interpreter {
     // --- the query vocabulary (issue 24) --------------------------------------------------
 
     void Vocabulary() {
-        switch (input_.ConsumeIntegralInRange(0, 9)) {
+        switch (input_.ConsumeIntegralInRange(0, 10)) {
             case 0:
             case 1:
                 ClauseItems(input_.ConsumeBool());
@@ -987,9 +992,9 @@ class Interpreter {
                 recipe.parts = {condition ? Value(condition) : Value(nullptr)};
                 Ref<SqlCondition> made;
                 const auto refusal = Refusal([&] { made = sql_->Not(condition); });
-                ExpectRefusal("Not refuses Nothing", refusal,
-                              condition ? std::nullopt
-                                        : std::optional(Outcome::Raised(91, std::nullopt)));
+                ExpectRefusal(
+                    "Not refuses Nothing", refusal,
+                    condition ? std::nullopt : std::optional(Outcome::Raised(91, std::nullopt)));
                 if (made) {
                     Keep(made, std::move(recipe));
                 }
@@ -1002,9 +1007,9 @@ class Interpreter {
                 recipe.flag = relation && relation->GetKind() == kestrel::Kind::Query;
                 Ref<SqlCondition> made;
                 const auto refusal = Refusal([&] { made = sql_->Exists(relation); });
-                ExpectRefusal("Exists refuses Nothing", refusal,
-                              relation ? std::nullopt
-                                       : std::optional(Outcome::Raised(91, std::nullopt)));
+                ExpectRefusal(
+                    "Exists refuses Nothing", refusal,
+                    relation ? std::nullopt : std::optional(Outcome::Raised(91, std::nullopt)));
                 if (made) {
                     Keep(made, std::move(recipe));
                 }
@@ -1071,9 +1076,9 @@ class Interpreter {
                 if (style == 3) {
                     Ref<SqlRelation> made;
                     const auto refusal = Refusal([&] { made = self->CrossJoin(right); });
-                    ExpectRefusal("CrossJoin refuses Nothing", refusal,
-                                  right ? std::nullopt
-                                        : std::optional(Outcome::Raised(91, std::nullopt)));
+                    ExpectRefusal(
+                        "CrossJoin refuses Nothing", refusal,
+                        right ? std::nullopt : std::optional(Outcome::Raised(91, std::nullopt)));
                     if (made) {
                         Keep(made, std::move(recipe));
                     }
@@ -1083,6 +1088,9 @@ class Interpreter {
                 }
                 break;
             }
+            case 9:
+                CompareWithArray();
+                break;
             default: {
                 if (const auto source = RelationSource()) {
                     const auto other = Operand<SqlRelation>();
@@ -1236,8 +1244,8 @@ class Interpreter {
             return Value::Long(static_cast<std::int32_t>(number));
         };
         const auto refusedCount = [](const Text& clause) {
-            return Outcome::Raised(
-                5, clause + u" takes a whole number of rows from 0 to 2147483647");
+            return Outcome::Raised(5,
+                                   clause + u" takes a whole number of rows from 0 to 2147483647");
         };
         std::optional<Outcome> expected;
         Ref<SqlRelation> made;
@@ -1288,8 +1296,8 @@ class Interpreter {
                 const Value skip = count();
                 const Value fetch = input_.ConsumeBool() ? Value() : count();
                 const auto skipped = rows(skip, u"Offset");
-                const auto fetched = fetch.IsEmpty() ? std::optional<Value>(Value())
-                                                     : rows(fetch, u"Fetch");
+                const auto fetched =
+                    fetch.IsEmpty() ? std::optional<Value>(Value()) : rows(fetch, u"Fetch");
                 if (!isQuery) {
                     // A relation that is no query has no ORDER BY: refused before its counts.
                     expected = Outcome::Raised(5, u"Offset needs an ORDER BY: call OrderBy first");

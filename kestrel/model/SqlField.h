@@ -34,6 +34,12 @@ class SqlField : public SqlElement {
     // value written as its literal.
     Ref<SqlCondition> Between(Value low, Value high);
     Ref<SqlCondition> NotBetween(Value low, Value high);
+    // «field IN (items)», «field NOT IN (items)» from a pick list built at run time: `values` is a
+    // one-dimensional array (any lower bound) of values and elements, each an item of the list; an
+    // empty array matches nothing (InArray) or everything (NotInArray). In and NotIn take their
+    // items one by one: an array among them is one item, refused when the list renders.
+    Ref<SqlCondition> InArray(const Value& values);
+    Ref<SqlCondition> NotInArray(const Value& values);
 
   protected:
     SqlField() noexcept = default;

@@ -1,7 +1,9 @@
 // The extension's operations on every field and relation (issue 24): members of the interfaces
 // that are not virtual, so they work on the library's objects and a client's alike.
+#include "kestrel/expressions/ExpressionsImpl.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/expressions/SqlRange.h"
+#include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlRelation.h"
@@ -32,6 +34,27 @@ Ref<SqlQueryImpl> QueryOf(SqlRelation* relation) {
     return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(query.get()));
 }
 
+// The items of a pick list built at run time, each an item of the IN list: `values` must be a
+// one-dimensional array (any lower bound) of values and elements. `operation` names the caller in
+// the error.
+Ref<ValueList> ArrayItems(const Value& values, std::u16string_view operation) {
+    auto refused = [operation] {
+        return InvalidCallError(Text(operation) +
+                                u" takes a one-dimensional array of values and elements");
+    };
+    if (!values.IsArray() || values.ArrayValue().Bounds().size() != 1) {
+        throw refused();
+    }
+    std::vector<Value> items;
+    for (const Value& element : values.ArrayValue().Elements()) {
+        if (element.IsArray()) {
+            throw refused();
+        }
+        items.push_back(element);
+    }
+    return MakeRef<Collection>(std::move(items));
+}
+
 Ref<SqlRelation> Checked(Ref<SqlRelation> relation) {
     if (!relation) {
         throw ObjectNotSetError();
@@ -55,6 +78,17 @@ Ref<SqlCondition> SqlField::Between(Value low, Value high) {
 
 Ref<SqlCondition> SqlField::NotBetween(Value low, Value high) {
     return MakeRef<SqlRange>(Ref<SqlElement>(this), std::move(low), std::move(high), true);
+}
+
+Ref<SqlCondition> SqlField::InArray(const Value& values) {
+    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::In,
+                                       ArrayItems(values, u"InArray"), EmptyList::MatchesNothing);
+}
+
+Ref<SqlCondition> SqlField::NotInArray(const Value& values) {
+    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::NotIn,
+                                       ArrayItems(values, u"NotInArray"),
+                                       EmptyList::MatchesEverything);
 }
 
 Ref<SqlRelation> SqlRelation::OrderBy(ValueArray items) {

@@ -77,11 +77,11 @@ TEST(ComparisonTest, ComparisonsRenderExactly) {
              return O()->Field(u"CustomerId")->In({5, C()});
          },
          Renders("o.CustomerId IN (5, Customers c)")},
-        {"In(one array) is expanded into the list (the extension, issue 24)",
+        {"In(one array) is one item that fails",
          [] {
              return O()->Field(u"Status")->In({Value(ValueArray{1, 2})});
          },
-         Renders("o.Status IN (1, 2)")},
+         Fails(13, "Type mismatch")},
         {"In(one collection) is one item that fails",
          [] { return O()->Field(u"Status")->In({NewCollection()}); },
          Fails(5, "v must be a value, not an object (got a 'Collection')")},

@@ -109,25 +109,35 @@ TEST(VocabularyTest, TheIssuesRowsRenderExactly) {
              return o->Join(c, 2)->On(On1(o, c));
          },
          Renders("(Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)")},
-        {"Intersect",
-         [] { return C()->Select({u"Id"})->Intersect(O()->Select({u"CustomerId"})); },
+        {"Intersect", [] { return C()->Select({u"Id"})->Intersect(O()->Select({u"CustomerId"})); },
          Renders("((SELECT Id FROM Customers c) INTERSECT (SELECT CustomerId FROM Orders o))")},
         {"Except", [] { return C()->Select({u"Id"})->Except(O()->Select({u"CustomerId"})); },
          Renders("((SELECT Id FROM Customers c) EXCEPT (SELECT CustomerId FROM Orders o))")},
-        {"In(array)", [] { return O()->Field(u"Id")->In({Value(ValueArray{1, 2, 3})}); },
+        {"InArray",
+         [] {
+             return O()->Field(u"Id")->InArray(ValueArray{1, 2, 3});
+         },
          Renders("o.Id IN (1, 2, 3)")},
-        {"NotIn(array)", [] { return O()->Field(u"Id")->NotIn({Value(ValueArray{1, 2, 3})}); },
+        {"NotInArray",
+         [] {
+             return O()->Field(u"Id")->NotInArray(ValueArray{1, 2, 3});
+         },
          Renders("o.Id NOT IN (1, 2, 3)")},
-        {"In(empty array)", [] { return O()->Field(u"Id")->In({Value(ValueArray{})}); },
+        {"InArray(empty array)", [] { return O()->Field(u"Id")->InArray(ValueArray{}); },
          Renders("1 = 0")},
-        {"NotIn(empty array)", [] { return O()->Field(u"Id")->NotIn({Value(ValueArray{})}); },
+        {"NotInArray(empty array)", [] { return O()->Field(u"Id")->NotInArray(ValueArray{}); },
          Renders("1 = 1")},
-        {"In(values and an array)",
+        {"InArray of values and elements, lower bound 5",
          [] {
              auto o = O();
-             return o->Field(u"Id")->In({0, Value(ValueArray{1, Value(o->Field(u"X"))})});
+             return o->Field(u"Id")->InArray(ValueArray({1, Value(o->Field(u"X"))}, u"Variant", 5));
          },
-         Renders("o.Id IN (0, 1, o.X)")},
+         Renders("o.Id IN (1, o.X)")},
+        {"In(an array) stays one item, refused when it renders",
+         [] {
+             return O()->Field(u"Id")->NotIn({Value(ValueArray{1, 2})});
+         },
+         Fails(13, "Type mismatch")},
     });
 }
 
@@ -187,8 +197,9 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
          [] {
              auto o = O();
              auto c = C();
-             return Ref<Object>(o->Field(u"CustomerId")
-                                    ->In({c->Select({c->Field(u"Id")})->OrderBy({c->Field(u"Id")})}));
+             return Ref<Object>(
+                 o->Field(u"CustomerId")
+                     ->In({c->Select({c->Field(u"Id")})->OrderBy({c->Field(u"Id")})}));
          },
          "ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: "
          "SQL Server refuses it"},
@@ -239,18 +250,30 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
          "OrderBy takes fields, function calls and their Asc or Desc"},
         {"OrderBy a text", [] { return Ref<Object>(O()->OrderBy({u"Id"})); },
          "OrderBy takes fields, function calls and their Asc or Desc"},
-        {"GroupBy an ordering", [] { return Ref<Object>(O()->GroupBy({O()->Field(u"Id")->Desc()})); },
+        {"GroupBy an ordering",
+         [] { return Ref<Object>(O()->GroupBy({O()->Field(u"Id")->Desc()})); },
          "GroupBy takes fields and function calls"},
         {"GroupBy Nothing", [] { return Ref<Object>(O()->GroupBy({nullptr})); },
          "GroupBy takes fields and function calls"},
-        {"Between a relation", [] { return Ref<Object>(O()->Field(u"Id")->Between(Value(O()), 1)); },
+        {"Between a relation",
+         [] { return Ref<Object>(O()->Field(u"Id")->Between(Value(O()), 1)); },
          "Between takes values, fields and expressions, not relations"},
-        {"In a two-dimensional array",
+        {"InArray of a value", [] { return Ref<Object>(O()->Field(u"Id")->InArray(7)); },
+         "InArray takes a one-dimensional array of values and elements"},
+        {"NotInArray of a field",
+         [] { return Ref<Object>(O()->Field(u"Id")->NotInArray(Value(O()->Field(u"X")))); },
+         "NotInArray takes a one-dimensional array of values and elements"},
+        {"InArray of a two-dimensional array",
          [] {
              ValueArray two(u"Variant", {{0, 1}, {0, 1}}, {Value(1)});
-             return Ref<Object>(O()->Field(u"Id")->In({Value(std::move(two))}));
+             return Ref<Object>(O()->Field(u"Id")->InArray(Value(std::move(two))));
          },
-         "In and NotIn expand a one-dimensional array only"},
+         "InArray takes a one-dimensional array of values and elements"},
+        {"InArray of an array holding an array",
+         [] {
+             return Ref<Object>(O()->Field(u"Id")->InArray(ValueArray{1, Value(ValueArray{2})}));
+         },
+         "InArray takes a one-dimensional array of values and elements"},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.name);

@@ -517,6 +517,29 @@ void Extensions(_SQLStatic* sql) {
     fieldVocabulary->Between(Long(10), Long(20), between.Put());
     tally.Equal(SqlOf(between.Get()), std::wstring(L"o.CustomerId BETWEEN 10 AND 20"),
                 "early-bound Between");
+    SAFEARRAYBOUND fromOne{2, 1};
+    SAFEARRAY* pick = SafeArrayCreate(VT_I4, 1, &fromOne);
+    for (LONG index : {1L, 2L}) {
+        LONG value = index * 10;
+        SafeArrayPutElement(pick, &index, &value);
+    }
+    VARIANT pickList;
+    VariantInit(&pickList);
+    V_VT(&pickList) = VT_ARRAY | VT_I4;
+    V_ARRAY(&pickList) = pick;
+    ComPtr<IDispatch> picked;
+    fieldVocabulary->InArray(pickList, picked.Put());
+    VariantClear(&pickList);
+    tally.Equal(SqlOf(picked.Get()), std::wstring(L"o.CustomerId IN (10, 20)"),
+                "early-bound InArray of a Long array from 1");
+    ComPtr<IDispatch> notPicked;
+    HRESULT refusedHr = fieldVocabulary->NotInArray(Long(7), notPicked.Put());
+    ErrorSeen arrayError = LastError();
+    tally.Equal(refusedHr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "NotInArray of a value raises 5");
+    tally.Equal(arrayError.description,
+                std::wstring(L"NotInArray takes a one-dimensional array of values and elements"),
+                "NotInArray of a value: description");
     ComPtr<SqlRelationVocabulary> relationVocabulary;
     tally.Expect(SUCCEEDED(orders->QueryInterface(IID_SqlRelationVocabulary,
                                                   relationVocabulary.PutVoid())),

@@ -126,6 +126,8 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_Desc(IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE Between(VARIANT low, VARIANT high, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE NotBetween(VARIANT low, VARIANT high, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE InArray(VARIANT values, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE NotInArray(VARIANT values, IDispatch** result) override;
     // SqlRelationVocabulary
     HRESULT STDMETHODCALLTYPE OrderBy(SAFEARRAY** items, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE GroupBy(SAFEARRAY** items, IDispatch** result) override;

@@ -3,6 +3,7 @@
 // of ours, handed out as its identity.
 #include "ComError.h"
 #include "ComObject.h"
+#include "ScriptArray.h"
 #include "VariantArguments.h"
 #include "VariantConversion.h"
 #include "kestrel/entry/SQLStatic.h"
@@ -57,6 +58,18 @@ HRESULT ComObject::NotBetween(VARIANT low, VARIANT high, IDispatch** result) {
     });
 }
 
+HRESULT ComObject::InArray(VARIANT values, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(CoreAs<kestrel::SqlField>()->InArray(ArrayArgument(values)), result);
+    });
+}
+
+HRESULT ComObject::NotInArray(VARIANT values, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(CoreAs<kestrel::SqlField>()->NotInArray(ArrayArgument(values)), result);
+    });
+}
+
 HRESULT ComObject::OrderBy(SAFEARRAY** items, IDispatch** result) {
     return GuardedResult(result, [&] {
         auto relation = CoreAs<kestrel::SqlRelation>();
@@ -103,32 +116,28 @@ HRESULT ComObject::Offset(VARIANT skip, VARIANT fetch, IDispatch** result) {
 HRESULT ComObject::RightJoin(IDispatch* right, IDispatch** result) {
     return GuardedResult(result, [&] {
         SetDispatchResult(
-            CoreAs<kestrel::SqlRelation>()->RightJoin(CoreOf<kestrel::SqlRelation>(right)),
-            result);
+            CoreAs<kestrel::SqlRelation>()->RightJoin(CoreOf<kestrel::SqlRelation>(right)), result);
     });
 }
 
 HRESULT ComObject::FullJoin(IDispatch* right, IDispatch** result) {
     return GuardedResult(result, [&] {
         SetDispatchResult(
-            CoreAs<kestrel::SqlRelation>()->FullJoin(CoreOf<kestrel::SqlRelation>(right)),
-            result);
+            CoreAs<kestrel::SqlRelation>()->FullJoin(CoreOf<kestrel::SqlRelation>(right)), result);
     });
 }
 
 HRESULT ComObject::CrossJoin(IDispatch* right, IDispatch** result) {
     return GuardedResult(result, [&] {
         SetDispatchResult(
-            CoreAs<kestrel::SqlRelation>()->CrossJoin(CoreOf<kestrel::SqlRelation>(right)),
-            result);
+            CoreAs<kestrel::SqlRelation>()->CrossJoin(CoreOf<kestrel::SqlRelation>(right)), result);
     });
 }
 
 HRESULT ComObject::Intersect(IDispatch* other, IDispatch** result) {
     return GuardedResult(result, [&] {
         SetDispatchResult(
-            CoreAs<kestrel::SqlRelation>()->Intersect(CoreOf<kestrel::SqlRelation>(other)),
-            result);
+            CoreAs<kestrel::SqlRelation>()->Intersect(CoreOf<kestrel::SqlRelation>(other)), result);
     });
 }
 
@@ -144,8 +153,8 @@ HRESULT ComObject::Exists(IDispatch* query, IDispatch** result) {
         if (core_->GetKind() != Kind::SqlStatic) {
             throw TypeMismatchError();
         }
-        SetDispatchResult(
-            StaticRef<SQLStatic>(core_)->Exists(CoreOf<kestrel::SqlRelation>(query)), result);
+        SetDispatchResult(StaticRef<SQLStatic>(core_)->Exists(CoreOf<kestrel::SqlRelation>(query)),
+                          result);
     });
 }
 

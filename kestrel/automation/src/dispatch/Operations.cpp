@@ -270,11 +270,13 @@ const ExtensionOperations kExtensions[] = {
     // Issue 24: the query vocabulary.
     {{&com::IID_SqlFieldVocabulary, &com::IID_SqlField},
      {&com::IID_SqlFieldVocabulary,
-      4,
+      6,
       {kOperation<&com::SqlFieldVocabulary::get_Asc>,
        kOperation<&com::SqlFieldVocabulary::get_Desc>,
        kOperation<&com::SqlFieldVocabulary::Between>,
-       kOperation<&com::SqlFieldVocabulary::NotBetween>}}},
+       kOperation<&com::SqlFieldVocabulary::NotBetween>,
+       kOperation<&com::SqlFieldVocabulary::InArray>,
+       kOperation<&com::SqlFieldVocabulary::NotInArray>}}},
     {{&com::IID_SqlRelationVocabulary, &com::IID_SqlRelation},
      {&com::IID_SqlRelationVocabulary,
       11,
@@ -292,8 +294,7 @@ const ExtensionOperations kExtensions[] = {
     {{&com::IID_SQLStaticVocabulary, &com::IID__SQLStatic},
      {&com::IID_SQLStaticVocabulary,
       2,
-      {kOperation<&com::SQLStaticVocabulary::Exists>,
-       kOperation<&com::SQLStaticVocabulary::Not>}}},
+      {kOperation<&com::SQLStaticVocabulary::Exists>, kOperation<&com::SQLStaticVocabulary::Not>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {

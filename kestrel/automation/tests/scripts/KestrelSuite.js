@@ -278,9 +278,17 @@ run([
         'Except', function() { return a.Except(b).ToSql(); },
         '((SELECT Id FROM Archive) EXCEPT (SELECT Id FROM Current))'
     ],
-    ['In(array)', function() { return o('Id').In([1, 2, 3]).ToSql(); }, 'o.Id IN (1, 2, 3)'],
-    ['NotIn(array)', function() { return o('Id').NotIn([1, 2, 3]).ToSql(); }, 'o.Id NOT IN (1, 2, 3)'],
-    ['In(empty array)', function() { return o('Id').In([]).ToSql(); }, '1 = 0'],
+    ['InArray', function() { return o('Id').InArray([1, 2, 3]).ToSql(); }, 'o.Id IN (1, 2, 3)'],
+    [
+        'NotInArray', function() { return o('Id').NotInArray([1, 'x']).ToSql(); },
+        'o.Id NOT IN (1, \'x\')'
+    ],
+    ['InArray(empty array)', function() { return o('Id').InArray([]).ToSql(); }, '1 = 0'],
+    ['NotInArray(empty array)', function() { return o('Id').NotInArray([]).ToSql(); }, '1 = 1'],
+    [
+        'InArray of a value', function() { return o('Id').InArray(7).ToSql(); }, 5,
+        'InArray takes a one-dimensional array of values and elements'
+    ],
     [
         'Offset without ORDER BY', function() { return o.Offset(1, 1).ToSql(); }, 5,
         'Offset needs an ORDER BY: call OrderBy first'

@@ -180,7 +180,7 @@ got = Empty: got = o.Field("Status").In().ToSql: Expect "1 = 0", "In with nothin
 got = Empty: got = o.Field("Status").NotIn().ToSql: Expect "1 = 1", "NotIn with nothing"
 got = Empty: got = o.Field("Status").In(7).ToSql: Expect "o.Status IN (7)", "In with one"
 got = Empty: got = o.Field("CustomerId").In(c.Select("Id")).ToSql: Expect "o.CustomerId IN SELECT Id FROM Customers c", "In a query"
-got = Empty: got = o.Field("Status").In(Array(1, 2)).ToSql: Expect "o.Status IN (1, 2)", "In one array: expanded (extension, issue 24)"
+got = Empty: got = o.Field("Status").In(Array(1, 2)).ToSql: ExpectError 13, "Type mismatch", "In one array"
 got = Empty: got = o.Field("Status").Eq(SQL).ToSql: ExpectError 5, "Unexpected condition argument of type 'SQLStatic'", "Eq a non-element"
 
 ' Function calls and concatenation
@@ -268,10 +268,14 @@ got = Empty: got = oo.CrossJoin(cc).ToSql: Expect "(Orders o CROSS JOIN Customer
 got = Empty: got = a.Intersect(b).ToSql: Expect "((SELECT Id FROM Archive) INTERSECT (SELECT Id FROM Current))", "Intersect"
 got = Empty: got = a.Except(b).ToSql: Expect "((SELECT Id FROM Archive) EXCEPT (SELECT Id FROM Current))", "Except"
 pick = Array(1, 2, 3)
-got = Empty: got = oo("Id").In(pick).ToSql: Expect "o.Id IN (1, 2, 3)", "In(Array)"
-got = Empty: got = oo("Id").NotIn(pick).ToSql: Expect "o.Id NOT IN (1, 2, 3)", "NotIn(Array)"
-got = Empty: got = oo("Id").In(Array()).ToSql: Expect "1 = 0", "In(empty Array)"
-got = Empty: got = oo("Id").NotIn(Array()).ToSql: Expect "1 = 1", "NotIn(empty Array)"
+got = Empty: got = oo("Id").InArray(pick).ToSql: Expect "o.Id IN (1, 2, 3)", "InArray"
+got = Empty: got = oo("Id").NotInArray(pick).ToSql: Expect "o.Id NOT IN (1, 2, 3)", "NotInArray"
+got = Empty: got = oo("Id").InArray(Array()).ToSql: Expect "1 = 0", "InArray(empty Array)"
+got = Empty: got = oo("Id").NotInArray(Array()).ToSql: Expect "1 = 1", "NotInArray(empty Array)"
+got = Empty: got = oo("Id").In(pick).ToSql: ExpectError 13, "Type mismatch", "In(Array) stays one item"
+got = Empty: got = oo("Id").InArray(7).ToSql: ExpectError 5, "InArray takes a one-dimensional array of values and elements", "InArray of a value"
+Dim grid(1, 1)
+got = Empty: got = oo("Id").NotInArray(grid).ToSql: ExpectError 5, "NotInArray takes a one-dimensional array of values and elements", "NotInArray of a two-dimensional array"
 Set q = SQL.Table("Orders").As("o").Select(oo("Id"))
 ExpectTrue q.OrderBy(oo("Id")) Is q, "OrderBy on a query changes it in place and returns it"
 ExpectTrue Not (oo.OrderBy(oo("Id")) Is oo), "OrderBy on a table makes a new query"
