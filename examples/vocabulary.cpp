@@ -1,4 +1,4 @@
-// The query vocabulary of the extension (issue 24): ORDER BY, GROUP BY and HAVING, DISTINCT, TOP,
+// The query vocabulary of the extension: ORDER BY, GROUP BY and HAVING, DISTINCT, TOP,
 // paging, EXISTS, NOT, BETWEEN, the RIGHT, FULL and CROSS joins, INTERSECT and EXCEPT, and IN
 // from an array. Every line it prints is a statement SQL Server accepts.
 #include <iostream>

@@ -69,7 +69,7 @@ nice node bench/peers/typical.mjs >"$results/peers.json"
 
 echo "=== callgrind and memory ===" >&2
 counts "$bin/kestrel_core_count" after >"$results/counts.txt"
-# The typical statement with GROUP BY and ORDER BY (issue 24): only this core has them.
+# The typical statement with GROUP BY and ORDER BY (the query vocabulary): only this core has them.
 echo "after ordered $(instructions "$bin/kestrel_core_count" 10 110 ordered)" >>"$results/counts.txt"
 nice valgrind --tool=callgrind --callgrind-out-file="$results/typical.callgrind" \
     "$bin/kestrel_core_count" typical 1000 >/dev/null 2>&1

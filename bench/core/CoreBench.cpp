@@ -43,7 +43,7 @@ void TypicalCopyOutput(benchmark::State& state) {
 BENCHMARK(TypicalCopyOutput);
 
 #ifdef KESTREL_BENCH_VOCABULARY
-// The typical statement, and the same with GROUP BY and ORDER BY (issue 24), each
+// The typical statement, and the same with GROUP BY and ORDER BY (the query vocabulary), each
 // per node of the library it is built of: the new clauses must cost no more a node.
 void TypicalPerNode(benchmark::State& state) {
     for (auto _ : state) {

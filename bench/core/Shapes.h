@@ -19,11 +19,11 @@ using Element = std::shared_ptr<SqlElement>;
 // WHERE c.Country = 'NL' AND o.Status IN ('open', 'held')
 Element TypicalStatement();
 
-// Whether the core has the query vocabulary of issue 24 (ORDER BY, GROUP BY, ...): the earlier
+// Whether the core has the query vocabulary (ORDER BY, GROUP BY, ...): the earlier
 // revision of --baseline has not.
 #if __has_include("kestrel/expressions/SqlOrdering.h")
 #define KESTREL_BENCH_VOCABULARY 1
-// The typical statement with a GROUP BY and an ORDER BY (issue 24):
+// The typical statement with a GROUP BY and an ORDER BY (the query vocabulary):
 // SELECT o.Id, c.Name FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)
 // WHERE c.Country = 'NL' AND o.Status IN ('open', 'held') GROUP BY o.Id, c.Name
 // ORDER BY c.Name DESC, o.Id

@@ -120,7 +120,7 @@ goals = [
      f"{fresh['peak'] / fresh['held']:.2f}× ({fresh['peak']:.0f} bytes)",
      met(fresh["peak"] <= 1.5 * fresh["held"])),
 ]
-# The typical statement with GROUP BY and ORDER BY (issue 24) per node against the typical statement per node: the nodes
+# The typical statement with GROUP BY and ORDER BY (the query vocabulary) per node against the typical statement per node: the nodes
 # each is built of, as bench/core/Shapes.h counts them (kTypicalNodes, kOrderedNodes).
 TYPICAL_NODES, ORDERED_NODES = 19, 26
 if "ordered" in after:

@@ -26,7 +26,7 @@ class SQLStatic final : public Object {
     // The concatenation of the arguments, each converted to nvarchar(max).
     Ref<SqlField> Concat(const Value& arguments, bool distinct = false);
 
-    // Extension (issue 24). «EXISTS (query)»: a query is used as it is, any other relation as
+    // The query vocabulary. «EXISTS (query)»: a query is used as it is, any other relation as
     // «SELECT * FROM relation». A missing relation raises ObjectNotSetError.
     Ref<SqlCondition> Exists(Ref<SqlRelation> relation);
     // «NOT (condition)». A missing condition raises ObjectNotSetError.

@@ -25,12 +25,12 @@ struct Recipe {
         In,
         Function,
         Concat,
-        // The query vocabulary (issue 24).
+        // The query vocabulary.
         Not,       // parts: the condition
         Exists,    // parts: the relation; flag: it is a query of the library, used as it is
         Between,   // parts: the field, low, high; flag: NOT BETWEEN
         Ordering,  // parts: the field; flag: DESC
-        Client,  // a client element, a foreign element or a list: only its parts matter
+        Client,    // a client element, a foreign element or a list: only its parts matter
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}

@@ -975,7 +975,7 @@ class Interpreter {
         }
     }
 
-    // --- the query vocabulary (issue 24) --------------------------------------------------
+    // --- the query vocabulary -------------------------------------------------------------
 
     void Vocabulary() {
         switch (input_.ConsumeIntegralInRange(0, 10)) {

@@ -25,9 +25,9 @@ class SqlField : public SqlElement {
     virtual Ref<SqlCondition> In(ValueArray list) = 0;
     virtual Ref<SqlCondition> NotIn(ValueArray list) = 0;
 
-    // The extension (issue 24): not virtual, so the interface's layout stays as the spec fixes
-    // it and a client's field has them too. Each works on this field as an element.
-    // «field ASC», «field DESC»: an item of an ORDER BY.
+    // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
+    // field has them too. Each works on this field as an element. «field ASC», «field DESC»: an
+    // item of an ORDER BY.
     Ref<SqlElement> Asc();
     Ref<SqlElement> Desc();
     // «field BETWEEN low AND high», «field NOT BETWEEN low AND high»; a bound is an element or a

@@ -27,11 +27,11 @@ class SqlRelation : public SqlElement {
     virtual Ref<SqlRelation> Union(Ref<SqlRelation> other) = 0;
     virtual Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) = 0;
 
-    // The extension (issue 24): not virtual, so the interface's layout stays as the spec fixes
-    // it and a client's relation has them too. The clauses change a query of the library in
-    // place and return it, as its Where does; on any other relation they make a new query
-    // «SELECT * FROM relation» and change that. T-SQL's rules are refused with InvalidCallError.
-    // ORDER BY items: fields, function calls, f.Asc(), f.Desc(); the list as Select's.
+    // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
+    // relation has them too. The clauses change a query of the library in place and return it, as
+    // its Where does; on any other relation they make a new query «SELECT * FROM relation» and
+    // change that. T-SQL's rules are refused with InvalidCallError. ORDER BY items: fields,
+    // function calls, f.Asc(), f.Desc(); the list as Select's.
     Ref<SqlRelation> OrderBy(ValueArray items);
     Ref<SqlRelation> GroupBy(ValueArray items);
     // Needs a GROUP BY first.

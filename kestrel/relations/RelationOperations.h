@@ -14,7 +14,7 @@ namespace kestrel {
 // Which rows a union keeps: duplicates removed (UNION) or all of them (UNION ALL).
 enum class UnionKind : std::uint8_t { Distinct, All, Intersect, Except };
 
-// How a join is written: by its SqlJoinTypes value as the spec fixes it (LeftJoin a left join,
+// How a join is written: by its SqlJoinTypes value as it always was (LeftJoin a left join,
 // anything else an inner join), or as one of the extension's joins, which no SqlJoinTypes value
 // reaches.
 enum class JoinStyle : std::uint8_t { ByType, Right, Full, Cross };

@@ -27,8 +27,8 @@ class SqlQueryImpl final : public RelationNode {
     // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
     bool Aliased() const noexcept { return !alias_.empty(); }
 
-    // The extension's clauses, each changing this query in place (issue 24). The rules of
-    // T-SQL's grammar are checked here, or when the text is written where the rule depends on
+    // The extension's clauses, each changing this query in place (the query vocabulary). The rules
+    // of T-SQL's grammar are checked here, or when the text is written where the rule depends on
     // where the query stands; each refusal is an InvalidCallError naming the rule.
     void AddOrderBy(Ref<ValueList> items);
     void AddGroupBy(Ref<ValueList> items);

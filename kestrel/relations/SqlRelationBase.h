@@ -27,7 +27,7 @@ class SqlRelationBase final : public SqlRelation {
     Text Name() override;
     Ref<SqlRelation> As(std::u16string_view alias) override;
 
-    // The relation it serves: what the extension's operations (issue 24) work on.
+    // The relation it serves: what the extension's operations work on.
     const Ref<SqlRelation>& Served() const noexcept { return relation_; }
 
   private:

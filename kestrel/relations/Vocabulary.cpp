@@ -1,5 +1,5 @@
-// The extension's operations on every field and relation (issue 24): members of the interfaces
-// that are not virtual, so they work on the library's objects and a client's alike.
+// The extension's operations on every field and relation (the query vocabulary): members of the
+// interfaces that are not virtual, so they work on the library's objects and a client's alike.
 #include "kestrel/expressions/ExpressionsImpl.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/expressions/SqlRange.h"

@@ -1,5 +1,5 @@
-// The extension's query vocabulary (issue 24): every row of the issue's table with its exact text,
-// the rules of T-SQL each word refuses, and trees 100,000 deep under the new clauses.
+// The extension's query vocabulary: every word with its exact text, the rules of T-SQL each word
+// refuses, and trees 100,000 deep under the new clauses.
 #include <string>
 
 #include "SqlTestSupport.h"
@@ -22,7 +22,7 @@ Raised Raises(const std::function<Ref<Object>()>& call) {
     });
 }
 
-TEST(VocabularyTest, TheIssuesRowsRenderExactly) {
+TEST(VocabularyTest, EveryWordRendersExactly) {
     ExpectCases({
         {"o.OrderBy(o(Total).Desc, o(Id))",
          [] {

@@ -25,7 +25,7 @@ VALID_STATEMENTS = [
     "SELECT o.* FROM dbo.Orders o WHERE 1 = 0 AND o.Qty >= -7",
     "SELECT * FROM T WHERE T.A = 1E+300 "
     "AND T.B IN (-1.5E+39, 99999999999999997748809823456034029568)",
-    # The query vocabulary of the extension (issue 24), as the library writes it.
+    # The query vocabulary of the extension, as the library writes it.
     "SELECT * FROM Orders o ORDER BY o.Total DESC, o.Id",
     "SELECT o.CustomerId FROM Orders o GROUP BY o.CustomerId HAVING COUNT(o.Id) > 5",
     "SELECT DISTINCT o.CustomerId FROM Orders o",

@@ -201,7 +201,7 @@ class Parser:
         self.take_keyword("ASC", "DESC")
 
     def query_term(self):
-        """Whether the term is a query specification with TOP."""
+        """Whether the term is a SELECT with TOP."""
         if self.take_symbol("("):
             self.query_expression()
             self.expect_symbol(")")

@@ -445,7 +445,7 @@ using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
 }  // namespace
 
 // The extension type library (KestrelExtensions): the query vocabulary early-bound through its own
-// interfaces, which every object of the spec interface they extend answers, and late-bound by
+// interfaces, which every object of the original interface they extend answers, and late-bound by
 // name on the same objects.
 void Extensions(_SQLStatic* sql) {
     ComPtr<SQLStaticVocabulary> vocabulary;
@@ -507,9 +507,9 @@ void Extensions(_SQLStatic* sql) {
 
     // A field's and a relation's extension interfaces.
     ComPtr<SqlFieldVocabulary> fieldVocabulary;
-    tally.Expect(
-        SUCCEEDED(ordersCustomerId->QueryInterface(IID_SqlFieldVocabulary, fieldVocabulary.PutVoid())),
-        "a field answers SqlFieldVocabulary");
+    tally.Expect(SUCCEEDED(ordersCustomerId->QueryInterface(IID_SqlFieldVocabulary,
+                                                            fieldVocabulary.PutVoid())),
+                 "a field answers SqlFieldVocabulary");
     ComPtr<IDispatch> descending;
     fieldVocabulary->get_Desc(descending.Put());
     tally.Equal(SqlOf(descending.Get()), std::wstring(L"o.CustomerId DESC"), "early-bound Desc");
@@ -541,9 +541,9 @@ void Extensions(_SQLStatic* sql) {
                 std::wstring(L"NotInArray takes a one-dimensional array of values and elements"),
                 "NotInArray of a value: description");
     ComPtr<SqlRelationVocabulary> relationVocabulary;
-    tally.Expect(SUCCEEDED(orders->QueryInterface(IID_SqlRelationVocabulary,
-                                                  relationVocabulary.PutVoid())),
-                 "a table answers SqlRelationVocabulary");
+    tally.Expect(
+        SUCCEEDED(orders->QueryInterface(IID_SqlRelationVocabulary, relationVocabulary.PutVoid())),
+        "a table answers SqlRelationVocabulary");
     SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, 1);
     LONG first = 0;
     VARIANT item = Object(descending.Get());
@@ -570,7 +570,8 @@ void Extensions(_SQLStatic* sql) {
     ComPtr<IDispatch> refused;
     hr = relationVocabulary->Offset(Long(1), Long(1), refused.Put());
     ErrorSeen error = LastError();
-    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5), "Offset on a table raises 5");
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "Offset on a table raises 5");
     tally.Equal(error.description, std::wstring(L"Offset needs an ORDER BY: call OrderBy first"),
                 "Offset without ORDER BY: description");
     ComPtr<IDispatch> cross;
@@ -580,7 +581,7 @@ void Extensions(_SQLStatic* sql) {
     tally.Equal(LateSql(orders.Get(), L"CrossJoin", {Object(customers.Get())}),
                 std::wstring(L"(Orders o CROSS JOIN Customers c)"), "late-bound CrossJoin");
 
-    // A spec interface is not an extension's: a condition answers none of them.
+    // An original interface is not an extension's: a condition answers none of them.
     ComPtr<SqlFieldVocabulary> notAField;
     tally.Expect(FAILED(isNl->QueryInterface(IID_SqlFieldVocabulary, notAField.PutVoid())),
                  "a condition does not answer SqlFieldVocabulary");

@@ -1,4 +1,4 @@
-// The extension library's interfaces of the COM object (KestrelExtensions.idl, issue 24): the
+// The extension library's interfaces of the COM object (KestrelExtensions.idl): the
 // query vocabulary over the core's operations. Arguments and results are IDispatch: any object
 // of ours, handed out as its identity.
 #include "ComError.h"

@@ -264,10 +264,11 @@ struct ExtensionOperations {
 };
 
 // The extension type library's interfaces (KestrelExtensions.idl), in the order late binding
-// searches them after an object's spec interfaces: each with the spec interface it extends and
+// searches them after an object's original interfaces: each with the original interface it
+// extends and
 // its operations in slot order. Adding an extension interface is one entry here.
 const ExtensionOperations kExtensions[] = {
-    // Issue 24: the query vocabulary.
+    // The query vocabulary.
     {{&com::IID_SqlFieldVocabulary, &com::IID_SqlField},
      {&com::IID_SqlFieldVocabulary,
       6,

@@ -12,7 +12,7 @@ namespace kestrel::automation {
 // or null when the library implements none there.
 Operation FindOperation(REFIID iid, int slot);
 
-// An interface of the extension type library and the spec interface it extends: every class
+// An interface of the extension type library and the original interface it extends: every class
 // that answers `extends` answers it too.
 struct ExtensionInterface {
     const IID* interfaceId;

@@ -139,7 +139,7 @@ std::vector<Text> NamesOf(ITypeInfo* interfaceInfo, const FUNCDESC& desc) {
 }
 
 // Adds the operations of one interface (its vtable view, for the slots) to the class. An
-// extension interface's operation whose name the class already has is left out: the spec's
+// extension interface's operation whose name the class already has is left out: the original
 // names come first.
 void AddMembers(ITypeInfo* interfaceInfo, const IID& interfaceId, ClassDescription& described,
                 bool extension = false) {
@@ -224,13 +224,13 @@ ComPtr<ITypeInfo> VtableView(ComPtr<ITypeInfo> info) {
     return info;
 }
 
-// Adds the extension interfaces that extend one of the class's spec interfaces, in the order of
-// their list, after the spec's.
+// Adds the extension interfaces that extend one of the class's original interfaces, in the
+// order of their list, after the original ones.
 void AddExtensions(ITypeLib* extensions, ClassDescription& described) {
-    const std::size_t specInterfaces = described.interfaces.size();
+    const std::size_t originalInterfaces = described.interfaces.size();
     for (const ExtensionInterface& extension : ExtensionInterfaces()) {
         bool extended = false;
-        for (std::size_t index = 0; index < specInterfaces; ++index) {
+        for (std::size_t index = 0; index < originalInterfaces; ++index) {
             extended = extended || described.interfaces[index] == *extension.extends;
         }
         if (!extended) {
@@ -260,8 +260,8 @@ Library LoadLibraryDescription() {
     Check(LoadTypeLibEx(path, REGKIND_NONE, typeLibrary.Put()));
     Check(LoadTypeLibEx(ExtensionLibraryPath().c_str(), REGKIND_NONE, extensionLibrary.Put()));
     Library library;
-    // Kestrel's classes, each with the extension interfaces of its spec interfaces; then any
-    // class the extension library declares itself (an object added since the spec).
+    // Kestrel's classes, each with the extension interfaces of its original interfaces; then any
+    // class the extension library declares itself (an object added since).
     for (ITypeLib* declaring : {typeLibrary.Get(), extensionLibrary.Get()}) {
         const GUID libraryId = LibraryId(declaring);
         UINT count = declaring->GetTypeInfoCount();

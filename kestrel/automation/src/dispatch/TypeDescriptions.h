@@ -89,7 +89,7 @@ struct ClassDescription {
 ITypeLib* KestrelTypeLibrary();
 
 // The extension type library, KestrelExtensions 1.0 (TYPELIB resource 2 of this DLL): the
-// interfaces added after the spec. Loaded with the other; not AddRef'ed.
+// interfaces added since the original libraries. Loaded with the other; not AddRef'ed.
 inline constexpr int kExtensionLibraryResource = 2;
 ITypeLib* ExtensionTypeLibrary();
 // The path that loads and registers it: this DLL's, then "\2".

@@ -217,7 +217,7 @@ run([
     ]
 ]);
 
-// The query vocabulary of the extension (issue 24): late-bound by name on the existing objects.
+// The query vocabulary of the extension: late-bound by name on the existing objects.
 // JScript reads a member without arguments as a property (f.Desc, q.Distinct) or calls it.
 var notRule = 'ORDER BY in a subquery, derived table, IN list or set operation needs TOP or ' +
     'Offset: SQL Server refuses it';

@@ -246,7 +246,7 @@ got = Empty: got = o.Join(c, 3000000000).On(on1).ToSql: ExpectError 6, "Overflow
 got = Empty: got = SQL.Table(Null).ToSql: ExpectError 94, "Invalid use of Null", "Null as a name"
 got = Empty: got = t.NoSuchMember: x = Err.Number: Err.Clear: ExpectTrue x = 438, "unknown member"
 
-' The query vocabulary of the extension (issue 24): late-bound by name on the existing objects
+' The query vocabulary of the extension: late-bound by name on the existing objects
 Dim oo, cc, pick
 Set oo = SQL.Table("Orders").As("o")
 Set cc = SQL.Table("Customers").As("c")
