@@ -32,44 +32,40 @@ def identifiers(idl_dir):
 
 
 def declarations(text, guids):
-    """(kind, name, attributes, GUID) of each attributed library, interface and coclass."""
+    """(kind, name, attributes, GUID) of each attributed library, interface and coclass: the
+    GUID named by a macro of Identifiers.idl, or written in the IDL itself (the extension
+    library's)."""
     found = []
     pattern = r"\[([^\]]*)\]\s*(library|interface|dispinterface|coclass)\s+(\w+)"
     for attributes, kind, name in re.findall(pattern, text):
-        uuid = re.search(r"uuid\((\w+)\)", attributes)
+        uuid = re.search(r"uuid\(([\w-]+)\)", attributes)
         if uuid:
-            found.append((kind, name, attributes, "{" + guids[uuid.group(1)].upper() + "}"))
+            guid = guids.get(uuid.group(1), uuid.group(1))
+            found.append((kind, name, attributes, "{" + guid.upper() + "}"))
     return found
 
 
-def registry_values(idl_dir, platform):
-    guids = identifiers(idl_dir)
-    main = (idl_dir / "Kestrel.idl").read_text()
-    shared = (idl_dir / "SqlInterfaces.idl").read_text()
-    library = [d for d in declarations(main, guids) if d[0] == "library"][0]
+def library_values(text, interface_text, guids, platform, path, folder):
+    """What registering one type library writes (RegisterTypeLib): the library's keys under
+    TypeLib, and each of its interfaces' keys with the platform's type-library marshaller."""
+    library = [d for d in declarations(text, guids) if d[0] == "library"][0]
     _, _, attributes, library_id = library
     major, minor = re.search(r"version\((\d+)\.(\d+)\)", attributes).groups()
     version = f"{int(major):x}.{int(minor):x}"
     help_text = re.search(r'helpstring\("([^"]*)"\)', attributes).group(1)
     lcid = int(re.search(r"lcid\((\w+)\)", attributes).group(1), 0)
-    interfaces = [d for d in declarations(shared + main, guids)
+    interfaces = [d for d in declarations(interface_text, guids)
                   if d[0] in ("interface", "dispinterface")]
-    classes = [d for d in declarations(main, guids) if d[0] == "coclass"]
-
-    # The folder is written without the trailing backslash that a directory property carries.
-    dll, folder = "[#$(var.DllFile)]", "[$(var.ProgramFilesFolder)]$(var.FolderName)"
-    values, interface_values = [], []  # (key, name or None for the default value, data)
-
-    # What registering the embedded type library writes.
     lib_key = rf"TypeLib\{library_id}\{version}"
-    values += [
+    values = [
         (lib_key, None, help_text),
-        (rf"{lib_key}\{lcid:x}\{platform}", None, dll),
+        (rf"{lib_key}\{lcid:x}\{platform}", None, path),
         # The flags as the platform reports them for a library loaded from its file: none
         # declared, plus "has a disk image" (8).
         (rf"{lib_key}\FLAGS", None, "8"),
         (rf"{lib_key}\HELPDIR", None, folder),
     ]
+    interface_values = []
     for _, name, _, iid in interfaces:
         key = rf"Interface\{iid}"
         interface_values += [
@@ -79,10 +75,34 @@ def registry_values(idl_dir, platform):
             (rf"{key}\TypeLib", None, library_id),
             (rf"{key}\TypeLib", "Version", version),
         ]
-    values += interface_values
+    return library_id, version, values, interface_values
 
-    # Every class in this DLL, and the ProgIDs of the one a client creates.
-    for _, name, _, clsid in classes:
+
+def registry_values(idl_dir, platform):
+    guids = identifiers(idl_dir)
+    main = (idl_dir / "Kestrel.idl").read_text()
+    shared = (idl_dir / "SqlInterfaces.idl").read_text()
+    extensions = (idl_dir / "KestrelExtensions.idl").read_text()
+    classes = [d for d in declarations(main, guids) if d[0] == "coclass"]
+
+    # The folder is written without the trailing backslash that a directory property carries.
+    dll, folder = "[#$(var.DllFile)]", "[$(var.ProgramFilesFolder)]$(var.FolderName)"
+
+    # What registering the embedded type libraries writes: Kestrel's own (resource 1, the DLL's
+    # path) and the extension library (resource 2, the DLL's path then "\2").
+    library_id, version, values, interface_values = library_values(
+        main, shared + main, guids, platform, dll, folder)
+    extension_id, extension_version, extension_values, extension_interfaces = library_values(
+        extensions, extensions, guids, platform, dll + "\\2", folder)
+    values += interface_values + extension_values + extension_interfaces
+    interface_values = interface_values + extension_interfaces
+
+    # Every class in this DLL, each naming the library it is declared in (Kestrel's, then any
+    # the extension library declares), and the ProgIDs of the one a client creates.
+    declared = [(c, library_id, version) for c in classes] + [
+        (c, extension_id, extension_version)
+        for c in declarations(extensions, guids) if c[0] == "coclass"]
+    for (_, name, _, clsid), library_id, version in declared:
         key = rf"CLSID\{clsid}"
         values += [
             (key, None, name),

@@ -42,6 +42,26 @@ void TypicalCopyOutput(benchmark::State& state) {
 }
 BENCHMARK(TypicalCopyOutput);
 
+#ifdef KESTREL_BENCH_VOCABULARY
+// The typical statement, and the same with GROUP BY and ORDER BY (the query vocabulary), each
+// per node of the library it is built of: the new clauses must cost no more a node.
+void TypicalPerNode(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kestrel::bench::TypicalStatement()->ToSql());
+    }
+    PerNode(state, kestrel::bench::kTypicalNodes);
+}
+BENCHMARK(TypicalPerNode);
+
+void OrderedPerNode(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kestrel::bench::OrderedStatement()->ToSql());
+    }
+    PerNode(state, kestrel::bench::kOrderedNodes);
+}
+BENCHMARK(OrderedPerNode);
+#endif
+
 // The floor: the same text appended by hand from its parts, with no library at all.
 void TypicalHandWritten(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 // A plain driver of the benchmark shapes, for figures that need no timing:
 //   kestrel_core_count typical K        build, render and free the typical statement K times
 //   kestrel_core_count render K         render the prebuilt typical statement K times
+//   kestrel_core_count ordered K        build, render and free the typical statement with GROUP BY
+//                                       and ORDER BY K times
 //   kestrel_core_count floor K          write the typical statement's text by hand K times, once
 //                                       its text is checked against the library's
 //   kestrel_core_count <shape> N        build, render and free one tree of N nodes
@@ -97,6 +99,12 @@ int main(int argc, char** argv) {
         for (int i = std::atoi(argv[2]); i > 0; --i) {
             total += statement->ToSql().size();
         }
+#ifdef KESTREL_BENCH_VOCABULARY
+    } else if (mode == "ordered") {
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += kestrel::bench::OrderedStatement()->ToSql().size();
+        }
+#endif
     } else if (mode == "floor") {
         if (!FloorWritesTheLibrarysText()) {
             return 1;

@@ -29,6 +29,21 @@ Element TypicalStatement() {
     return ElementOf(query);
 }
 
+#ifdef KESTREL_BENCH_VOCABULARY
+Element OrderedStatement() {
+    const auto SQL = Singletons().SQL();
+    auto o = SQL->Table(u"Orders")->As(u"o");
+    auto c = SQL->Table(u"Customers")->As(u"c");
+    auto joined = o->Join(c, LeftJoin)->On(o->Field(u"CustomerId")->Eq(c->Field(u"Id")));
+    auto query = joined->Select({o->Field(u"Id"), c->Field(u"Name")});
+    query->Where(
+        c->Field(u"Country")->Eq(u"NL")->And(o->Field(u"Status")->In({u"open", u"held"})));
+    query->GroupBy({o->Field(u"Id"), c->Field(u"Name")});
+    query->OrderBy({c->Field(u"Name")->Desc(), o->Field(u"Id")});
+    return ElementOf(query);
+}
+#endif
+
 Element AndChain(int links) {
     auto a = Singletons().SQL()->Table(u"T")->Field(u"A")->Eq(1);
     auto chain = a;

@@ -19,6 +19,21 @@ using Element = std::shared_ptr<SqlElement>;
 // WHERE c.Country = 'NL' AND o.Status IN ('open', 'held')
 Element TypicalStatement();
 
+// Whether the core has the query vocabulary (ORDER BY, GROUP BY, ...): the earlier
+// revision of --baseline has not.
+#if __has_include("kestrel/expressions/SqlOrdering.h")
+#define KESTREL_BENCH_VOCABULARY 1
+// The typical statement with a GROUP BY and an ORDER BY (the query vocabulary):
+// SELECT o.Id, c.Name FROM (Orders o LEFT JOIN Customers c ON o.CustomerId = c.Id)
+// WHERE c.Country = 'NL' AND o.Status IN ('open', 'held') GROUP BY o.Id, c.Name
+// ORDER BY c.Name DESC, o.Id
+Element OrderedStatement();
+// The number of library objects each statement is built of, counted by hand from the builders
+// in Shapes.cpp: what a per-node figure divides by.
+inline constexpr int kTypicalNodes = 19;
+inline constexpr int kOrderedNodes = 26;
+#endif
+
 // `links` conditions joined by AND, each link one new node over one shared comparison.
 Element AndChain(int links);
 // As AndChain, but each link also makes its own comparison T.A = i (four nodes a link).

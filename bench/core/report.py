@@ -120,6 +120,17 @@ goals = [
      f"{fresh['peak'] / fresh['held']:.2f}× ({fresh['peak']:.0f} bytes)",
      met(fresh["peak"] <= 1.5 * fresh["held"])),
 ]
+# The typical statement with GROUP BY and ORDER BY (the query vocabulary) per node against the typical statement per node: the nodes
+# each is built of, as bench/core/Shapes.h counts them (kTypicalNodes, kOrderedNodes).
+TYPICAL_NODES, ORDERED_NODES = 19, 26
+if "ordered" in after:
+    typical_per_node = after["typical"] / TYPICAL_NODES
+    ordered_per_node = after["ordered"] / ORDERED_NODES
+    goals.append(
+        ("Typical statement with GROUP BY and ORDER BY, instructions per node",
+         "≤ the typical statement's per node",
+         f"{ordered_per_node:,.0f} against {typical_per_node:,.0f}",
+         met(ordered_per_node <= typical_per_node)))
 for shape in ("FreshAndChain", "AndChain"):
     label = shapes[shape]
     instructions = instruction_spread(shape)
@@ -188,6 +199,8 @@ if before:
 
 count_rows = []
 for key, label in [("typical", "typical statement, built, rendered and freed"),
+                   ("ordered", "the typical statement with GROUP BY and ORDER BY, built, "
+                               "rendered and freed"),
                    ("render", "ToSql of the built typical statement"),
                    ("floor", "hand-written floor: the same text appended from its parts"),
                    ("and", "one more link of a shared-comparison AND chain, at 10³"),
@@ -198,11 +211,17 @@ for key, label in [("typical", "typical statement, built, rendered and freed"),
                    ("nested-large", "… at 10⁵"),
                    ("in", "one more IN value, at 10³"),
                    ("in-large", "… at 10⁵")]:
+    if key not in after:
+        continue
     row = [label, f"{after[key]:,}"]
     if before:
-        # The floor is the same code on both sides: no gain to show.
-        gain = "–" if key == "floor" else f"{before[key] / after[key]:.1f}×"
-        row = [label, f"{before[key]:,}", f"{after[key]:,}", gain]
+        # The floor is the same code on both sides: no gain to show; the earlier core may not
+        # have the work at all.
+        if key not in before:
+            row = [label, "–", f"{after[key]:,}", "–"]
+        else:
+            gain = "–" if key == "floor" else f"{before[key] / after[key]:.1f}×"
+            row = [label, f"{before[key]:,}", f"{after[key]:,}", gain]
     count_rows.append(row)
 count_header = ["Work (instructions, callgrind)", "Now"]
 if before:

@@ -3,6 +3,8 @@
 #include "kestrel/entry/SqlUtils.h"
 #include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
+#include "kestrel/expressions/SqlPrefixed.h"
+#include "kestrel/relations/RelationOperations.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/util/Utils.h"
@@ -58,6 +60,23 @@ Ref<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {
     }
     return MakeRef<SqlNamedFunction>(CompactText(u"+"), std::move(operands), FunctionForm::Operator,
                                      QuantifierOf(distinct));
+}
+
+Ref<SqlCondition> SQLStatic::Exists(Ref<SqlRelation> relation) {
+    if (!relation) {
+        throw ObjectNotSetError();
+    }
+    Ref<SqlElement> subquery = relation->GetKind() == Kind::Query
+                                   ? Ref<SqlElement>(std::move(relation))
+                                   : Ref<SqlElement>(RelationOperations::Where(relation, nullptr));
+    return MakeRef<SqlPrefixed>(u"EXISTS ", std::move(subquery), SqlPrefixed::Operand::Subquery);
+}
+
+Ref<SqlCondition> SQLStatic::Not(Ref<SqlCondition> condition) {
+    if (!condition) {
+        throw ObjectNotSetError();
+    }
+    return MakeRef<SqlPrefixed>(u"NOT ", std::move(condition), SqlPrefixed::Operand::Condition);
 }
 
 }  // namespace kestrel

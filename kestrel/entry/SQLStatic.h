@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kestrel/model/Object.h"
+#include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlRelation.h"
@@ -24,6 +25,12 @@ class SQLStatic final : public Object {
     Ref<SqlField> Func(std::u16string_view name, const Value& arguments, bool distinct = false);
     // The concatenation of the arguments, each converted to nvarchar(max).
     Ref<SqlField> Concat(const Value& arguments, bool distinct = false);
+
+    // The query vocabulary. «EXISTS (query)»: a query is used as it is, any other relation as
+    // «SELECT * FROM relation». A missing relation raises ObjectNotSetError.
+    Ref<SqlCondition> Exists(Ref<SqlRelation> relation);
+    // «NOT (condition)». A missing condition raises ObjectNotSetError.
+    Ref<SqlCondition> Not(Ref<SqlCondition> condition);
 };
 
 }  // namespace kestrel

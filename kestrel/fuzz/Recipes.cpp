@@ -1,5 +1,6 @@
 #include "Recipes.h"
 
+#include <array>
 #include <exception>
 #include <functional>
 
@@ -8,6 +9,29 @@
 namespace kestrel::fuzz {
 
 namespace {
+
+const Recipes* knownRecipes = nullptr;
+
+// Whether a query made by `recipe` has an ORDER BY that only its statement's top may hold.
+bool OrderedWithoutLimit(const Recipe& recipe) {
+    return recipe.kind == Recipe::Kind::Query && !recipe.orderBy.empty() && recipe.top.IsEmpty() &&
+           recipe.skip.IsEmpty();
+}
+
+// An element rendered inside another: as on its own, except for an ordered query.
+Outcome Inside(const Ref<SqlElement>& element) {
+    if (knownRecipes != nullptr) {
+        const auto recipe = knownRecipes->find(element.get());
+        if (recipe != knownRecipes->end() && OrderedWithoutLimit(recipe->second)) {
+            // Refused once the query's text before its ORDER BY is described: an error of a
+            // part of it may come first, as the writer defers.
+            return Rendered(element).IsError()
+                       ? Outcome::SomeError()
+                       : Outcome::Raised(InvalidCallError::kNumber, Text(kNestedOrderBy));
+        }
+    }
+    return Rendered(element);
+}
 
 Text JoinList(const std::vector<Text>& texts, const Text& separator) {
     Text joined;
@@ -57,14 +81,14 @@ Outcome PartOutcome(const Value& part) {
         return Outcome::Raised(ObjectNotSetError::kNumber, std::nullopt);
     }
     const auto element = As<SqlElement>(object);
-    return element ? Rendered(element) : Outcome::SomeError();
+    return element ? Inside(element) : Outcome::SomeError();
 }
 
 // An item of an element list: an element renders itself, anything else becomes a literal.
 Outcome ItemOutcome(const Value& item) {
     if (item.IsObject()) {
         if (const auto element = As<SqlElement>(item.ObjectPointer())) {
-            return Rendered(element);
+            return Inside(element);
         }
         return Outcome::Raised(
             InvalidCallError::kNumber,
@@ -134,18 +158,73 @@ Outcome ExpectedField(const Recipe& recipe) {
 Outcome ExpectedQuery(const Recipe& recipe) {
     std::vector<Outcome> parts = Each(recipe.fields, FieldEntryOutcome);
     parts.push_back(PartOutcome(recipe.parts[0]));
-    const std::vector<Outcome> conditions = Each(recipe.conditions, PartOutcome);
-    parts.insert(parts.end(), conditions.begin(), conditions.end());
+    const auto append = [&parts](const std::vector<Outcome>& more) {
+        parts.insert(parts.end(), more.begin(), more.end());
+    };
+    append(Each(recipe.conditions, PartOutcome));
+    append(Each(recipe.groupBy, PartOutcome));
+    append(Each(recipe.having, PartOutcome));
+    // An ORDER BY the grammar refuses here is refused once everything before it is written.
+    // (Which error comes first when a part fails too depends on what the writer deferred.)
+    if (OrderedWithoutLimit(recipe) && !recipe.alias.empty()) {
+        for (const Outcome& part : parts) {
+            if (part.IsError()) {
+                return Outcome::SomeError();
+            }
+            if (part.kind == Outcome::Kind::Unknown) {
+                return Outcome::Unknown();
+            }
+        }
+        return Outcome::Raised(InvalidCallError::kNumber, Text(kNestedOrderBy));
+    }
+    append(Each(recipe.orderBy, PartOutcome));
     const std::size_t fieldCount = recipe.fields.size();
     return Combined(parts, [&](const std::vector<Text>& texts) {
-        const std::vector<Text> fields(texts.begin(), texts.begin() + fieldCount);
-        const std::vector<Text> where(texts.begin() + fieldCount + 1, texts.end());
-        Text statement = u"SELECT " + JoinList(fields, u", ") + u" FROM " + texts[fieldCount];
+        auto next = texts.begin();
+        const auto take = [&next](std::size_t count) {
+            std::vector<Text> taken(next, next + static_cast<std::ptrdiff_t>(count));
+            next += static_cast<std::ptrdiff_t>(count);
+            return taken;
+        };
+        const std::vector<Text> fields = take(fieldCount);
+        const Text source = take(1)[0];
+        const std::vector<Text> where = take(recipe.conditions.size());
+        const std::vector<Text> groupBy = take(recipe.groupBy.size());
+        const std::vector<Text> having = take(recipe.having.size());
+        const std::vector<Text> orderBy = take(recipe.orderBy.size());
+        Text statement = u"SELECT ";
+        if (recipe.distinct) {
+            statement += u"DISTINCT ";
+        }
+        if (!recipe.top.IsEmpty()) {
+            statement += u"TOP (" + LiteralOf(recipe.top).text + u") ";
+        }
+        statement += JoinList(fields, u", ") + u" FROM " + source;
         if (!where.empty()) {
             statement += u" WHERE " + JoinList(where, u" AND ");
         }
+        if (!groupBy.empty()) {
+            statement += u" GROUP BY " + JoinList(groupBy, u", ");
+        }
+        if (!having.empty()) {
+            statement += u" HAVING " + JoinList(having, u" AND ");
+        }
+        if (!orderBy.empty()) {
+            statement += u" ORDER BY " + JoinList(orderBy, u", ");
+        }
+        if (!recipe.skip.IsEmpty()) {
+            statement += u" OFFSET " + LiteralOf(recipe.skip).text + u" ROWS";
+            if (!recipe.fetch.IsEmpty()) {
+                statement += u" FETCH NEXT " + LiteralOf(recipe.fetch).text + u" ROWS ONLY";
+            }
+        }
         return recipe.alias.empty() ? statement : u"(" + statement + u") " + recipe.alias;
     });
+}
+
+// A bound of BETWEEN: an element renders itself, any other value is its literal.
+Outcome BoundOutcome(const Value& bound) {
+    return bound.IsObject() ? PartOutcome(bound) : LiteralOf(bound);
 }
 
 // The arguments of a function as they are now: a kept collection shows what it holds today.
@@ -172,7 +251,7 @@ Outcome ExpectedIn(const Recipe& recipe) {
     }
     Object* first = recipe.items[0].ObjectPointer();
     if (Answers(first, Interface::Relation)) {
-        return Combined({PartOutcome(recipe.parts[0]), Rendered(As<SqlElement>(first))},
+        return Combined({PartOutcome(recipe.parts[0]), Inside(As<SqlElement>(first))},
                         [&](const std::vector<Text>& t) { return t[0] + u" " + op + u" " + t[1]; });
     }
     std::vector<Outcome> parts{PartOutcome(recipe.parts[0])};
@@ -199,6 +278,10 @@ Outcome ExpectedCompare(const Recipe& recipe) {
 }
 
 }  // namespace
+
+void UseRecipes(const Recipes* recipes) {
+    knownRecipes = recipes;
+}
 
 Outcome Rendered(const Ref<SqlElement>& element) {
     try {
@@ -282,12 +365,20 @@ Outcome Expected(const Recipe& recipe) {
         case Recipe::Kind::Query:
             return ExpectedQuery(recipe);
         case Recipe::Kind::Join: {
-            const Text keyword = recipe.joinType == LeftJoin ? u"LEFT JOIN" : u"INNER JOIN";
-            return Combined({PartOutcome(recipe.parts[0]), PartOutcome(recipe.parts[1]),
-                             PartOutcome(recipe.parts[2])},
+            static const std::array<Text, 4> kStyles = {u"", u"RIGHT JOIN", u"FULL JOIN",
+                                                        u"CROSS JOIN"};
+            const Text keyword = recipe.joinStyle != 0 ? kStyles[recipe.joinStyle]
+                                 : recipe.joinType == LeftJoin ? u"LEFT JOIN"
+                                                               : u"INNER JOIN";
+            const bool cross = recipe.joinStyle == 3;
+            std::vector<Outcome> parts{PartOutcome(recipe.parts[0]), PartOutcome(recipe.parts[1])};
+            if (!cross) {
+                parts.push_back(PartOutcome(recipe.parts[2]));
+            }
+            return Combined(parts,
                             [&](const std::vector<Text>& t) {
                                 const Text join = u"(" + t[0] + u" " + keyword + u" " + t[1] +
-                                                  u" ON " + t[2] + u")";
+                                                  (cross ? Text() : u" ON " + t[2]) + u")";
                                 return recipe.alias.empty() ? join
                                                             : u"((SELECT * FROM " + join + u") " +
                                                                   recipe.alias + u")";
@@ -295,7 +386,11 @@ Outcome Expected(const Recipe& recipe) {
         }
         case Recipe::Kind::Union: {
             const Text alias = recipe.alias.empty() ? Text{} : u" " + recipe.alias;
-            return binary(u"((", recipe.flag ? u") UNION ALL (" : u") UNION (", u"))" + alias);
+            const Text op = recipe.setOp == 1   ? u") INTERSECT ("
+                            : recipe.setOp == 2 ? u") EXCEPT ("
+                            : recipe.flag       ? u") UNION ALL ("
+                                                : u") UNION (";
+            return binary(u"((", op, u"))" + alias);
         }
         case Recipe::Kind::And:
             return binary(u"", u" AND ", u"");
@@ -324,6 +419,37 @@ Outcome Expected(const Recipe& recipe) {
                        AliasSuffix(recipe.alias);
             });
         }
+        case Recipe::Kind::Not:
+            return Combined({PartOutcome(recipe.parts[0])},
+                            [](const std::vector<Text>& t) { return u"NOT (" + t[0] + u")"; });
+        case Recipe::Kind::Exists: {
+            if (!recipe.flag) {
+                return Combined({PartOutcome(recipe.parts[0])}, [](const std::vector<Text>& t) {
+                    return u"EXISTS (SELECT * FROM " + t[0] + u")";
+                });
+            }
+            if (knownRecipes != nullptr) {
+                const auto query = knownRecipes->find(recipe.parts[0].ObjectPointer());
+                if (query != knownRecipes->end() && !query->second.alias.empty()) {
+                    return Outcome::Raised(InvalidCallError::kNumber,
+                                           u"EXISTS takes a query without an alias: an aliased "
+                                           u"query is a derived table");
+                }
+            }
+            return Combined({PartOutcome(recipe.parts[0])},
+                            [](const std::vector<Text>& t) { return u"EXISTS (" + t[0] + u")"; });
+        }
+        case Recipe::Kind::Between:
+            return Combined({PartOutcome(recipe.parts[0]), BoundOutcome(recipe.parts[1]),
+                             BoundOutcome(recipe.parts[2])},
+                            [&](const std::vector<Text>& t) {
+                                return t[0] + (recipe.flag ? u" NOT BETWEEN " : u" BETWEEN ") +
+                                       t[1] + u" AND " + t[2];
+                            });
+        case Recipe::Kind::Ordering:
+            return Combined({PartOutcome(recipe.parts[0])}, [&](const std::vector<Text>& t) {
+                return t[0] + (recipe.flag ? u" DESC" : u" ASC");
+            });
         case Recipe::Kind::JoinBuilder:
         case Recipe::Kind::Client:
             break;

@@ -25,7 +25,12 @@ struct Recipe {
         In,
         Function,
         Concat,
-        Client,  // a client element, a foreign element or a list: only its parts matter
+        // The query vocabulary.
+        Not,       // parts: the condition
+        Exists,    // parts: the relation; flag: it is a query of the library, used as it is
+        Between,   // parts: the field, low, high; flag: NOT BETWEEN
+        Ordering,  // parts: the field; flag: DESC
+        Client,    // a client element, a foreign element or a list: only its parts matter
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}
@@ -35,6 +40,16 @@ struct Recipe {
     Text alias;         // as last set
     bool flag = false;  // UNION ALL, DISTINCT, NOT IN
     std::int32_t joinType = 0;
+    int joinStyle = 0;  // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
+    int setOp = 0;      // 0 UNION, 1 INTERSECT, 2 EXCEPT
+    // A query's clauses of the extension.
+    std::vector<Value> groupBy;
+    std::vector<Value> having;
+    std::vector<Value> orderBy;
+    bool distinct = false;
+    Value top;
+    Value skip;
+    Value fetch;
     // Table: none. Field: the relation. Query: the source. Join: left, right, condition.
     // Union, And, Or: left, right. Compare: the left element and the value. In: the left
     // element. Function: the arguments as given. Concat: the arguments as read. Client: what
@@ -68,6 +83,15 @@ using Recipes = std::unordered_map<const Object*, Recipe>;
 // Renders through the library: ToSql's text, or the library error it raised. Anything else
 // thrown is a failure of the run.
 Outcome Rendered(const Ref<SqlElement>& element);
+
+// The recipes the reference writer may look up (a part that is an ordered query renders
+// differently inside a statement than on its own); set by the interpreter.
+void UseRecipes(const Recipes* recipes);
+
+// The refusal of an ORDER BY that is not at a statement's top, without TOP or OFFSET.
+inline constexpr char16_t kNestedOrderBy[] =
+    u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: SQL "
+    u"Server refuses it";
 
 // What an element made by a recipe must render, from what its parts render now.
 Outcome Expected(const Recipe& recipe);

@@ -101,9 +101,12 @@ void CollectObjects(const Value& value, std::vector<const Object*>& objects) {
 class Interpreter {
   public:
     explicit Interpreter(FuzzedDataProvider& input)
-        : input_(input), sql_(MakeRef<Singletons>()->SQL()) {}
+        : input_(input), sql_(MakeRef<Singletons>()->SQL()) {
+        UseRecipes(&recipes_);
+    }
 
     ~Interpreter() {
+        UseRecipes(nullptr);
         // Empty every list, so that a self-containing tree lets go of itself.
         for (const auto& list : lists_) {
             if (auto* collection = dynamic_cast<Collection*>(list.get())) {
@@ -124,7 +127,7 @@ class Interpreter {
 
   private:
     void Step() {
-        switch (input_.ConsumeIntegralInRange(0, 22)) {
+        switch (input_.ConsumeIntegralInRange(0, 24)) {
             case 0: {
                 const Text name = Name();
                 Keep(sql_->Table(name), Recipe{Kind::Table, name});
@@ -188,6 +191,10 @@ class Interpreter {
                 break;
             case 21:
                 slots_[SlotIndex()] = slots_[SlotIndex()];
+                break;
+            case 22:
+            case 23:
+                Vocabulary();
                 break;
             default:
                 BuildChain();
@@ -377,8 +384,10 @@ class Interpreter {
         if (recipe == recipes_.end()) {
             return parts;
         }
-        for (const auto* values : {&recipe->second.parts, &recipe->second.fields,
-                                   &recipe->second.conditions, &recipe->second.items}) {
+        for (const auto* values :
+             {&recipe->second.parts, &recipe->second.fields, &recipe->second.conditions,
+              &recipe->second.items, &recipe->second.groupBy, &recipe->second.having,
+              &recipe->second.orderBy}) {
             for (const Value& value : *values) {
                 CollectObjects(value, parts);
             }
@@ -451,7 +460,9 @@ class Interpreter {
 
     static constexpr std::array kRelations = {Kind::Table, Kind::Query, Kind::Join, Kind::Union};
     static constexpr std::array kFields = {Kind::Field, Kind::Function, Kind::Concat};
-    static constexpr std::array kConditions = {Kind::And, Kind::Or, Kind::Compare, Kind::In};
+    static constexpr std::array kConditions = {Kind::And, Kind::Or,     Kind::Compare, Kind::In,
+                                               Kind::Not, Kind::Exists, Kind::Between};
+    static constexpr std::array kOrderings = {Kind::Ordering};
     static constexpr std::array kJoinBuilders = {Kind::JoinBuilder};
 
     // A relation to build on: the first, from a slot the input picks onwards, that the library
@@ -734,6 +745,41 @@ class Interpreter {
         }
     }
 
+    // InArray or NotInArray over an array of any shape or any other value: the elements of a
+    // one-dimensional array of values and elements are the IN list; anything else is refused.
+    void CompareWithArray() {
+        const auto left = Made(kFields);
+        if (!left) {
+            return;
+        }
+        const Value values = input_.ConsumeBool() ? Value(ArrayValue(1)) : AnyValue();
+        Recipe recipe{Kind::In};
+        recipe.flag = input_.ConsumeBool();
+        recipe.parts = {Value(left)};
+        std::optional<Outcome> expected;
+        if (values.IsArray() && values.ArrayValue().Bounds().size() == 1) {
+            recipe.items = values.ArrayValue().Elements();
+        }
+        bool nested = false;
+        for (const Value& item : recipe.items) {
+            nested = nested || item.IsArray();
+        }
+        if (!values.IsArray() || values.ArrayValue().Bounds().size() != 1 || nested) {
+            expected = Outcome::Raised(5, Text(recipe.flag ? u"NotInArray" : u"InArray") +
+                                              u" takes a one-dimensional array of values and "
+                                              u"elements");
+        }
+        const auto field = As<SqlField>(left);
+        Ref<SqlCondition> made;
+        const auto refusal = Refusal(
+            [&] { made = recipe.flag ? field->NotInArray(values) : field->InArray(values); });
+        ExpectRefusal("InArray takes one-dimensional arrays of values and elements only", refusal,
+                      expected);
+        if (made) {
+            Keep(made, std::move(recipe));
+        }
+    }
+
     void Combine() {
         if (const auto left = Made(kConditions)) {
             const auto other = Operand<SqlCondition>();
@@ -926,6 +972,357 @@ class Interpreter {
                 Fail("a text one longer than the bound is out of memory", Describe(tooLong),
                      Describe(over));
             }
+        }
+    }
+
+    // --- the query vocabulary -------------------------------------------------------------
+
+    void Vocabulary() {
+        switch (input_.ConsumeIntegralInRange(0, 10)) {
+            case 0:
+            case 1:
+                ClauseItems(input_.ConsumeBool());
+                break;
+            case 2:
+                Clause();
+                break;
+            case 3: {
+                const auto condition = Operand<SqlCondition>();
+                Recipe recipe{Kind::Not};
+                recipe.parts = {condition ? Value(condition) : Value(nullptr)};
+                Ref<SqlCondition> made;
+                const auto refusal = Refusal([&] { made = sql_->Not(condition); });
+                ExpectRefusal(
+                    "Not refuses Nothing", refusal,
+                    condition ? std::nullopt : std::optional(Outcome::Raised(91, std::nullopt)));
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 4: {
+                const auto relation = Operand<SqlRelation>();
+                Recipe recipe{Kind::Exists};
+                recipe.parts = {relation ? Value(relation) : Value(nullptr)};
+                recipe.flag = relation && relation->GetKind() == kestrel::Kind::Query;
+                Ref<SqlCondition> made;
+                const auto refusal = Refusal([&] { made = sql_->Exists(relation); });
+                ExpectRefusal(
+                    "Exists refuses Nothing", refusal,
+                    relation ? std::nullopt : std::optional(Outcome::Raised(91, std::nullopt)));
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 5: {
+                const auto left = Made(kFields);
+                if (!left) {
+                    break;
+                }
+                Recipe recipe{Kind::Between};
+                recipe.flag = input_.ConsumeBool();
+                const Value low = AnyValue();
+                const Value high = AnyValue();
+                recipe.parts = {Value(left), low, high};
+                std::optional<Outcome> expected;
+                for (const Value* bound : {&low, &high}) {
+                    if (expected || !bound->IsObject()) {
+                        continue;
+                    }
+                    Object* object = bound->ObjectPointer();
+                    if (object == nullptr) {
+                        expected = Outcome::Raised(5, std::nullopt);
+                    } else if (Answers(object, Interface::Relation)) {
+                        expected = Outcome::Raised(
+                            5, u"Between takes values, fields and expressions, not relations");
+                    } else if (!Answers(object, Interface::Element)) {
+                        expected = Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
+                    }
+                }
+                const auto field = As<SqlField>(left);
+                Ref<SqlCondition> made;
+                const auto refusal = Refusal([&] {
+                    made = recipe.flag ? field->NotBetween(low, high) : field->Between(low, high);
+                });
+                ExpectRefusal("Between refuses what no bound can be", refusal, expected);
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 6: {
+                if (const auto left = Made(kFields)) {
+                    Recipe recipe{Kind::Ordering};
+                    recipe.flag = input_.ConsumeBool();
+                    recipe.parts = {Value(left)};
+                    const auto field = As<SqlField>(left);
+                    Keep(recipe.flag ? field->Desc() : field->Asc(), std::move(recipe));
+                }
+                break;
+            }
+            case 7:
+            case 8: {
+                const auto source = RelationSource();
+                if (!source) {
+                    break;
+                }
+                const auto right = Operand<SqlRelation>();
+                const int style = input_.ConsumeIntegralInRange(1, 3);
+                Recipe recipe{style == 3 ? Kind::Join : Kind::JoinBuilder};
+                recipe.joinStyle = style;
+                recipe.parts = {Value(source.relation), right ? Value(right) : Value(nullptr)};
+                const auto& self = source.operations;
+                if (style == 3) {
+                    Ref<SqlRelation> made;
+                    const auto refusal = Refusal([&] { made = self->CrossJoin(right); });
+                    ExpectRefusal(
+                        "CrossJoin refuses Nothing", refusal,
+                        right ? std::nullopt : std::optional(Outcome::Raised(91, std::nullopt)));
+                    if (made) {
+                        Keep(made, std::move(recipe));
+                    }
+                } else {
+                    Keep(style == 1 ? self->RightJoin(right) : self->FullJoin(right),
+                         std::move(recipe));
+                }
+                break;
+            }
+            case 9:
+                CompareWithArray();
+                break;
+            default: {
+                if (const auto source = RelationSource()) {
+                    const auto other = Operand<SqlRelation>();
+                    Recipe recipe{Kind::Union};
+                    recipe.setOp = input_.ConsumeIntegralInRange(1, 2);
+                    recipe.parts = {Value(source.relation), other ? Value(other) : Value(nullptr)};
+                    const auto& self = source.operations;
+                    Keep(recipe.setOp == 1 ? self->Intersect(other) : self->Except(other),
+                         std::move(recipe));
+                }
+            }
+        }
+    }
+
+    // The query a clause goes into, as the library picks it: the query itself, or a new one
+    // over any other relation (whose recipe is made here, not yet kept).
+    struct Target {
+        Ref<Object> query;  // null: a new query
+        Recipe fresh;
+    };
+    Target ClauseTarget(const Source& source) {
+        if (RecipeOf(source.relation).kind == Kind::Query) {
+            return {source.relation, Recipe{}};
+        }
+        Recipe recipe{Kind::Query};
+        recipe.parts = {Value(source.relation)};
+        recipe.fields = {Value(u"*")};
+        return {nullptr, std::move(recipe)};
+    }
+
+    // Stores the result of a clause: the same query changed, or a new one.
+    void Changed(const Target& target, Recipe recipe, const Ref<SqlRelation>& made) {
+        if (target.query) {
+            if (made != target.query) {
+                Fail("a clause on a query changes that query", u"the same query",
+                     u"another object");
+            }
+            RecipeOf(target.query) = std::move(recipe);
+            return;
+        }
+        Keep(made, std::move(recipe));
+    }
+
+    // OrderBy or GroupBy with items of every kind: mostly fields and orderings.
+    void ClauseItems(bool orderBy) {
+        const auto source = RelationSource();
+        if (!source) {
+            return;
+        }
+        std::vector<Value> items;
+        const int count = input_.ConsumeIntegralInRange(0, 3);
+        for (int i = 0; i < count; ++i) {
+            Ref<Object> item;
+            switch (input_.ConsumeIntegralInRange(0, 3)) {
+                case 0:
+                case 1:
+                    item = Made(kFields);
+                    break;
+                case 2:
+                    item = Made(kOrderings);
+                    break;
+                default:
+                    break;
+            }
+            items.push_back(item ? Value(item) : AnyValue());
+        }
+        Target target = ClauseTarget(source);
+        if (target.query) {
+            for (const Value& item : items) {
+                if (Reaches(item, target.query.get())) {
+                    return;  // the cycle that nothing could release
+                }
+            }
+        }
+        Recipe recipe = target.query ? RecipeOf(target.query) : target.fresh;
+        std::optional<Outcome> expected;
+        if (items.empty()) {
+            expected = Outcome::Raised(5, orderBy ? u"OrderBy needs at least one field or ordering"
+                                                  : u"GroupBy needs at least one field");
+        }
+        for (const Value& item : items) {
+            Object* object = item.ObjectPointer();
+            const auto found = object ? recipes_.find(object) : recipes_.end();
+            const bool ordering = found != recipes_.end() && found->second.kind == Kind::Ordering;
+            const bool allowed =
+                object != nullptr && (Answers(object, Interface::Field) || (orderBy && ordering));
+            if (!expected && !allowed) {
+                expected = Outcome::Raised(
+                    5, orderBy ? u"OrderBy takes fields, function calls and their Asc or Desc"
+                               : u"GroupBy takes fields and function calls");
+            }
+        }
+        const ValueArray arguments(std::vector<Value>(items), u"Variant");
+        Ref<SqlRelation> made;
+        const auto refusal = Refusal([&] {
+            made = orderBy ? source.operations->OrderBy(arguments)
+                           : source.operations->GroupBy(arguments);
+        });
+        ExpectRefusal("OrderBy and GroupBy take fields (and orderings) only", refusal, expected);
+        if (!made) {
+            return;
+        }
+        auto& list = orderBy ? recipe.orderBy : recipe.groupBy;
+        list.insert(list.end(), items.begin(), items.end());
+        Changed(target, std::move(recipe), made);
+    }
+
+    // Having, Distinct, Top and Offset, each with its rules.
+    void Clause() {
+        const auto source = RelationSource();
+        if (!source) {
+            return;
+        }
+        Target target = ClauseTarget(source);
+        Recipe recipe = target.query ? RecipeOf(target.query) : target.fresh;
+        const auto count = [this]() -> Value {
+            switch (input_.ConsumeIntegralInRange(0, 3)) {
+                case 0:
+                    return Value::Long(input_.ConsumeIntegralInRange(0, 100));
+                case 1:
+                    return Value::Integer(input_.ConsumeIntegral<std::int16_t>());
+                case 2:
+                    return Value::Double(input_.ConsumeBool() ? 2.0 : 2.5);
+                default:
+                    return AnyValue();
+            }
+        };
+        // What the library makes of a count, or the refusal it raises.
+        const auto rows = [](const Value& value, const Text& clause) -> std::optional<Value> {
+            double number = 0;
+            bool whole = false;
+            switch (value.Kind()) {
+                case ValueKind::Byte:
+                case ValueKind::Integer:
+                case ValueKind::Long:
+                    number = static_cast<double>(value.IntegerValue());
+                    whole = true;
+                    break;
+                case ValueKind::Single:
+                case ValueKind::Double:
+                    number = value.FloatingValue();
+                    whole = std::isfinite(number) && std::floor(number) == number;
+                    break;
+                default:
+                    break;
+            }
+            if (!whole || number < 0 || number > 2147483647.0) {
+                (void)clause;
+                return std::nullopt;
+            }
+            return Value::Long(static_cast<std::int32_t>(number));
+        };
+        const auto refusedCount = [](const Text& clause) {
+            return Outcome::Raised(5,
+                                   clause + u" takes a whole number of rows from 0 to 2147483647");
+        };
+        std::optional<Outcome> expected;
+        Ref<SqlRelation> made;
+        std::optional<Outcome> refusal;
+        const bool isQuery = static_cast<bool>(target.query);
+        switch (input_.ConsumeIntegralInRange(0, 3)) {
+            case 0: {
+                const auto condition = Operand<SqlCondition>();
+                const Value conditionValue = condition ? Value(condition) : Value(nullptr);
+                if (target.query && Reaches(conditionValue, target.query.get())) {
+                    return;  // the cycle that nothing could release
+                }
+                if (!condition) {
+                    expected = Outcome::Raised(91, std::nullopt);
+                } else if (!isQuery || recipe.groupBy.empty()) {
+                    expected = Outcome::Raised(5, u"Having needs a GROUP BY: call GroupBy first");
+                }
+                refusal = Refusal([&] { made = source.operations->Having(condition); });
+                ExpectRefusal("Having's rules", refusal, expected);
+                if (made) {
+                    recipe.having.push_back(conditionValue);
+                }
+                break;
+            }
+            case 1:
+                made = source.operations->Distinct();
+                recipe.distinct = true;
+                break;
+            case 2: {
+                const Value given = count();
+                const auto top = rows(given, u"Top");
+                if (!top) {
+                    expected = refusedCount(u"Top");
+                } else if (!recipe.skip.IsEmpty()) {
+                    expected = Outcome::Raised(
+                        5, u"Top cannot be used with Offset: SQL Server refuses TOP with OFFSET");
+                } else if (!recipe.top.IsEmpty()) {
+                    expected = Outcome::Raised(5, u"Top is already set on this query");
+                }
+                refusal = Refusal([&] { made = source.operations->Top(given); });
+                ExpectRefusal("Top's rules", refusal, expected);
+                if (made) {
+                    recipe.top = *top;
+                }
+                break;
+            }
+            default: {
+                const Value skip = count();
+                const Value fetch = input_.ConsumeBool() ? Value() : count();
+                const auto skipped = rows(skip, u"Offset");
+                const auto fetched =
+                    fetch.IsEmpty() ? std::optional<Value>(Value()) : rows(fetch, u"Fetch");
+                if (!isQuery) {
+                    // A relation that is no query has no ORDER BY: refused before its counts.
+                    expected = Outcome::Raised(5, u"Offset needs an ORDER BY: call OrderBy first");
+                } else if (!skipped) {
+                    expected = refusedCount(u"Offset");
+                } else if (!fetched) {
+                    expected = refusedCount(u"Fetch");
+                } else if (!isQuery || recipe.orderBy.empty()) {
+                    expected = Outcome::Raised(5, u"Offset needs an ORDER BY: call OrderBy first");
+                } else if (!recipe.top.IsEmpty()) {
+                    expected = Outcome::Raised(
+                        5, u"Offset cannot be used with Top: SQL Server refuses TOP with OFFSET");
+                } else if (!recipe.skip.IsEmpty()) {
+                    expected = Outcome::Raised(5, u"Offset is already set on this query");
+                }
+                refusal = Refusal([&] { made = source.operations->Offset(skip, fetch); });
+                ExpectRefusal("Offset's rules", refusal, expected);
+                if (made) {
+                    recipe.skip = *skipped;
+                    recipe.fetch = *fetched;
+                }
+            }
+        }
+        if (made) {
+            Changed(target, std::move(recipe), made);
         }
     }
 

@@ -21,7 +21,7 @@ constexpr std::u16string_view kKindNames[] = {
     u"SqlTable",   u"SqlFieldImpl",     u"SqlLiteral",
     u"SqlKeyword", u"SqlQueryImpl",     u"SqlJoin",
     u"SqlUnion",   u"SqlNamedFunction", u"SqlBinaryCondition",
-    u"Grouping",   u"SqlElementList",   u"SqlJoinBuilderImpl",
+    u"Grouping",   u"SqlElementList",   u"SqlElementList",  u"SqlJoinBuilderImpl",
     u"Collection", u"SqlRelationBase",  u"SQLStatic",
     u"Singletons", u"Object",
 };

@@ -26,6 +26,7 @@ enum class Kind : std::uint8_t {
     Function,
     Condition,
     Grouping,
+    Ordering,  // an ORDER BY item of the extension; clients see it as a SqlElementList
     ElementList,
     JoinBuilder,
     Collection,

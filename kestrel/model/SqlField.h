@@ -25,6 +25,22 @@ class SqlField : public SqlElement {
     virtual Ref<SqlCondition> In(ValueArray list) = 0;
     virtual Ref<SqlCondition> NotIn(ValueArray list) = 0;
 
+    // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
+    // field has them too. Each works on this field as an element. «field ASC», «field DESC»: an
+    // item of an ORDER BY.
+    Ref<SqlElement> Asc();
+    Ref<SqlElement> Desc();
+    // «field BETWEEN low AND high», «field NOT BETWEEN low AND high»; a bound is an element or a
+    // value written as its literal.
+    Ref<SqlCondition> Between(Value low, Value high);
+    Ref<SqlCondition> NotBetween(Value low, Value high);
+    // «field IN (items)», «field NOT IN (items)» from a pick list built at run time: `values` is a
+    // one-dimensional array (any lower bound) of values and elements, each an item of the list; an
+    // empty array matches nothing (InArray) or everything (NotInArray). In and NotIn take their
+    // items one by one: an array among them is one item, refused when the list renders.
+    Ref<SqlCondition> InArray(const Value& values);
+    Ref<SqlCondition> NotInArray(const Value& values);
+
   protected:
     SqlField() noexcept = default;
     explicit SqlField(Kind kind) noexcept : SqlElement(kind) {}

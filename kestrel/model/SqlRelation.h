@@ -27,6 +27,29 @@ class SqlRelation : public SqlElement {
     virtual Ref<SqlRelation> Union(Ref<SqlRelation> other) = 0;
     virtual Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) = 0;
 
+    // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
+    // relation has them too. The clauses change a query of the library in place and return it, as
+    // its Where does; on any other relation they make a new query «SELECT * FROM relation» and
+    // change that. T-SQL's rules are refused with InvalidCallError. ORDER BY items: fields,
+    // function calls, f.Asc(), f.Desc(); the list as Select's.
+    Ref<SqlRelation> OrderBy(ValueArray items);
+    Ref<SqlRelation> GroupBy(ValueArray items);
+    // Needs a GROUP BY first.
+    Ref<SqlRelation> Having(Ref<SqlCondition> condition);
+    Ref<SqlRelation> Distinct();
+    // «SELECT TOP (count) ...»: a whole number from 0 to 2,147,483,647; not with Offset.
+    Ref<SqlRelation> Top(const Value& count);
+    // «OFFSET skip ROWS [FETCH NEXT fetch ROWS ONLY]»: needs an ORDER BY first; an Empty fetch
+    // writes no FETCH.
+    Ref<SqlRelation> Offset(const Value& skip, const Value& fetch = Value());
+    // New joins, written «(left RIGHT JOIN right ON ...)», «FULL JOIN», «(left CROSS JOIN right)».
+    Ref<SqlJoinBuilder> RightJoin(Ref<SqlRelation> right);
+    Ref<SqlJoinBuilder> FullJoin(Ref<SqlRelation> right);
+    Ref<SqlRelation> CrossJoin(Ref<SqlRelation> right);
+    // As Union writes, with INTERSECT and EXCEPT.
+    Ref<SqlRelation> Intersect(Ref<SqlRelation> other);
+    Ref<SqlRelation> Except(Ref<SqlRelation> other);
+
     // What the fields of this relation are qualified by: its Alias, or its Name when the alias is
     // empty. The library's own relations answer with their own text, without a copy; any other
     // relation makes the text in `scratch`.

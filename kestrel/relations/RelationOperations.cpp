@@ -2,6 +2,7 @@
 
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/model/Collection.h"
+#include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlUnion.h"
@@ -32,6 +33,15 @@ Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name) {
 
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind) {
     return MakeRef<SqlUnion>(std::move(relation), std::move(other), kind);
+}
+
+Ref<SqlJoinBuilder> StyledJoin(Ref<SqlRelation> relation, Ref<SqlRelation> right, JoinStyle style) {
+    return MakeRef<SqlJoinBuilderImpl>(std::move(relation), std::move(right), InnerJoin, style);
+}
+
+Ref<SqlRelation> CrossJoin(Ref<SqlRelation> relation, Ref<SqlRelation> right) {
+    return MakeRef<SqlJoin>(std::move(relation), std::move(right), InnerJoin, nullptr,
+                            JoinStyle::Cross);
 }
 
 }  // namespace kestrel::RelationOperations

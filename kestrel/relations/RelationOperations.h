@@ -12,7 +12,12 @@
 namespace kestrel {
 
 // Which rows a union keeps: duplicates removed (UNION) or all of them (UNION ALL).
-enum class UnionKind : std::uint8_t { Distinct, All };
+enum class UnionKind : std::uint8_t { Distinct, All, Intersect, Except };
+
+// How a join is written: by its SqlJoinTypes value as it always was (LeftJoin a left join,
+// anything else an inner join), or as one of the extension's joins, which no SqlJoinTypes value
+// reaches.
+enum class JoinStyle : std::uint8_t { ByType, Right, Full, Cross };
 
 // The relation operations that give the same kind of result for every relation, over `relation`:
 // each result refers to the relation itself.
@@ -25,6 +30,9 @@ Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields);
 Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType);
 Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name);
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind);
+// The extension's joins: RIGHT and FULL wait for their ON condition, CROSS has none.
+Ref<SqlJoinBuilder> StyledJoin(Ref<SqlRelation> relation, Ref<SqlRelation> right, JoinStyle style);
+Ref<SqlRelation> CrossJoin(Ref<SqlRelation> relation, Ref<SqlRelation> right);
 
 }  // namespace RelationOperations
 

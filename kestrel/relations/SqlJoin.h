@@ -4,6 +4,7 @@
 
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/relations/RelationNode.h"
+#include "kestrel/relations/RelationOperations.h"
 
 namespace kestrel {
 
@@ -11,12 +12,13 @@ namespace kestrel {
 class SqlJoin final : public RelationNode {
   public:
     SqlJoin(Ref<SqlRelation> left, Ref<SqlRelation> right, std::int32_t joinType,
-            Ref<SqlCondition> condition) noexcept
+            Ref<SqlCondition> condition, JoinStyle style = JoinStyle::ByType) noexcept
         : RelationNode(Kind::Join),
           left_(std::move(left)),
           right_(std::move(right)),
           condition_(std::move(condition)),
-          joinType_(joinType) {}
+          joinType_(joinType),
+          style_(style) {}
 
     // Empty: the fields of an unaliased join go unqualified.
     Text Name() override { return {}; }
@@ -29,6 +31,7 @@ class SqlJoin final : public RelationNode {
     Ref<SqlRelation> right_;
     Ref<SqlCondition> condition_;
     std::int32_t joinType_;
+    JoinStyle style_;  // a CROSS JOIN has no condition
 };
 
 }  // namespace kestrel

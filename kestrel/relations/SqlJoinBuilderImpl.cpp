@@ -6,7 +6,7 @@ namespace kestrel {
 
 Ref<SqlRelation> SqlJoinBuilderImpl::On(Ref<SqlCondition> condition) {
     // The builder keeps its relations: every On makes a join of its own over them.
-    return MakeRef<SqlJoin>(left_, right_, joinType_, std::move(condition));
+    return MakeRef<SqlJoin>(left_, right_, joinType_, std::move(condition), style_);
 }
 
 }  // namespace kestrel

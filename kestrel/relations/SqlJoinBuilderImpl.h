@@ -4,18 +4,20 @@
 
 #include "kestrel/model/SqlJoinBuilder.h"
 #include "kestrel/model/SqlRelation.h"
+#include "kestrel/relations/RelationOperations.h"
 
 namespace kestrel {
 
 // A join waiting for its ON condition. It never changes: every On makes a new join.
 class SqlJoinBuilderImpl final : public SqlJoinBuilder {
   public:
-    SqlJoinBuilderImpl(Ref<SqlRelation> left, Ref<SqlRelation> right,
-                       std::int32_t joinType) noexcept
+    SqlJoinBuilderImpl(Ref<SqlRelation> left, Ref<SqlRelation> right, std::int32_t joinType,
+                       JoinStyle style = JoinStyle::ByType) noexcept
         : SqlJoinBuilder(Kind::JoinBuilder),
           left_(std::move(left)),
           right_(std::move(right)),
-          joinType_(joinType) {}
+          joinType_(joinType),
+          style_(style) {}
 
     Ref<SqlRelation> On(Ref<SqlCondition> condition) override;
 
@@ -23,6 +25,7 @@ class SqlJoinBuilderImpl final : public SqlJoinBuilder {
     Ref<SqlRelation> left_;
     Ref<SqlRelation> right_;
     std::int32_t joinType_;
+    JoinStyle style_;
 };
 
 }  // namespace kestrel

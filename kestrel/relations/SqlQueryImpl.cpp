@@ -1,10 +1,132 @@
 #include "kestrel/relations/SqlQueryImpl.h"
 
+#include <cmath>
+#include <limits>
+
+#include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
+
+using namespace std::literals;
+
+// The clauses of the extension, from the node memory as the nodes are. A list is kept as the
+// call gave it (a caller's Collection is shared, not copied, as Select's fields are); a second
+// call joins the lists in a new one. TOP, OFFSET and FETCH are set once, and what a rendering
+// refers to stays alive while it runs (a list or condition replaced by a client's callback
+// during it is held by the rendering's pieces' owner until the query goes).
+struct SqlQueryImpl::Clauses {
+    static void* operator new(std::size_t size) { return NodeHeap::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        NodeHeap::Free(memory, size);
+    }
+
+    Ref<ValueList> orderBy;
+    Ref<ValueList> groupBy;
+    Ref<SqlCondition> having;
+    // What a second call replaced, kept while the query lives: a rendering under way may still
+    // read it.
+    std::vector<Ref<Object>> replaced;
+    Value top;    // Empty when none
+    Value skip;   // Empty when no OFFSET
+    Value fetch;  // Empty when no FETCH
+    bool distinct = false;
+};
+
+namespace {
+
+// The items of both lists, in order, in a new list.
+Ref<ValueList> Concatenated(const ValueList& first, const ValueList& second) {
+    std::vector<Value> items;
+    for (std::int32_t index = 1; index <= first.Count(); ++index) {
+        items.push_back(first.Item(index));
+    }
+    for (std::int32_t index = 1; index <= second.Count(); ++index) {
+        items.push_back(second.Item(index));
+    }
+    return MakeRef<Collection>(std::move(items));
+}
+
+// Whether every item may stand in the clause: a field or function call (a column expression of
+// T-SQL), for ORDER BY also an ordering of one (Asc, Desc). A relation, a condition, a value or
+// Nothing would write a text SQL Server refuses (or one that orders by a constant). Items are
+// checked when the call is made.
+// The refusals of CheckItems, measured once, when the program is compiled.
+constexpr std::u16string_view kOrderByItems =
+    u"OrderBy takes fields, function calls and their Asc or Desc";
+constexpr std::u16string_view kGroupByItems = u"GroupBy takes fields and function calls";
+
+inline bool Allowed(const Value& item, bool orderings) {
+    Object* object = item.ObjectPointer();
+    if (object == nullptr) {
+        return false;
+    }
+    const Kind kind = object->GetKind();
+    if (kind == Kind::Field || kind == Kind::Function || (orderings && kind == Kind::Ordering)) {
+        return true;
+    }
+    return object->IsForeign() && Answers(object, Interface::Field);
+}
+
+inline void CheckItems(const ValueList& items, bool orderings, std::u16string_view refusal) {
+    if (const std::vector<Value>* stored = items.Stored()) {
+        for (const Value& item : *stored) {
+            if (!Allowed(item, orderings)) {
+                throw InvalidCallError(Text(refusal));
+            }
+        }
+        return;
+    }
+    for (std::int32_t index = 1; index <= items.Count(); ++index) {
+        if (!Allowed(items.Item(index), orderings)) {
+            throw InvalidCallError(Text(refusal));
+        }
+    }
+}
+
+// Keeps `items` as the clause's list, or joins them to the one it has.
+inline void Extend(Ref<ValueList>& clause, Ref<ValueList>&& items,
+                   std::vector<Ref<Object>>& replaced) {
+    if (!clause) {
+        clause = std::move(items);
+        return;
+    }
+    Ref<ValueList> joined = Concatenated(*clause, *items);
+    replaced.push_back(std::move(clause));
+    clause = std::move(joined);
+}
+
+// A count of rows as T-SQL takes it after TOP, OFFSET and FETCH: a whole number from 0 up to
+// 2,147,483,647, written as a literal.
+Value RowCount(const Value& given, std::u16string_view clause) {
+    double number = 0;
+    bool whole = false;
+    switch (given.Kind()) {
+        case ValueKind::Byte:
+        case ValueKind::Integer:
+        case ValueKind::Long:
+            number = static_cast<double>(given.IntegerValue());
+            whole = true;
+            break;
+        case ValueKind::Single:
+        case ValueKind::Double:
+            number = given.FloatingValue();
+            whole = std::isfinite(number) && std::floor(number) == number;
+            break;
+        default:
+            break;
+    }
+    if (!whole || number < 0 || number > std::numeric_limits<std::int32_t>::max()) {
+        throw InvalidCallError(
+            Joined({clause, u" takes a whole number of rows from 0 to 2147483647"}));
+    }
+    return Value::Long(static_cast<std::int32_t>(number));
+}
+
+}  // namespace
 
 SqlQueryImpl::SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields,
                            Ref<SqlCondition> condition)
@@ -14,28 +136,149 @@ SqlQueryImpl::SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields,
     }
 }
 
+SqlQueryImpl::~SqlQueryImpl() = default;
+
+SqlQueryImpl::Clauses& SqlQueryImpl::TheClauses() {
+    if (!clauses_) {
+        clauses_ = std::make_unique<Clauses>();
+    }
+    return *clauses_;
+}
+
 void SqlQueryImpl::Describe(SqlWriter& out) const {
     const bool aliased = !alias_.empty();
     if (aliased) {
-        out.Fixed(u"(");
+        out.Fixed(u"("sv);
     }
-    out.Fixed(u"SELECT ");
+    out.Fixed(u"SELECT "sv);
+    if (clauses_) {
+        if (clauses_->distinct) {
+            out.Fixed(u"DISTINCT "sv);
+        }
+        if (!clauses_->top.IsEmpty()) {
+            out.Fixed(u"TOP ("sv);
+            out.Literal(clauses_->top);
+            out.Fixed(u") "sv);
+        }
+    }
     out.List(fields_.get(), u", ", ItemRule::FieldOrRawText);
-    out.Fixed(u" FROM ");
+    out.Fixed(u" FROM "sv);
     out.Part(relation_.get());
     if (conditions_.Count() > 0) {
-        out.Fixed(u" WHERE ");
+        out.Fixed(u" WHERE "sv);
         out.List(&conditions_, u" AND ", ItemRule::Condition);
     }
+    if (clauses_) {
+        DescribeClauses(out);
+    }
     if (aliased) {
-        out.Fixed(u") ");
+        out.Fixed(u") "sv);
         out.Alias(alias_);
+    }
+}
+
+void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
+    const Clauses& clauses = *clauses_;
+    if (clauses.groupBy) {
+        out.Fixed(u" GROUP BY "sv);
+        out.List(clauses.groupBy.get(), u", ", ItemRule::Condition);
+    }
+    if (clauses.having) {
+        out.Fixed(u" HAVING "sv);
+        out.Part(clauses.having.get());
+    }
+    if (clauses.orderBy) {
+        // SQL Server refuses an ORDER BY in a subquery, derived table, IN list or set operand
+        // unless TOP or OFFSET says which rows it picks.
+        if (clauses.top.IsEmpty() && clauses.skip.IsEmpty() &&
+            (!alias_.empty() || !out.IsRoot(*this))) {
+            throw InvalidCallError(
+                u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
+                u"Offset: SQL Server refuses it");
+        }
+        out.Fixed(u" ORDER BY "sv);
+        out.List(clauses.orderBy.get(), u", ", ItemRule::Condition);
+    }
+    if (!clauses.skip.IsEmpty()) {
+        out.Fixed(u" OFFSET "sv);
+        out.Literal(clauses.skip);
+        out.Fixed(u" ROWS"sv);
+        if (!clauses.fetch.IsEmpty()) {
+            out.Fixed(u" FETCH NEXT "sv);
+            out.Literal(clauses.fetch);
+            out.Fixed(u" ROWS ONLY"sv);
+        }
     }
 }
 
 Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
     conditions_.Add(Value(std::move(condition)));
     return Ref<SqlRelation>(this);
+}
+
+void SqlQueryImpl::AddOrderBy(Ref<ValueList> items) {
+    if (items->Count() == 0) {
+        throw InvalidCallError(u"OrderBy needs at least one field or ordering");
+    }
+    CheckItems(*items, true, kOrderByItems);
+    Clauses& clauses = TheClauses();
+    Extend(clauses.orderBy, std::move(items), clauses.replaced);
+}
+
+void SqlQueryImpl::AddGroupBy(Ref<ValueList> items) {
+    if (items->Count() == 0) {
+        throw InvalidCallError(u"GroupBy needs at least one field");
+    }
+    CheckItems(*items, false, kGroupByItems);
+    Clauses& clauses = TheClauses();
+    Extend(clauses.groupBy, std::move(items), clauses.replaced);
+}
+
+void SqlQueryImpl::AddHaving(Ref<SqlCondition> condition) {
+    if (!clauses_ || !clauses_->groupBy) {
+        throw InvalidCallError(u"Having needs a GROUP BY: call GroupBy first");
+    }
+    Ref<SqlCondition>& having = clauses_->having;
+    if (!having) {
+        having = std::move(condition);
+        return;
+    }
+    // Several conditions are joined by AND, as Where's are.
+    Ref<SqlCondition> both =
+        MakeRef<SqlBinaryCondition>(having, Operator::And, Ref<SqlElement>(std::move(condition)));
+    clauses_->replaced.push_back(std::move(having));
+    having = std::move(both);
+}
+
+void SqlQueryImpl::SetDistinct() {
+    TheClauses().distinct = true;
+}
+
+void SqlQueryImpl::SetTop(const Value& count) {
+    Value rows = RowCount(count, u"Top");
+    if (clauses_ && !clauses_->skip.IsEmpty()) {
+        throw InvalidCallError(u"Top cannot be used with Offset: SQL Server refuses TOP with OFFSET");
+    }
+    if (clauses_ && !clauses_->top.IsEmpty()) {
+        throw InvalidCallError(u"Top is already set on this query");
+    }
+    TheClauses().top = std::move(rows);
+}
+
+void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
+    Value skipped = RowCount(skip, u"Offset");
+    Value fetched = fetch.IsEmpty() ? Value() : RowCount(fetch, u"Fetch");
+    if (!clauses_ || !clauses_->orderBy) {
+        throw InvalidCallError(u"Offset needs an ORDER BY: call OrderBy first");
+    }
+    if (!clauses_->top.IsEmpty()) {
+        throw InvalidCallError(u"Offset cannot be used with Top: SQL Server refuses TOP with OFFSET");
+    }
+    if (!clauses_->skip.IsEmpty()) {
+        throw InvalidCallError(u"Offset is already set on this query");
+    }
+    clauses_->skip = std::move(skipped);
+    clauses_->fetch = std::move(fetched);
 }
 
 Text SqlQueryImpl::Name() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/ValueList.h"
@@ -8,11 +10,13 @@
 namespace kestrel {
 
 // A SELECT statement: a source relation, what to select, the WHERE conditions and an alias.
-// Where and As change the query in place and return it.
+// Where and As change the query in place and return it; so do the clauses of the extension
+// (DISTINCT, TOP, GROUP BY, HAVING, ORDER BY, OFFSET/FETCH).
 class SqlQueryImpl final : public RelationNode {
   public:
     // A missing condition starts the query without any condition.
     SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields, Ref<SqlCondition> condition);
+    ~SqlQueryImpl() override;
 
     // Appends to this query's own conditions and returns this query.
     Ref<SqlRelation> Where(Ref<SqlCondition> condition) override;
@@ -20,12 +24,31 @@ class SqlQueryImpl final : public RelationNode {
     Text Name() override;
     std::u16string_view Qualifier(Text& scratch) override;
 
+    // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
+    bool Aliased() const noexcept { return !alias_.empty(); }
+
+    // The extension's clauses, each changing this query in place (the query vocabulary). The rules
+    // of T-SQL's grammar are checked here, or when the text is written where the rule depends on
+    // where the query stands; each refusal is an InvalidCallError naming the rule.
+    void AddOrderBy(Ref<ValueList> items);
+    void AddGroupBy(Ref<ValueList> items);
+    void AddHaving(Ref<SqlCondition> condition);
+    void SetDistinct();
+    void SetTop(const Value& count);
+    void SetOffset(const Value& skip, const Value& fetch);
+
   private:
+    struct Clauses;
+
     void Describe(SqlWriter& out) const override;
+    void DescribeClauses(SqlWriter& out) const;
+    Clauses& TheClauses();
 
     Ref<SqlRelation> relation_;
     Ref<ValueList> fields_;
     Collection conditions_;  // never handed out
+    // Made by the first clause of the extension, so a plain query costs one pointer.
+    std::unique_ptr<Clauses> clauses_;
 };
 
 }  // namespace kestrel

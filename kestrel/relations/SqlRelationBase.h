@@ -27,6 +27,9 @@ class SqlRelationBase final : public SqlRelation {
     Text Name() override;
     Ref<SqlRelation> As(std::u16string_view alias) override;
 
+    // The relation it serves: what the extension's operations work on.
+    const Ref<SqlRelation>& Served() const noexcept { return relation_; }
+
   private:
     Ref<SqlRelation> relation_;
 };

@@ -5,15 +5,35 @@
 
 namespace kestrel {
 
+using namespace std::literals;
+
+namespace {
+
+std::u16string_view OperatorText(UnionKind kind) {
+    switch (kind) {
+        case UnionKind::All:
+            return u") UNION ALL ("sv;
+        case UnionKind::Intersect:
+            return u") INTERSECT ("sv;
+        case UnionKind::Except:
+            return u") EXCEPT ("sv;
+        case UnionKind::Distinct:
+            break;
+    }
+    return u") UNION ("sv;
+}
+
+}  // namespace
+
 void SqlUnion::Describe(SqlWriter& out) const {
     // Each operand stands in its own parentheses, as a grouping of it would write it.
-    out.Fixed(u"((");
+    out.Fixed(u"(("sv);
     out.Part(left_.get());
-    out.Fixed(kind_ == UnionKind::All ? std::u16string_view(u") UNION ALL (") : u") UNION (");
+    out.Fixed(OperatorText(kind_));
     out.Part(right_.get());
-    out.Fixed(u"))");
+    out.Fixed(u"))"sv);
     if (!alias_.empty()) {
-        out.Fixed(u" ");
+        out.Fixed(u" "sv);
         out.Alias(alias_);
     }
 }

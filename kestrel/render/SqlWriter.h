@@ -114,6 +114,10 @@ class SqlWriter {
         }
     }
 
+    // Whether `element` is the element this rendering was asked for (the statement's top), rather
+    // than a part of it: where a rule of the grammar depends on where a text stands.
+    bool IsRoot(const Object& element) const noexcept { return root_ == &element; }
+
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }
     void Put(char16_t character) { Put(&character, 1); }

@@ -25,6 +25,27 @@ VALID_STATEMENTS = [
     "SELECT o.* FROM dbo.Orders o WHERE 1 = 0 AND o.Qty >= -7",
     "SELECT * FROM T WHERE T.A = 1E+300 "
     "AND T.B IN (-1.5E+39, 99999999999999997748809823456034029568)",
+    # The query vocabulary of the extension, as the library writes it.
+    "SELECT * FROM Orders o ORDER BY o.Total DESC, o.Id",
+    "SELECT o.CustomerId FROM Orders o GROUP BY o.CustomerId HAVING COUNT(o.Id) > 5",
+    "SELECT DISTINCT o.CustomerId FROM Orders o",
+    "SELECT TOP (10) o.Id FROM Orders o ORDER BY o.Total DESC",
+    "SELECT DISTINCT TOP (3) o.Id FROM Orders o WHERE o.Id > 0 ORDER BY o.Id",
+    "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 10 ROWS ONLY",
+    "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS",
+    "SELECT * FROM Customers c WHERE EXISTS (SELECT * FROM Orders o WHERE o.CustomerId = c.Id)",
+    "SELECT * FROM Customers c WHERE NOT (c.Country = 'NL')",
+    "SELECT * FROM Orders o WHERE o.Total BETWEEN 10 AND 20 AND o.Qty NOT BETWEEN 1 AND 2",
+    "SELECT * FROM (Orders o RIGHT JOIN Customers c ON o.CustomerId = c.Id)",
+    "SELECT * FROM (Orders o FULL JOIN Customers c ON o.CustomerId = c.Id)",
+    "SELECT * FROM (Orders o CROSS JOIN Customers c)",
+    "SELECT * FROM ((Orders o CROSS JOIN Customers c) LEFT JOIN K k ON k.Id = c.KId)",
+    "((SELECT Id FROM Archive) INTERSECT (SELECT Id FROM Old))",
+    "((SELECT Id FROM Archive) EXCEPT (SELECT Id FROM Old))",
+    "SELECT * FROM Orders o WHERE o.Id IN (1, 2, 3)",
+    "SELECT d.Id FROM (SELECT * FROM Customers c ORDER BY c.Id OFFSET 0 ROWS "
+    "FETCH NEXT 5 ROWS ONLY) d",
+    "SELECT * FROM T WHERE EXISTS (SELECT TOP (1) * FROM Orders o ORDER BY o.Id)",
 ]
 
 INVALID_STATEMENTS = [
@@ -44,6 +65,23 @@ INVALID_STATEMENTS = [
     ("bare value list", "SELECT (1, 2) FROM Orders"),
     ("text after the statement", "SELECT * FROM Orders o) x"),
     ("39 digits without an exponent", "SELECT * FROM T WHERE T.A = 1" + "0" * 38),
+    ("ORDER BY in a derived table without TOP or OFFSET",
+     "SELECT * FROM (SELECT * FROM Orders o ORDER BY o.Id) d"),
+    ("ORDER BY in EXISTS without TOP or OFFSET",
+     "SELECT * FROM T WHERE EXISTS (SELECT * FROM Orders o ORDER BY o.Id)"),
+    ("ORDER BY in an IN list without TOP or OFFSET",
+     "SELECT * FROM T WHERE T.A IN (SELECT Id FROM Orders o ORDER BY o.Id)"),
+    ("ORDER BY in a union operand", "((SELECT Id FROM A ORDER BY Id) UNION (SELECT Id FROM B))"),
+    ("TOP beside OFFSET",
+     "SELECT TOP (1) * FROM Orders o ORDER BY o.Id OFFSET 1 ROWS"),
+    ("OFFSET without ORDER BY", "SELECT * FROM Orders o OFFSET 1 ROWS"),
+    ("FETCH without ONLY",
+     "SELECT * FROM Orders o ORDER BY o.Id OFFSET 1 ROWS FETCH NEXT 1 ROWS"),
+    ("TOP without parentheses", "SELECT TOP 10 * FROM Orders o"),
+    ("CROSS JOIN with ON", "SELECT * FROM (Orders o CROSS JOIN Customers c ON o.A = c.B)"),
+    ("BETWEEN without AND", "SELECT * FROM Orders o WHERE o.Total BETWEEN 10"),
+    ("HAVING before GROUP BY",
+     "SELECT o.A FROM Orders o HAVING COUNT(o.Id) > 5 GROUP BY o.A"),
     ("39 digits with a point",
      "SELECT * FROM T WHERE T.A = 1234567890.12345678901234567890123456789"),
 ]
@@ -70,6 +108,11 @@ class FragmentTest(unittest.TestCase):
             ("COUNT(DISTINCT o.Id) AS n", "select item"),
             ("(Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)", "table source"),
             ("SELECT * FROM Orders", "statement"),
+            ("o.Total DESC", "order item"),
+            ("o.Id ASC", "order item"),
+            ("o.Total NOT BETWEEN 10 AND 20", "condition"),
+            ("NOT (c.Country = 'NL')", "condition"),
+            ("(Orders o CROSS JOIN Customers c)", "table source"),
         ]:
             with self.subTest(text=text):
                 self.assertEqual(tsql.check_fragment(text), place)

@@ -1,11 +1,14 @@
 """A strict recogniser for the T-SQL that the library writes: SELECT statements with their
-table sources, joins, unions, search conditions, expressions, function calls and CONVERT.
+table sources, joins (CROSS JOIN too), unions, INTERSECT and EXCEPT, DISTINCT, TOP, GROUP BY,
+HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
+function calls and CONVERT.
 
 It follows the documented grammar of SQL Server's SELECT and refuses what the server refuses:
 reserved keywords used as names unless bracketed, a derived table without an alias, a bare
 statement where a parenthesised subquery must stand, parentheses around a single table source,
-the words true and false, which are no literals in T-SQL, and a number of more than 38 digits
-without an exponent, which the server reads as numeric and cannot hold. It checks form only,
+the words true and false, which are no literals in T-SQL, a number of more than 38 digits
+without an exponent, which the server reads as numeric and cannot hold, an ORDER BY in a
+subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFFSET. It checks form only,
 never whether tables or columns exist.
 
     python3 tsql.py < lines      one statement per line; prints each refusal, exits 1 on any
@@ -156,25 +159,64 @@ class Parser:
             self.fail("a derived table needs an alias")
 
     # --- queries ------------------------------------------------------------------------
-    def query_expression(self):
-        self.query_term()
+    def query_expression(self, statement=False):
+        """A query expression and its ORDER BY. Outside the statement's top (a subquery, a
+        derived table, a set operand) SQL Server takes an ORDER BY only with TOP or OFFSET."""
+        top = self.query_term()
+        terms = 1
         while self.keyword("UNION", "EXCEPT", "INTERSECT"):
             if self.take_keyword("UNION"):
                 self.take_keyword("ALL")
             else:
                 self.pos += 1
             self.query_term()
+            terms += 1
+        if not self.keyword("ORDER"):
+            return
+        self.expect_keyword("ORDER")
+        self.expect_keyword("BY")
+        self.order_item()
+        while self.take_symbol(","):
+            self.order_item()
+        offset = False
+        if self.take_keyword("OFFSET"):
+            if top and terms == 1:
+                self.fail("TOP cannot stand beside OFFSET")
+            offset = True
+            self.expression()
+            if not self.take_keyword("ROW", "ROWS"):
+                self.fail("expected ROWS")
+            if self.take_keyword("FETCH"):
+                if not self.take_keyword("NEXT", "FIRST"):
+                    self.fail("expected NEXT")
+                self.expression()
+                if not self.take_keyword("ROW", "ROWS"):
+                    self.fail("expected ROWS")
+                self.expect_keyword("ONLY")
+        if not statement and not offset and not (top and terms == 1):
+            self.fail("ORDER BY in a subquery, derived table or set operand needs TOP or OFFSET")
+
+    def order_item(self):
+        self.expression()
+        self.take_keyword("ASC", "DESC")
 
     def query_term(self):
+        """Whether the term is a SELECT with TOP."""
         if self.take_symbol("("):
             self.query_expression()
             self.expect_symbol(")")
-        else:
-            self.query_specification()
+            return False
+        return self.query_specification()
 
     def query_specification(self):
         self.expect_keyword("SELECT")
         self.take_keyword("ALL", "DISTINCT")
+        top = False
+        if self.take_keyword("TOP"):
+            top = True
+            self.expect_symbol("(")
+            self.expression()
+            self.expect_symbol(")")
         self.select_item()
         while self.take_symbol(","):
             self.select_item()
@@ -184,6 +226,14 @@ class Parser:
                 self.table_source()
         if self.take_keyword("WHERE"):
             self.search_condition()
+        if self.take_keyword("GROUP"):
+            self.expect_keyword("BY")
+            self.expression()
+            while self.take_symbol(","):
+                self.expression()
+        if self.take_keyword("HAVING"):
+            self.search_condition()
+        return top
 
     def select_item(self):
         if self.take_symbol("*"):
@@ -200,21 +250,37 @@ class Parser:
             self.identifier()
 
     def at_item_end(self):
-        return self.symbol(",") or self.keyword("FROM", "WHERE", "UNION") or self.symbol(")") \
+        return self.symbol(",") or self.keyword("FROM", "WHERE", "UNION", "INTERSECT", "EXCEPT",
+                                                "GROUP", "HAVING", "ORDER") or self.symbol(")") \
             or self.peek()[0] == "end"
 
     # --- table sources ------------------------------------------------------------------
     def table_source(self):
         self.table_primary()
-        while self.join_keyword():
+        while True:
+            join = self.join_keyword()
+            if not join:
+                break
             self.table_primary()
-            self.expect_keyword("ON")
-            self.search_condition()
+            self.join_condition(join)
+
+    def join_condition(self, join):
+        """ON and a condition, except after a CROSS JOIN, which takes none."""
+        if join == "cross":
+            return
+        self.expect_keyword("ON")
+        self.search_condition()
 
     def join_keyword(self):
+        """False when no join follows; "cross" for CROSS JOIN, else True."""
         if self.take_keyword("JOIN"):
             return True
         start = self.pos
+        if self.take_keyword("CROSS"):
+            if not self.take_keyword("JOIN"):
+                self.pos = start
+                self.fail("expected JOIN")
+            return "cross"
         if self.take_keyword("INNER"):
             pass
         elif self.take_keyword("LEFT", "RIGHT", "FULL"):
@@ -234,15 +300,13 @@ class Parser:
                     return
             # Only a joined table may stand in parentheses on its own.
             self.table_primary()
-            if not self.join_keyword():
+            join = self.join_keyword()
+            if not join:
                 self.fail("parentheses around a table source hold a join")
-            self.table_primary()
-            self.expect_keyword("ON")
-            self.search_condition()
-            while self.join_keyword():
+            while join:
                 self.table_primary()
-                self.expect_keyword("ON")
-                self.search_condition()
+                self.join_condition(join)
+                join = self.join_keyword()
             self.expect_symbol(")")
             return
         self.multipart_name()
@@ -282,6 +346,11 @@ class Parser:
             self.expect_keyword("NULL")
             return
         negated = self.take_keyword("NOT")
+        if self.take_keyword("BETWEEN"):
+            self.expression()
+            self.expect_keyword("AND")
+            self.expression()
+            return
         if self.take_keyword("LIKE"):
             self.expression()
             return
@@ -289,7 +358,7 @@ class Parser:
             self.in_list()
             return
         if negated:
-            self.fail("expected LIKE or IN after NOT")
+            self.fail("expected LIKE, IN or BETWEEN after NOT")
         kind, text = self.peek()
         if kind == "op" and text in ("=", "!=", "<>", "<", ">", "<=", ">=", "!<", "!>"):
             self.pos += 1
@@ -412,7 +481,7 @@ class Parser:
 def check_statement(text):
     """Raises Refused unless text is one complete SELECT statement."""
     parser = Parser(text)
-    parser.query_expression()
+    parser.query_expression(statement=True)
     parser.finish()
 
 
@@ -420,6 +489,7 @@ FRAGMENT_RULES = {
     "condition": lambda p: p.search_condition(),
     "select item": lambda p: p.select_item(),
     "table source": lambda p: p.table_source(),
+    "order item": lambda p: p.order_item(),
 }
 
 

@@ -20,6 +20,8 @@
 #undef __CRT_UUID_DECL
 namespace KestrelCom {
 #include "Kestrel.h"
+// The extension type library's interfaces (KestrelExtensions.idl).
+#include "KestrelExtensions.h"
 }  // namespace KestrelCom
 #pragma pop_macro("__CRT_UUID_DECL")
 

@@ -444,6 +444,157 @@ using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
 
 }  // namespace
 
+// The extension type library (KestrelExtensions): the query vocabulary early-bound through its own
+// interfaces, which every object of the original interface they extend answers, and late-bound by
+// name on the same objects.
+void Extensions(_SQLStatic* sql) {
+    ComPtr<SQLStaticVocabulary> vocabulary;
+    tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticVocabulary, vocabulary.PutVoid())),
+                 "SQL answers SQLStaticVocabulary");
+    ComPtr<SqlRelation> orders;
+    ComPtr<SqlRelation> customers;
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR customersName = SysAllocString(L"Customers");
+    BSTR o = SysAllocString(L"o");
+    BSTR c = SysAllocString(L"c");
+    ComPtr<SqlRelation> table;
+    sql->Table(ordersName, table.Put());
+    table->As(o, orders.Put());
+    table.Reset();
+    sql->Table(customersName, table.Put());
+    table->As(c, customers.Put());
+    BSTR customerId = SysAllocString(L"CustomerId");
+    BSTR id = SysAllocString(L"Id");
+    BSTR country = SysAllocString(L"Country");
+    ComPtr<SqlField> ordersCustomerId;
+    ComPtr<SqlField> customersId;
+    ComPtr<SqlField> customersCountry;
+    orders->Field(customerId, ordersCustomerId.Put());
+    customers->Field(id, customersId.Put());
+    customers->Field(country, customersCountry.Put());
+    VARIANT idObject = Object(customersId.Get());
+    ComPtr<SqlCondition> on1;
+    ordersCustomerId->Eq(idObject, on1.Put());
+    VariantClear(&idObject);
+    ComPtr<SqlRelation> subquery;
+    orders->Where(on1.Get(), subquery.Put());
+
+    ComPtr<IDispatch> exists;
+    vocabulary->Exists(subquery.Get(), exists.Put());
+    ComPtr<SqlCondition> existsCondition;
+    tally.Expect(SUCCEEDED(exists->QueryInterface(IID_SqlCondition, existsCondition.PutVoid())),
+                 "EXISTS is a SqlCondition");
+    ComPtr<SqlRelation> filtered;
+    customers->Where(existsCondition.Get(), filtered.Put());
+    tally.Equal(SqlOf(filtered.Get()),
+                std::wstring(L"SELECT * FROM Customers c WHERE EXISTS (SELECT * FROM Orders o "
+                             L"WHERE o.CustomerId = c.Id)"),
+                "early-bound Exists");
+
+    VARIANT nl = Text(L"NL");
+    ComPtr<SqlCondition> isNl;
+    customersCountry->Eq(nl, isNl.Put());
+    VariantClear(&nl);
+    ComPtr<IDispatch> negated;
+    vocabulary->Not(isNl.Get(), negated.Put());
+    tally.Equal(SqlOf(negated.Get()), std::wstring(L"NOT (c.Country = 'NL')"), "early-bound Not");
+    tally.Equal(LateSql(sql, L"Not", {Object(isNl.Get())}), std::wstring(L"NOT (c.Country = 'NL')"),
+                "late-bound Not on SQL");
+
+    ComPtr<IDispatch> nothing;
+    HRESULT hr = vocabulary->Not(nullptr, nothing.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 91), "Not(Nothing) raises 91");
+
+    // A field's and a relation's extension interfaces.
+    ComPtr<SqlFieldVocabulary> fieldVocabulary;
+    tally.Expect(SUCCEEDED(ordersCustomerId->QueryInterface(IID_SqlFieldVocabulary,
+                                                            fieldVocabulary.PutVoid())),
+                 "a field answers SqlFieldVocabulary");
+    ComPtr<IDispatch> descending;
+    fieldVocabulary->get_Desc(descending.Put());
+    tally.Equal(SqlOf(descending.Get()), std::wstring(L"o.CustomerId DESC"), "early-bound Desc");
+    ComPtr<IDispatch> between;
+    fieldVocabulary->Between(Long(10), Long(20), between.Put());
+    tally.Equal(SqlOf(between.Get()), std::wstring(L"o.CustomerId BETWEEN 10 AND 20"),
+                "early-bound Between");
+    SAFEARRAYBOUND fromOne{2, 1};
+    SAFEARRAY* pick = SafeArrayCreate(VT_I4, 1, &fromOne);
+    for (LONG index : {1L, 2L}) {
+        LONG value = index * 10;
+        SafeArrayPutElement(pick, &index, &value);
+    }
+    VARIANT pickList;
+    VariantInit(&pickList);
+    V_VT(&pickList) = VT_ARRAY | VT_I4;
+    V_ARRAY(&pickList) = pick;
+    ComPtr<IDispatch> picked;
+    fieldVocabulary->InArray(pickList, picked.Put());
+    VariantClear(&pickList);
+    tally.Equal(SqlOf(picked.Get()), std::wstring(L"o.CustomerId IN (10, 20)"),
+                "early-bound InArray of a Long array from 1");
+    ComPtr<IDispatch> notPicked;
+    HRESULT refusedHr = fieldVocabulary->NotInArray(Long(7), notPicked.Put());
+    ErrorSeen arrayError = LastError();
+    tally.Equal(refusedHr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "NotInArray of a value raises 5");
+    tally.Equal(arrayError.description,
+                std::wstring(L"NotInArray takes a one-dimensional array of values and elements"),
+                "NotInArray of a value: description");
+    ComPtr<SqlRelationVocabulary> relationVocabulary;
+    tally.Expect(
+        SUCCEEDED(orders->QueryInterface(IID_SqlRelationVocabulary, relationVocabulary.PutVoid())),
+        "a table answers SqlRelationVocabulary");
+    SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG first = 0;
+    VARIANT item = Object(descending.Get());
+    SafeArrayPutElement(items, &first, &item);
+    VariantClear(&item);
+    ComPtr<IDispatch> ordered;
+    relationVocabulary->OrderBy(&items, ordered.Put());
+    SafeArrayDestroy(items);
+    tally.Equal(SqlOf(ordered.Get()),
+                std::wstring(L"SELECT * FROM Orders o ORDER BY o.CustomerId DESC"),
+                "early-bound OrderBy");
+    ComPtr<SqlRelationVocabulary> query;
+    ordered->QueryInterface(IID_SqlRelationVocabulary, query.PutVoid());
+    VARIANT omitted;
+    VariantInit(&omitted);
+    V_VT(&omitted) = VT_ERROR;
+    V_ERROR(&omitted) = DISP_E_PARAMNOTFOUND;
+    ComPtr<IDispatch> paged;
+    query->Offset(Long(20), omitted, paged.Put());
+    tally.Expect(SameObject(paged.Get(), ordered.Get()), "Offset on a query returns the query");
+    tally.Equal(SqlOf(paged.Get()),
+                std::wstring(L"SELECT * FROM Orders o ORDER BY o.CustomerId DESC OFFSET 20 ROWS"),
+                "early-bound Offset without Fetch");
+    ComPtr<IDispatch> refused;
+    hr = relationVocabulary->Offset(Long(1), Long(1), refused.Put());
+    ErrorSeen error = LastError();
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "Offset on a table raises 5");
+    tally.Equal(error.description, std::wstring(L"Offset needs an ORDER BY: call OrderBy first"),
+                "Offset without ORDER BY: description");
+    ComPtr<IDispatch> cross;
+    relationVocabulary->CrossJoin(customers.Get(), cross.Put());
+    tally.Equal(SqlOf(cross.Get()), std::wstring(L"(Orders o CROSS JOIN Customers c)"),
+                "early-bound CrossJoin");
+    tally.Equal(LateSql(orders.Get(), L"CrossJoin", {Object(customers.Get())}),
+                std::wstring(L"(Orders o CROSS JOIN Customers c)"), "late-bound CrossJoin");
+
+    // An original interface is not an extension's: a condition answers none of them.
+    ComPtr<SqlFieldVocabulary> notAField;
+    tally.Expect(FAILED(isNl->QueryInterface(IID_SqlFieldVocabulary, notAField.PutVoid())),
+                 "a condition does not answer SqlFieldVocabulary");
+
+    // The extension library is registered with the server.
+    ComPtr<ITypeLib> library;
+    tally.Expect(SUCCEEDED(LoadRegTypeLib(LIBID_KestrelExtensions, 1, 0, 0, library.Put())),
+                 "KestrelExtensions 1.0 is registered");
+    for (BSTR text : {ordersName, customersName, o, c, customerId, id, country}) {
+        SysFreeString(text);
+    }
+}
+
 int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
@@ -460,6 +611,7 @@ int wmain() {
         application->get_SQL(sql.Put());
         EarlyBinding(sql.Get());
         LateBinding(sql.Get());
+        Extensions(sql.Get());
         ClientObjects(sql.Get());
         PerThreadSql(application.Get(), sql.Get());
         CrossApartment(sql.Get());

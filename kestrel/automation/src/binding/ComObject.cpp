@@ -68,6 +68,12 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::_SQLStatic*>(this);
             } else if (iid == com::IID__Singletons) {
                 *out = static_cast<com::_Singletons*>(this);
+            } else if (iid == com::IID_SqlFieldVocabulary) {
+                *out = static_cast<com::SqlFieldVocabulary*>(this);
+            } else if (iid == com::IID_SqlRelationVocabulary) {
+                *out = static_cast<com::SqlRelationVocabulary*>(this);
+            } else if (iid == com::IID_SQLStaticVocabulary) {
+                *out = static_cast<com::SQLStaticVocabulary*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -137,7 +143,9 @@ EarlyBound ComObject::Interfaces() noexcept {
     return {static_cast<com::SqlElement*>(this),     static_cast<com::SqlCondition*>(this),
             static_cast<com::SqlField*>(this),       static_cast<com::SqlRelation*>(this),
             static_cast<com::SqlJoinBuilder*>(this), static_cast<com::_SQLStatic*>(this),
-            static_cast<com::_Singletons*>(this)};
+            static_cast<com::_Singletons*>(this),    static_cast<com::SqlFieldVocabulary*>(this),
+            static_cast<com::SqlRelationVocabulary*>(this),
+            static_cast<com::SQLStaticVocabulary*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

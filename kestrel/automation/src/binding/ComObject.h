@@ -36,6 +36,9 @@ class ComObject final : public com::SqlElement,
                         public com::SqlJoinBuilder,
                         public com::_SQLStatic,
                         public com::_Singletons,
+                        public com::SqlFieldVocabulary,
+                        public com::SqlRelationVocabulary,
+                        public com::SQLStaticVocabulary,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -116,6 +119,30 @@ class ComObject final : public com::SqlElement,
 
     // _Singletons
     HRESULT STDMETHODCALLTYPE get_SQL(com::_SQLStatic** result) override;
+
+    // The extension library (KestrelExtensions.idl), in ComObjectVocabulary.cpp.
+    // SqlFieldVocabulary
+    HRESULT STDMETHODCALLTYPE get_Asc(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Desc(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Between(VARIANT low, VARIANT high, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE NotBetween(VARIANT low, VARIANT high, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE InArray(VARIANT values, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE NotInArray(VARIANT values, IDispatch** result) override;
+    // SqlRelationVocabulary
+    HRESULT STDMETHODCALLTYPE OrderBy(SAFEARRAY** items, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE GroupBy(SAFEARRAY** items, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Having(IDispatch* condition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Distinct(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Top(VARIANT count, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Offset(VARIANT skip, VARIANT fetch, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE RightJoin(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE FullJoin(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE CrossJoin(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Intersect(IDispatch* other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Except(IDispatch* other, IDispatch** result) override;
+    // SQLStaticVocabulary
+    HRESULT STDMETHODCALLTYPE Exists(IDispatch* query, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Not(IDispatch* condition, IDispatch** result) override;
 
   private:
     ~ComObject();

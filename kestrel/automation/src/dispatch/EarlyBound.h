@@ -8,8 +8,10 @@ namespace kestrel::automation {
 
 // The object a late-bound call runs on, seen through each interface of the library: a late-bound
 // call runs the very method that an early-bound client reaches through the interface's vtable.
+// The extension library's interfaces follow the original ones.
 using EarlyBound =
     std::tuple<com::SqlElement*, com::SqlCondition*, com::SqlField*, com::SqlRelation*,
-               com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*>;
+               com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
+               com::SqlRelationVocabulary*, com::SQLStaticVocabulary*>;
 
 }  // namespace kestrel::automation

@@ -220,10 +220,13 @@ struct OperationOf<Method> {
 template <auto Method>
 constexpr Operation kOperation = &OperationOf<Method>::Run;
 
+// The most operations one interface has.
+constexpr std::size_t kMaxSlots = 16;
+
 struct InterfaceOperations {
     const IID* interfaceId;
     std::size_t count;
-    Operation slots[11];
+    Operation slots[kMaxSlots];
 };
 
 // Each interface's operations in slot order, as the interface definitions declare them.
@@ -255,18 +258,75 @@ const InterfaceOperations kInterfaces[] = {
     {&com::IID__Singletons, 1, {kOperation<&com::_Singletons::get_SQL>}},
 };
 
+struct ExtensionOperations {
+    ExtensionInterface extension;
+    InterfaceOperations operations;
+};
+
+// The extension type library's interfaces (KestrelExtensions.idl), in the order late binding
+// searches them after an object's original interfaces: each with the original interface it
+// extends and
+// its operations in slot order. Adding an extension interface is one entry here.
+const ExtensionOperations kExtensions[] = {
+    // The query vocabulary.
+    {{&com::IID_SqlFieldVocabulary, &com::IID_SqlField},
+     {&com::IID_SqlFieldVocabulary,
+      6,
+      {kOperation<&com::SqlFieldVocabulary::get_Asc>,
+       kOperation<&com::SqlFieldVocabulary::get_Desc>,
+       kOperation<&com::SqlFieldVocabulary::Between>,
+       kOperation<&com::SqlFieldVocabulary::NotBetween>,
+       kOperation<&com::SqlFieldVocabulary::InArray>,
+       kOperation<&com::SqlFieldVocabulary::NotInArray>}}},
+    {{&com::IID_SqlRelationVocabulary, &com::IID_SqlRelation},
+     {&com::IID_SqlRelationVocabulary,
+      11,
+      {kOperation<&com::SqlRelationVocabulary::OrderBy>,
+       kOperation<&com::SqlRelationVocabulary::GroupBy>,
+       kOperation<&com::SqlRelationVocabulary::Having>,
+       kOperation<&com::SqlRelationVocabulary::get_Distinct>,
+       kOperation<&com::SqlRelationVocabulary::Top>,
+       kOperation<&com::SqlRelationVocabulary::Offset>,
+       kOperation<&com::SqlRelationVocabulary::RightJoin>,
+       kOperation<&com::SqlRelationVocabulary::FullJoin>,
+       kOperation<&com::SqlRelationVocabulary::CrossJoin>,
+       kOperation<&com::SqlRelationVocabulary::Intersect>,
+       kOperation<&com::SqlRelationVocabulary::Except>}}},
+    {{&com::IID_SQLStaticVocabulary, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticVocabulary,
+      2,
+      {kOperation<&com::SQLStaticVocabulary::Exists>, kOperation<&com::SQLStaticVocabulary::Not>}}},
+};
+
+Operation Slot(const InterfaceOperations& described, int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= described.count) {
+        return nullptr;
+    }
+    return described.slots[slot];
+}
+
 }  // namespace
 
 Operation FindOperation(REFIID iid, int slot) {
     for (const auto& described : kInterfaces) {
         if (*described.interfaceId == iid) {
-            if (slot < 0 || static_cast<std::size_t>(slot) >= described.count) {
-                return nullptr;
-            }
-            return described.slots[slot];
+            return Slot(described, slot);
+        }
+    }
+    for (const auto& described : kExtensions) {
+        if (*described.operations.interfaceId == iid) {
+            return Slot(described.operations, slot);
         }
     }
     return nullptr;
+}
+
+std::vector<ExtensionInterface> ExtensionInterfaces() {
+    std::vector<ExtensionInterface> extensions;
+    for (const auto& described : kExtensions) {
+        extensions.push_back(described.extension);
+    }
+    return extensions;
 }
 
 }  // namespace kestrel::automation

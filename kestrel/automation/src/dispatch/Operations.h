@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "TypeDescriptions.h"
 
 namespace kestrel::automation {
@@ -9,5 +11,15 @@ namespace kestrel::automation {
 // The operation behind slot `slot` of interface `iid` (0 is the first slot after IDispatch's),
 // or null when the library implements none there.
 Operation FindOperation(REFIID iid, int slot);
+
+// An interface of the extension type library and the original interface it extends: every class
+// that answers `extends` answers it too.
+struct ExtensionInterface {
+    const IID* interfaceId;
+    const IID* extends;
+};
+
+// The extension interfaces, in the order late binding searches them.
+std::vector<ExtensionInterface> ExtensionInterfaces();
 
 }  // namespace kestrel::automation

@@ -78,6 +78,11 @@ ParameterDescription DescribeParameter(ITypeInfo* owner, const ELEMDESC& element
         case VT_VARIANT:
             parameter.kind = ArgumentKind::Variant;
             return parameter;
+        case VT_DISPATCH:
+            // The extension library's parameters: any object of ours.
+            parameter.kind = ArgumentKind::Interface;
+            parameter.interfaceId = IID_IDispatch;
+            return parameter;
         case VT_PTR:
             break;
         default:
@@ -133,8 +138,11 @@ std::vector<Text> NamesOf(ITypeInfo* interfaceInfo, const FUNCDESC& desc) {
     return texts;
 }
 
-// Adds the operations of one interface (its vtable view, for the slots) to the class.
-void AddMembers(ITypeInfo* interfaceInfo, const IID& interfaceId, ClassDescription& described) {
+// Adds the operations of one interface (its vtable view, for the slots) to the class. An
+// extension interface's operation whose name the class already has is left out: the original
+// names come first.
+void AddMembers(ITypeInfo* interfaceInfo, const IID& interfaceId, ClassDescription& described,
+                bool extension = false) {
     TypeAttributes attributes(interfaceInfo);
     constexpr int kDispatchSlots = 7;
     for (UINT index = 0; index < attributes->cFuncs; ++index) {
@@ -159,12 +167,16 @@ void AddMembers(ITypeInfo* interfaceInfo, const IID& interfaceId, ClassDescripti
         if (member.operation == nullptr || member.parameters.size() > kMaxParameters) {
             Unreadable();
         }
+        if (extension && (described.names.Find(member.name) != DISPID_UNKNOWN ||
+                          described.Member(member.id) != nullptr)) {
+            continue;
+        }
         described.names.Add(member.name, member.id);
         described.members.push_back(std::move(member));
     }
 }
 
-ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass) {
+ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass, const GUID& libraryId) {
     ClassDescription described;
     Bstr name;
     Check(coclass->GetDocumentation(MEMBERID_NIL, name.Put(), nullptr, nullptr, nullptr));
@@ -189,11 +201,51 @@ ClassDescription DescribeCoclass(ComPtr<ITypeInfo> coclass) {
         AddMembers(vtableView.Get(), implementedAttributes->guid, described);
     }
     described.typeInfo = coclass.Detach();
+    described.libraryId = libraryId;
     return described;
+}
+
+GUID LibraryId(ITypeLib* library) {
+    TLIBATTR* attributes = nullptr;
+    Check(library->GetLibAttr(&attributes));
+    const GUID id = attributes->guid;
+    library->ReleaseTLibAttr(attributes);
+    return id;
+}
+
+// The dual interface's vtable view.
+ComPtr<ITypeInfo> VtableView(ComPtr<ITypeInfo> info) {
+    HREFTYPE vtableReference;
+    TypeAttributes attributes(info.Get());
+    if (attributes->typekind == TKIND_DISPATCH &&
+        SUCCEEDED(info->GetRefTypeOfImplType(-1, &vtableReference))) {
+        return Referenced(info.Get(), vtableReference);
+    }
+    return info;
+}
+
+// Adds the extension interfaces that extend one of the class's original interfaces, in the
+// order of their list, after the original ones.
+void AddExtensions(ITypeLib* extensions, ClassDescription& described) {
+    const std::size_t originalInterfaces = described.interfaces.size();
+    for (const ExtensionInterface& extension : ExtensionInterfaces()) {
+        bool extended = false;
+        for (std::size_t index = 0; index < originalInterfaces; ++index) {
+            extended = extended || described.interfaces[index] == *extension.extends;
+        }
+        if (!extended) {
+            continue;
+        }
+        ComPtr<ITypeInfo> info;
+        Check(extensions->GetTypeInfoOfGuid(*extension.interfaceId, info.Put()));
+        described.interfaces.push_back(*extension.interfaceId);
+        AddMembers(VtableView(std::move(info)).Get(), *extension.interfaceId, described, true);
+    }
 }
 
 struct Library {
     ITypeLib* typeLibrary = nullptr;
+    ITypeLib* extensionLibrary = nullptr;
     std::vector<ClassDescription> classes;
 };
 
@@ -201,22 +253,31 @@ Library LoadLibraryDescription() {
     wchar_t path[MAX_PATH];
     DWORD length = GetModuleFileNameW(Module(), path, MAX_PATH);
     ComPtr<ITypeLib> typeLibrary;
+    ComPtr<ITypeLib> extensionLibrary;
     if (length == 0 || length == MAX_PATH) {
         Unreadable();
     }
     Check(LoadTypeLibEx(path, REGKIND_NONE, typeLibrary.Put()));
+    Check(LoadTypeLibEx(ExtensionLibraryPath().c_str(), REGKIND_NONE, extensionLibrary.Put()));
     Library library;
-    UINT count = typeLibrary->GetTypeInfoCount();
-    for (UINT index = 0; index < count; ++index) {
-        TYPEKIND kind;
-        if (FAILED(typeLibrary->GetTypeInfoType(index, &kind)) || kind != TKIND_COCLASS) {
-            continue;
+    // Kestrel's classes, each with the extension interfaces of its original interfaces; then any
+    // class the extension library declares itself (an object added since).
+    for (ITypeLib* declaring : {typeLibrary.Get(), extensionLibrary.Get()}) {
+        const GUID libraryId = LibraryId(declaring);
+        UINT count = declaring->GetTypeInfoCount();
+        for (UINT index = 0; index < count; ++index) {
+            TYPEKIND kind;
+            if (FAILED(declaring->GetTypeInfoType(index, &kind)) || kind != TKIND_COCLASS) {
+                continue;
+            }
+            ComPtr<ITypeInfo> coclass;
+            Check(declaring->GetTypeInfo(index, coclass.Put()));
+            library.classes.push_back(DescribeCoclass(std::move(coclass), libraryId));
+            AddExtensions(extensionLibrary.Get(), library.classes.back());
         }
-        ComPtr<ITypeInfo> coclass;
-        Check(typeLibrary->GetTypeInfo(index, coclass.Put()));
-        library.classes.push_back(DescribeCoclass(std::move(coclass)));
     }
     library.typeLibrary = typeLibrary.Detach();
+    library.extensionLibrary = extensionLibrary.Detach();
     return library;
 }
 
@@ -248,6 +309,19 @@ bool ClassDescription::Implements(REFIID iid) const {
 
 ITypeLib* KestrelTypeLibrary() {
     return TheLibrary().typeLibrary;
+}
+
+ITypeLib* ExtensionTypeLibrary() {
+    return TheLibrary().extensionLibrary;
+}
+
+std::wstring ExtensionLibraryPath() {
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(Module(), path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) {
+        Unreadable();
+    }
+    return std::wstring(path, length) + L"\\" + std::to_wstring(kExtensionLibraryResource);
 }
 
 const std::vector<ClassDescription>& AllClasses() {

@@ -4,6 +4,7 @@
 
 #include <oaidl.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -76,6 +77,9 @@ struct ClassDescription {
     NameIndex names;
     ITypeInfo* typeInfo = nullptr;  // the coclass, which names the class for TypeName
     bool creatable = false;
+    // The type library the class is declared in: Kestrel's, or the extension library for a class
+    // added since (whose interfaces are all the extension library's).
+    GUID libraryId = GUID_NULL;
 
     const MemberDescription* Member(DISPID id) const;
     bool Implements(REFIID iid) const;
@@ -84,7 +88,14 @@ struct ClassDescription {
 // Kestrel's type library (resource 1 of this DLL), loaded once per process; not AddRef'ed.
 ITypeLib* KestrelTypeLibrary();
 
-// Every class of the type library, in its order.
+// The extension type library, KestrelExtensions 1.0 (TYPELIB resource 2 of this DLL): the
+// interfaces added since the original libraries. Loaded with the other; not AddRef'ed.
+inline constexpr int kExtensionLibraryResource = 2;
+ITypeLib* ExtensionTypeLibrary();
+// The path that loads and registers it: this DLL's, then "\2".
+std::wstring ExtensionLibraryPath();
+
+// Every class of Kestrel's type library, in its order, then every class of the extension library.
 const std::vector<ClassDescription>& AllClasses();
 
 // The class of that name, or null when the type library has none (a private class).

@@ -109,9 +109,23 @@ std::optional<std::wstring> RegisteredPath(const std::wstring& key) {
     }
 }
 
+// The file a registered type library's path names: the path itself, or for a library that is a
+// resource of a module ("Kestrel.dll\2") the module.
+std::optional<FileIdentity> IdentityOfLibrary(const std::wstring& path) {
+    if (auto identity = IdentityOf(path)) {
+        return identity;
+    }
+    const std::size_t separator = path.find_last_of(L'\\');
+    if (separator == std::wstring::npos || separator + 1 == path.size() ||
+        path.find_first_not_of(L"0123456789", separator + 1) != std::wstring::npos) {
+        return std::nullopt;
+    }
+    return IdentityOf(path.substr(0, separator));
+}
+
 bool NamesFile(const std::wstring& key, const FileIdentity& file) {
     const auto path = RegisteredPath(key);
-    return path && IdentityOf(*path) == file;
+    return path && IdentityOfLibrary(*path) == file;
 }
 
 bool KeyExists(const std::wstring& key, REGSAM view = 0) {
@@ -216,8 +230,7 @@ class PendingRegistration {
 
     HRESULT RegisterTypeLibrary(ITypeLib* library, const TLIBATTR& attributes,
                                 const std::wstring& path) {
-        typeLibrary_ = attributes;
-        previousTypeLibraryPath_ = RegisteredPath(TypeLibraryPathKey(attributes));
+        typeLibraries_.push_back({attributes, RegisteredPath(TypeLibraryPathKey(attributes))});
         return RegisterTypeLib(library, const_cast<wchar_t*>(path.c_str()), nullptr);
     }
 
@@ -238,6 +251,10 @@ class PendingRegistration {
         std::optional<StoredValue> replaced;
         bool keyMade;
     };
+    struct RegisteredLibrary {
+        TLIBATTR attributes;
+        std::optional<std::wstring> previousPath;
+    };
 
     void TakeBack() {
         for (auto written = values_.rbegin(); written != values_.rend(); ++written) {
@@ -252,14 +269,14 @@ class PendingRegistration {
                 RegDeleteKeyValueW(HKEY_CLASSES_ROOT, value.key.c_str(), value.name);
             }
         }
-        if (typeLibrary_) {
-            RestoreTypeLibrary(*typeLibrary_);
+        for (auto library = typeLibraries_.rbegin(); library != typeLibraries_.rend(); ++library) {
+            RestoreTypeLibrary(library->attributes, library->previousPath);
         }
     }
 
-    void RestoreTypeLibrary(const TLIBATTR& attributes) {
-        const auto& previous = previousTypeLibraryPath_;
-        if (previous && IdentityOf(*previous) == self_) {
+    void RestoreTypeLibrary(const TLIBATTR& attributes,
+                            const std::optional<std::wstring>& previous) {
+        if (previous && IdentityOfLibrary(*previous) == self_) {
             return;  // this file held it before, and still does
         }
         if (previous) {
@@ -280,8 +297,7 @@ class PendingRegistration {
 
     FileIdentity self_;
     std::vector<WrittenValue> values_;
-    std::optional<TLIBATTR> typeLibrary_;
-    std::optional<std::wstring> previousTypeLibraryPath_;
+    std::vector<RegisteredLibrary> typeLibraries_;
     bool kept_ = false;
 };
 
@@ -305,8 +321,20 @@ HRESULT RegisterServer() {
         if (FAILED(hr)) {
             return hr;
         }
-        const std::wstring libraryId = GuidText(attributes.guid);
+        // The extension library, as "Kestrel.dll\2".
+        TLIBATTR extensionAttributes;
+        hr = LibraryAttributes(ExtensionTypeLibrary(), extensionAttributes);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        hr = registration.RegisterTypeLibrary(ExtensionTypeLibrary(), extensionAttributes,
+                                              ExtensionLibraryPath());
+        if (FAILED(hr)) {
+            return hr;
+        }
         for (const auto& described : AllClasses()) {
+            // Each class names the library it is declared in.
+            const std::wstring libraryId = GuidText(described.libraryId);
             for (const auto& value : ClassValues(described, path, libraryId)) {
                 hr = registration.Write(value);
                 if (FAILED(hr)) {
@@ -351,16 +379,23 @@ HRESULT UnregisterServer() {
                 }
             }
         }
-        TLIBATTR attributes;
-        const HRESULT hr = LibraryAttributes(KestrelTypeLibrary(), attributes);
-        if (FAILED(hr)) {
-            return hr;
+        // The extension library first, then Kestrel's own; each only when it names this file.
+        for (ITypeLib* library : {ExtensionTypeLibrary(), KestrelTypeLibrary()}) {
+            TLIBATTR attributes;
+            HRESULT hr = LibraryAttributes(library, attributes);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            if (!NamesFile(TypeLibraryPathKey(attributes), *self)) {
+                continue;
+            }
+            hr = UnRegisterTypeLib(attributes.guid, attributes.wMajorVerNum,
+                                   attributes.wMinorVerNum, attributes.lcid, attributes.syskind);
+            if (FAILED(hr)) {
+                return hr;
+            }
         }
-        if (!NamesFile(TypeLibraryPathKey(attributes), *self)) {
-            return S_OK;
-        }
-        return UnRegisterTypeLib(attributes.guid, attributes.wMajorVerNum, attributes.wMinorVerNum,
-                                 attributes.lcid, attributes.syskind);
+        return S_OK;
     } catch (const std::exception&) {
         return SELFREG_E_CLASS;
     }

@@ -217,5 +217,91 @@ run([
     ]
 ]);
 
+// The query vocabulary of the extension: late-bound by name on the existing objects.
+// JScript reads a member without arguments as a property (f.Desc, q.Distinct) or calls it.
+var notRule = 'ORDER BY in a subquery, derived table, IN list or set operation needs TOP or ' +
+    'Offset: SQL Server refuses it';
+run([
+    [
+        'OrderBy', function() { return o.OrderBy(o('Total').Desc, o('Id')).ToSql(); },
+        'SELECT * FROM Orders o ORDER BY o.Total DESC, o.Id'
+    ],
+    ['Asc', function() { return o('Id').Asc.ToSql(); }, 'o.Id ASC'],
+    ['Desc called', function() { return o('Total').Desc().ToSql(); }, 'o.Total DESC'],
+    [
+        'GroupBy Having',
+        function() {
+            return o.Select(o('CustomerId'))
+                .GroupBy(o('CustomerId'))
+                .Having(SQL.Func('COUNT', o('Id')).Gt(5))
+                .ToSql();
+        },
+        'SELECT o.CustomerId FROM Orders o GROUP BY o.CustomerId HAVING COUNT(o.Id) > 5'
+    ],
+    [
+        'Distinct', function() { return o.Select(o('CustomerId')).Distinct.ToSql(); },
+        'SELECT DISTINCT o.CustomerId FROM Orders o'
+    ],
+    [
+        'Top', function() { return o.Select(o('Id')).Top(10).OrderBy(o('Total').Desc).ToSql(); },
+        'SELECT TOP (10) o.Id FROM Orders o ORDER BY o.Total DESC'
+    ],
+    [
+        'Offset', function() { return o.OrderBy(o('Id')).Offset(20, 10).ToSql(); },
+        'SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 10 ROWS ONLY'
+    ],
+    [
+        'Exists',
+        function() { return c.Where(SQL.Exists(o.Where(o('CustomerId').Eq(c('Id'))))).ToSql(); },
+        'SELECT * FROM Customers c WHERE EXISTS (SELECT * FROM Orders o WHERE o.CustomerId = c.Id)'
+    ],
+    ['Not', function() { return SQL.Not(c('Country').Eq('NL')).ToSql(); }, 'NOT (c.Country = \'NL\')'],
+    ['Between', function() { return o('Total').Between(10, 20).ToSql(); }, 'o.Total BETWEEN 10 AND 20'],
+    [
+        'NotBetween', function() { return o('Total').NotBetween(10, 20).ToSql(); },
+        'o.Total NOT BETWEEN 10 AND 20'
+    ],
+    [
+        'RightJoin', function() { return o.RightJoin(c).On(on1).ToSql(); },
+        '(Orders o RIGHT JOIN Customers c ON o.CustomerId = c.Id)'
+    ],
+    [
+        'FullJoin', function() { return o.FullJoin(c).On(on1).ToSql(); },
+        '(Orders o FULL JOIN Customers c ON o.CustomerId = c.Id)'
+    ],
+    ['CrossJoin', function() { return o.CrossJoin(c).ToSql(); }, '(Orders o CROSS JOIN Customers c)'],
+    [
+        'Intersect', function() { return a.Intersect(b).ToSql(); },
+        '((SELECT Id FROM Archive) INTERSECT (SELECT Id FROM Current))'
+    ],
+    [
+        'Except', function() { return a.Except(b).ToSql(); },
+        '((SELECT Id FROM Archive) EXCEPT (SELECT Id FROM Current))'
+    ],
+    ['InArray', function() { return o('Id').InArray([1, 2, 3]).ToSql(); }, 'o.Id IN (1, 2, 3)'],
+    [
+        'NotInArray', function() { return o('Id').NotInArray([1, 'x']).ToSql(); },
+        'o.Id NOT IN (1, \'x\')'
+    ],
+    ['InArray(empty array)', function() { return o('Id').InArray([]).ToSql(); }, '1 = 0'],
+    ['NotInArray(empty array)', function() { return o('Id').NotInArray([]).ToSql(); }, '1 = 1'],
+    [
+        'InArray of a value', function() { return o('Id').InArray(7).ToSql(); }, 5,
+        'InArray takes a one-dimensional array of values and elements'
+    ],
+    [
+        'Offset without ORDER BY', function() { return o.Offset(1, 1).ToSql(); }, 5,
+        'Offset needs an ORDER BY: call OrderBy first'
+    ],
+    [
+        'Having without GROUP BY', function() { return o.Having(o('Id').Gt(1)).ToSql(); }, 5,
+        'Having needs a GROUP BY: call GroupBy first'
+    ],
+    [
+        'ORDER BY in EXISTS', function() { return SQL.Exists(o.OrderBy(o('Id'))).ToSql(); }, 5,
+        notRule
+    ]
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

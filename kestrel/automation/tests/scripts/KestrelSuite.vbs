@@ -246,6 +246,47 @@ got = Empty: got = o.Join(c, 3000000000).On(on1).ToSql: ExpectError 6, "Overflow
 got = Empty: got = SQL.Table(Null).ToSql: ExpectError 94, "Invalid use of Null", "Null as a name"
 got = Empty: got = t.NoSuchMember: x = Err.Number: Err.Clear: ExpectTrue x = 438, "unknown member"
 
+' The query vocabulary of the extension: late-bound by name on the existing objects
+Dim oo, cc, pick
+Set oo = SQL.Table("Orders").As("o")
+Set cc = SQL.Table("Customers").As("c")
+got = Empty: got = oo.OrderBy(oo("Total").Desc, oo("Id")).ToSql: Expect "SELECT * FROM Orders o ORDER BY o.Total DESC, o.Id", "OrderBy"
+got = Empty: got = oo("Id").Asc.ToSql: Expect "o.Id ASC", "Asc"
+got = Empty: got = oo("Total").Desc.ToSql: Expect "o.Total DESC", "Desc"
+got = Empty: got = oo.Select(oo("CustomerId")).GroupBy(oo("CustomerId")).Having(SQL.Func("COUNT", oo("Id")).Gt(5)).ToSql: Expect "SELECT o.CustomerId FROM Orders o GROUP BY o.CustomerId HAVING COUNT(o.Id) > 5", "GroupBy Having"
+got = Empty: got = oo.Select(oo("CustomerId")).Distinct.ToSql: Expect "SELECT DISTINCT o.CustomerId FROM Orders o", "Distinct"
+got = Empty: got = oo.Select(oo("Id")).Top(10).OrderBy(oo("Total").Desc).ToSql: Expect "SELECT TOP (10) o.Id FROM Orders o ORDER BY o.Total DESC", "Top"
+got = Empty: got = oo.OrderBy(oo("Id")).Offset(20, 10).ToSql: Expect "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 10 ROWS ONLY", "Offset"
+got = Empty: got = oo.OrderBy(oo("Id")).Offset(20).ToSql: Expect "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS", "Offset without Fetch"
+got = Empty: got = cc.Where(SQL.Exists(oo.Where(oo("CustomerId").Eq(cc("Id"))))).ToSql: Expect "SELECT * FROM Customers c WHERE EXISTS (SELECT * FROM Orders o WHERE o.CustomerId = c.Id)", "Exists"
+got = Empty: got = SQL.Not(cc("Country").Eq("NL")).ToSql: Expect "NOT (c.Country = 'NL')", "Not"
+got = Empty: got = oo("Total").Between(10, 20).ToSql: Expect "o.Total BETWEEN 10 AND 20", "Between"
+got = Empty: got = oo("Total").NotBetween(10, 20).ToSql: Expect "o.Total NOT BETWEEN 10 AND 20", "NotBetween"
+got = Empty: got = oo.RightJoin(cc).On(oo("CustomerId").Eq(cc("Id"))).ToSql: Expect "(Orders o RIGHT JOIN Customers c ON o.CustomerId = c.Id)", "RightJoin"
+got = Empty: got = oo.FullJoin(cc).On(oo("CustomerId").Eq(cc("Id"))).ToSql: Expect "(Orders o FULL JOIN Customers c ON o.CustomerId = c.Id)", "FullJoin"
+got = Empty: got = oo.CrossJoin(cc).ToSql: Expect "(Orders o CROSS JOIN Customers c)", "CrossJoin"
+got = Empty: got = a.Intersect(b).ToSql: Expect "((SELECT Id FROM Archive) INTERSECT (SELECT Id FROM Current))", "Intersect"
+got = Empty: got = a.Except(b).ToSql: Expect "((SELECT Id FROM Archive) EXCEPT (SELECT Id FROM Current))", "Except"
+pick = Array(1, 2, 3)
+got = Empty: got = oo("Id").InArray(pick).ToSql: Expect "o.Id IN (1, 2, 3)", "InArray"
+got = Empty: got = oo("Id").NotInArray(pick).ToSql: Expect "o.Id NOT IN (1, 2, 3)", "NotInArray"
+got = Empty: got = oo("Id").InArray(Array()).ToSql: Expect "1 = 0", "InArray(empty Array)"
+got = Empty: got = oo("Id").NotInArray(Array()).ToSql: Expect "1 = 1", "NotInArray(empty Array)"
+got = Empty: got = oo("Id").In(pick).ToSql: ExpectError 13, "Type mismatch", "In(Array) stays one item"
+got = Empty: got = oo("Id").InArray(7).ToSql: ExpectError 5, "InArray takes a one-dimensional array of values and elements", "InArray of a value"
+Dim grid(1, 1)
+got = Empty: got = oo("Id").NotInArray(grid).ToSql: ExpectError 5, "NotInArray takes a one-dimensional array of values and elements", "NotInArray of a two-dimensional array"
+Set q = SQL.Table("Orders").As("o").Select(oo("Id"))
+ExpectTrue q.OrderBy(oo("Id")) Is q, "OrderBy on a query changes it in place and returns it"
+ExpectTrue Not (oo.OrderBy(oo("Id")) Is oo), "OrderBy on a table makes a new query"
+got = Empty: got = oo.Offset(1, 1).ToSql: ExpectError 5, "Offset needs an ORDER BY: call OrderBy first", "Offset without ORDER BY"
+got = Empty: got = oo.Having(oo("Id").Gt(1)).ToSql: ExpectError 5, "Having needs a GROUP BY: call GroupBy first", "Having without GROUP BY"
+got = Empty: got = oo.OrderBy(oo("Id")).As("d").Select("*").ToSql: ExpectError 5, "ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: SQL Server refuses it", "ORDER BY in a derived table"
+got = Empty: got = oo.Top("x").ToSql: ExpectError 5, "Top takes a whole number of rows from 0 to 2147483647", "Top text"
+got = Empty: got = SQL.Not(Nothing).ToSql: ExpectError 91, "Object variable not set", "Not Nothing"
+got = Empty: got = SQL.Not(oo).ToSql: ExpectError 13, "Type mismatch", "Not of a relation"
+got = Empty: got = TypeName(SQL.Not(cc("Country").Eq("NL"))): Expect "Grouping", "TypeName of NOT"
+
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
 Set x = t.Field("Id").Eq(1)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "kestrel/expressions/ConditionNode.h"
+#include "kestrel/model/Value.h"
+
+namespace kestrel {
+
+// «left BETWEEN low AND high», or NOT BETWEEN. Each bound is an element or a plain value written
+// as its literal. Clients see it as a SqlBinaryCondition (a comparison), whose kind it shares.
+class SqlRange final : public ConditionNode {
+  public:
+    // Refuses a bound that is an object but no element (TypeMismatchError), or that cannot be a
+    // literal (as a comparison does).
+    SqlRange(Ref<SqlElement> left, Value low, Value high, bool negated);
+
+  private:
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlElement> left_;
+    Value low_;
+    Value high_;
+    bool negated_;
+};
+
+}  // namespace kestrel
