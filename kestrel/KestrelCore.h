@@ -3,8 +3,9 @@
 // Everything a C++ client of the library needs: the global SQL object, the interfaces, the
 // counted reference that holds every object, and the value types.
 #include "kestrel/entry/SQLStatic.h"
-#include "kestrel/entry/SqlOf.h"
 #include "kestrel/entry/Singletons.h"
+#include "kestrel/entry/SqlOf.h"
+#include "kestrel/entry/SqlStatement.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Ref.h"

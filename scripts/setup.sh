@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 packages=(
     # native build, tests and benchmarks (googletest: the sources, also built for Windows)
     g++ cmake make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
+    # the round trip of compiled statements through an embedded engine
+    libsqlite3-dev
     # Windows build: cross compilers, widl, and the platform IDL files widl reads
     g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools libwine-dev
     # Windows test bench: Wine, and a virtual display for the real message boxes

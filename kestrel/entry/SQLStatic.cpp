@@ -2,11 +2,16 @@
 
 #include "kestrel/entry/SqlUtils.h"
 #include "kestrel/expressions/SqlKeyword.h"
+#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlPrefixed.h"
-#include "kestrel/relations/RelationOperations.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/Joined.h"
+#include "kestrel/model/NumberText.h"
+#include "kestrel/relations/RelationOperations.h"
+#include "kestrel/render/QuotedName.h"
+#include "kestrel/render/SqlWriter.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
@@ -77,6 +82,28 @@ Ref<SqlCondition> SQLStatic::Not(Ref<SqlCondition> condition) {
         throw ObjectNotSetError();
     }
     return MakeRef<SqlPrefixed>(u"NOT ", std::move(condition), SqlPrefixed::Operand::Condition);
+}
+
+Ref<SqlStatement> SQLStatic::Compile(Ref<SqlElement> element, Placeholders style) {
+    if (style != Placeholders::Positional && style != Placeholders::Numbered) {
+        throw InvalidCallError(
+            Joined({u"Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got ",
+                    WholeNumberText(static_cast<std::int32_t>(style)), u")"}));
+    }
+    if (!element) {
+        throw ObjectNotSetError();
+    }
+    std::vector<Value> values;
+    Text text = SqlWriter::Compile(*element, style, values);
+    return MakeRef<SqlStatement>(std::move(text), std::move(values));
+}
+
+Ref<SqlElement> SQLStatic::Unicode(std::u16string_view text) {
+    return SqlLiteral::Unicode(text);
+}
+
+Text SQLStatic::QuoteName(std::u16string_view name) {
+    return QuotedName(name);
 }
 
 }  // namespace kestrel

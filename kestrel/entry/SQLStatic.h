@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kestrel/entry/SqlStatement.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
@@ -31,6 +32,17 @@ class SQLStatic final : public Object {
     Ref<SqlCondition> Exists(Ref<SqlRelation> relation);
     // «NOT (condition)». A missing condition raises ObjectNotSetError.
     Ref<SqlCondition> Not(Ref<SqlCondition> condition);
+
+    // The element's statement with its values apart: ToSql's text with a placeholder for each
+    // value, and the values in that order. A style other than those named raises
+    // InvalidCallError; the text is held to the same limit as ToSql's.
+    Ref<SqlStatement> Compile(Ref<SqlElement> element,
+                              Placeholders style = Placeholders::Positional);
+    // A text value written as a Unicode literal, N'...', usable wherever a value goes.
+    Ref<SqlElement> Unicode(std::u16string_view text);
+    // `name` in brackets with each "]" doubled: one name, whatever it holds. More than 128
+    // characters raise InvalidCallError.
+    Text QuoteName(std::u16string_view name);
 };
 
 }  // namespace kestrel

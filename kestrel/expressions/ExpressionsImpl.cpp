@@ -2,6 +2,7 @@
 
 #include "kestrel/expressions/Grouping.h"
 #include "kestrel/expressions/SqlElementList.h"
+#include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -26,6 +27,25 @@ Ref<Object> FirstRelation(const ValueList& items) {
     }
     Ref<Object> first = items.Item(1).ObjectOrNull();
     return Answers(first.get(), Interface::Relation) ? std::move(first) : nullptr;
+}
+
+// The client's wildcard "*" becomes SQL's "%"; nothing else is translated.
+Text PatternText(Text text) {
+    for (char16_t& c : text) {
+        if (c == u'*') {
+            c = u'%';
+        }
+    }
+    return text;
+}
+
+// A Unicode literal given as a pattern, or null.
+const Value* UnicodePattern(const Value& other) {
+    const Object* object = other.ObjectPointer();
+    if (object == nullptr || object->GetKind() != Kind::Literal) {
+        return nullptr;
+    }
+    return static_cast<const SqlLiteral*>(object)->UnicodeText();
 }
 
 }  // namespace
@@ -54,25 +74,27 @@ Ref<SqlCondition> EqualityOrNull(Ref<SqlElement> left, Operator op, Operator nul
 
 Ref<SqlCondition> Pattern(Ref<SqlElement> left, Operator op, const Value& other) {
     if (other.IsObject()) {
-        throw UnexpectedArgument(other);
-    }
-    // The client's wildcard "*" becomes SQL's "%"; nothing else is translated.
-    Text pattern = ToText(other);
-    for (char16_t& c : pattern) {
-        if (c == u'*') {
-            c = u'%';
+        // A pattern is a value; of the elements only a Unicode literal is one.
+        const Value* unicode = UnicodePattern(other);
+        if (unicode == nullptr) {
+            throw UnexpectedArgument(other);
         }
+        return MakeRef<SqlBinaryCondition>(
+            std::move(left), op,
+            Ref<SqlElement>(SqlLiteral::Unicode(PatternText(Text(unicode->StringValue())))));
     }
-    return MakeRef<SqlBinaryCondition>(std::move(left), op, Value(pattern));
+    return MakeRef<SqlBinaryCondition>(std::move(left), op, Value(PatternText(ToText(other))));
 }
 
 Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> items,
                              EmptyList empty) {
     if (items->Count() == 0) {
-        // Nothing to compare with: a constant condition that does not mention the left side.
+        // Nothing to compare with: a constant condition that does not mention the left side,
+        // fixed text that a compiled statement keeps too.
         return MakeRef<SqlBinaryCondition>(
-            MakeRef<SqlLiteral>(std::int16_t{1}), Operator::Equal,
-            Value(static_cast<std::int16_t>(empty == EmptyList::MatchesEverything ? 1 : 0)));
+            Ref<SqlElement>(MakeRef<SqlKeyword>(CompactText(u"1"))), Operator::Equal,
+            Ref<SqlElement>(MakeRef<SqlKeyword>(
+                CompactText(empty == EmptyList::MatchesEverything ? u"1" : u"0"))));
     }
     if (const Ref<Object> first = FirstRelation(*items)) {
         Ref<SqlElement> subquery = As<SqlElement>(first);

@@ -34,6 +34,7 @@
 #include "kestrel/KestrelCore.h"
 #include "kestrel/entry/SingletonsMod.h"
 #include "kestrel/entry/SqlUtils.h"
+#include "kestrel/model/NumberText.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel::fuzz {
@@ -928,6 +929,7 @@ class Interpreter {
             }
         }
         CheckLongestText(*object, first);
+        CheckCompiled(object, first);
         if (extent.reachesItself) {
             return;  // a self-containing tree: an error of the library's, and no hang, is all
         }
@@ -938,6 +940,42 @@ class Interpreter {
         const Outcome expected = Expected(recipe->second);
         if (!Matches(first, expected)) {
             Fail("an element renders as its parts say", Describe(expected), Describe(first));
+        }
+    }
+
+    // A compiled statement fails as the element's text does, except where only one of the two
+    // texts is too long; in both placeholder styles it has the same values, none Null or Empty.
+    void CheckCompiled(const Ref<SqlElement>& element, const Outcome& plain) {
+        const Outcome tooLong = Outcome::Raised(OutOfMemoryError::kNumber, u"Out of memory");
+        std::vector<Ref<SqlStatement>> compiled;
+        for (const Placeholders style : {Placeholders::Positional, Placeholders::Numbered}) {
+            Ref<SqlStatement> statement;
+            const auto refused = Refusal([&] { statement = sql_->Compile(element, style); });
+            if (refused) {
+                if (!SameOutcome(*refused, plain) && !SameOutcome(*refused, tooLong) &&
+                    !SameOutcome(plain, tooLong)) {
+                    Fail("a compiled statement fails as its text does", Describe(plain),
+                         Describe(*refused));
+                }
+                return;
+            }
+            if (!plain.IsText() && !SameOutcome(plain, tooLong)) {
+                Fail("a statement whose text fails does not compile", Describe(plain),
+                     statement->Text());
+            }
+            compiled.push_back(std::move(statement));
+        }
+        const auto& positional = compiled[0]->Values();
+        const auto& numbered = compiled[1]->Values();
+        bool same = positional.size() == numbered.size();
+        for (std::size_t i = 0; same && i < positional.size(); ++i) {
+            same = positional[i].Kind() == numbered[i].Kind() && !positional[i].IsNull() &&
+                   !positional[i].IsEmpty();
+        }
+        if (!same) {
+            Fail("both placeholder styles keep the same values, none Null or Empty",
+                 WholeNumberText(static_cast<std::int64_t>(positional.size())),
+                 WholeNumberText(static_cast<std::int64_t>(numbered.size())));
         }
     }
 

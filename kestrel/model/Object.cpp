@@ -18,12 +18,11 @@ thread_local Object* waitingToBeDestroyed = nullptr;
 thread_local bool destroying = false;
 
 constexpr std::u16string_view kKindNames[] = {
-    u"SqlTable",   u"SqlFieldImpl",     u"SqlLiteral",
-    u"SqlKeyword", u"SqlQueryImpl",     u"SqlJoin",
-    u"SqlUnion",   u"SqlNamedFunction", u"SqlBinaryCondition",
-    u"Grouping",   u"SqlElementList",   u"SqlElementList",  u"SqlJoinBuilderImpl",
-    u"Collection", u"SqlRelationBase",  u"SQLStatic",
-    u"Singletons", u"Object",
+    u"SqlTable",           u"SqlFieldImpl", u"SqlLiteral",      u"SqlKeyword",
+    u"SqlQueryImpl",       u"SqlJoin",      u"SqlUnion",        u"SqlNamedFunction",
+    u"SqlBinaryCondition", u"Grouping",     u"SqlElementList",  u"SqlElementList",
+    u"SqlJoinBuilderImpl", u"Collection",   u"SqlRelationBase", u"SQLStatic",
+    u"Singletons",         u"SqlStatement", u"Object",
 };
 static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::Foreign) + 1);
 

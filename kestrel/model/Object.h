@@ -33,6 +33,7 @@ enum class Kind : std::uint8_t {
     RelationBase,
     SqlStatic,
     Singletons,
+    Statement,
     Foreign,
 };
 

@@ -1,5 +1,6 @@
 #include "kestrel/render/Literals.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "kestrel/model/Errors.h"
@@ -49,6 +50,24 @@ void PutString(SqlWriter& out, std::u16string_view text) {
 }
 
 }  // namespace
+
+void CheckLiteral(const Value& value) {
+    switch (value.Kind()) {
+        case ValueKind::Date:
+            SplitOleDate(value.FloatingValue());
+            return;
+        case ValueKind::Single:
+        case ValueKind::Double:
+            if (!std::isfinite(value.FloatingValue())) {
+                throw OverflowError();
+            }
+            return;
+        case ValueKind::Array:
+            throw TypeMismatchError();
+        default:
+            return;
+    }
+}
 
 void RefuseObjectLiteral(const Value& value) {
     throw InvalidCallError(

@@ -22,4 +22,8 @@ inline const Value& LiteralValue(const Value& value) {
 // raises TypeMismatchError.
 void WriteLiteral(SqlWriter& out, const Value& value);
 
+// Raises what WriteLiteral would raise for `value`, writing nothing: a value that has no literal
+// has no parameter either.
+void CheckLiteral(const Value& value);
+
 }  // namespace kestrel

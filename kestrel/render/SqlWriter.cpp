@@ -5,6 +5,7 @@
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/model/NumberText.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/ToText.h"
@@ -80,18 +81,34 @@ class SqlWriter::Captures {
 
 thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
 
-Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
-                       std::size_t repeatedBeforeMeasuring) {
+// Inlined into both: a plain rendering pays for no call of its own.
+[[gnu::always_inline]] inline Text SqlWriter::Write(const SqlElement& root, std::size_t longest,
+                                                    std::size_t repeatedBeforeMeasuring,
+                                                    const Placeholders* style,
+                                                    std::vector<Value>* values) {
     Captures captures;
-    SqlWriter writer(longest, false, captures);
+    SqlWriter writer(longest, false, captures, style, values);
     writer.repeatedBeforeMeasuring_ = repeatedBeforeMeasuring;
     writer.Run(root);
     return writer.TakeText();
 }
 
-SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures)
+Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
+                       std::size_t repeatedBeforeMeasuring) {
+    return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr);
+}
+
+Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
+                        std::size_t longest, std::size_t repeatedBeforeMeasuring) {
+    return Write(root, longest, repeatedBeforeMeasuring, &style, &values);
+}
+
+SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
+                     const Placeholders* style, std::vector<Value>* values)
     : longest_(longest),
       measuring_(measuring),
+      style_(style),
+      values_(values),
       thread_(&threadRenderings_),  // once: where the platform emulates thread storage, a call
       id_(thread_->Next()),
       captures_(captures),
@@ -209,7 +226,34 @@ void SqlWriter::Literal(const Value& value) {
     if (Deferring()) {
         Defer({&value, 0, Step::Literal});
     } else {
-        WriteLiteral(*this, value);
+        WriteValue(value);
+    }
+}
+
+void SqlWriter::UnicodeLiteral(const Value& text) {
+    if (Deferring()) {
+        Defer({&text, 0, Step::UnicodeLiteral});
+    } else {
+        WriteUnicodeValue(text);
+    }
+}
+
+void SqlWriter::Placeholder(const Value& value) {
+    if (value.IsNull()) {
+        Put(u"NULL");
+        return;
+    }
+    CheckLiteral(value);
+    ++placed_;
+    if (*style_ == Placeholders::Positional) {
+        Put(u'?');
+    } else {
+        Put(u"@p");
+        Put(WholeNumberDigits(placed_).View());
+    }
+    if (values_ != nullptr) {
+        // Empty is written as the empty string, and so it travels.
+        values_->push_back(value.IsEmpty() ? Value(u"") : value);
     }
 }
 
@@ -241,7 +285,10 @@ void SqlWriter::Drain() {
                 Put(static_cast<const CompactText*>(work.what)->View());
                 continue;
             case Step::Literal:
-                WriteLiteral(*this, *static_cast<const Value*>(work.what));
+                WriteValue(*static_cast<const Value*>(work.what));
+                continue;
+            case Step::UnicodeLiteral:
+                WriteUnicodeValue(*static_cast<const Value*>(work.what));
                 continue;
             case Step::Qualifier: {
                 const Work name = pending_.back();
@@ -323,7 +370,8 @@ void SqlWriter::MeasureAll() {
     // The measurer starts again from the top and leaves its own marks on every element, those
     // this writer is in among them: having gone over the whole tree, it has found any element
     // that contains itself, and no client's code runs again in this rendering to change that.
-    SqlWriter measurer(longest_, true, captures_);
+    // Compiling, it writes placeholders too, but keeps no values.
+    SqlWriter measurer(longest_, true, captures_, style_, nullptr);
     measurer.Run(*root_);
     const std::size_t total = measurer.Written();
     if (total > Capacity()) {
@@ -418,7 +466,7 @@ void SqlWriter::Item(const Value& item, ItemRule rule) {
                     return;
                 }
             }
-            WriteLiteral(*this, LiteralValue(item));
+            WriteValue(LiteralValue(item));
             return;
         case ItemRule::FieldOrRawText:
             if (Object* object = item.ObjectPointer()) {

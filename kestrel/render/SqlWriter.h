@@ -10,11 +10,13 @@
 #include "kestrel/model/CompactText.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
+#include "kestrel/model/Placeholders.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueList.h"
 #include "kestrel/render/ChunkedStack.h"
+#include "kestrel/render/Literals.h"
 
 namespace kestrel {
 
@@ -64,6 +66,11 @@ class SqlWriter {
     // tests, which set them low to reach what a gigabyte would.
     static Text Render(const SqlElement& root, std::size_t longest = kLongestText,
                        std::size_t repeatedBeforeMeasuring = kRepeatedBeforeMeasuring);
+    // The same text with a placeholder where each value would stand as a literal, and the values
+    // in the order of their placeholders (see Placeholder).
+    static Text Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
+                        std::size_t longest = kLongestText,
+                        std::size_t repeatedBeforeMeasuring = kRepeatedBeforeMeasuring);
 
     SqlWriter(const SqlWriter&) = delete;
     SqlWriter& operator=(const SqlWriter&) = delete;
@@ -98,6 +105,8 @@ class SqlWriter {
     }
     // A value that stays as it is while the rendering lasts, written as an SQL literal.
     void Literal(const Value& value);
+    // A text value that stays as it is while the rendering lasts, written as a Unicode literal.
+    void UnicodeLiteral(const Value& text);
     // The items of `list`, counted when its turn comes, each written by `rule` and preceded by
     // `separator` when the list's text so far is not empty. A missing list raises
     // ObjectNotSetError in its turn.
@@ -128,6 +137,7 @@ class SqlWriter {
         Alias,
         Part,
         Literal,
+        UnicodeLiteral,
         List,
         Qualifier,
         QualifierName,
@@ -176,7 +186,32 @@ class SqlWriter {
     // Enough for a typical statement without growing; a longer text grows by doubling.
     static constexpr std::size_t kFirstCapacity = 256;
 
-    SqlWriter(std::size_t longest, bool measuring, Captures& captures);
+    SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
+              std::vector<Value>* values);
+    static Text Write(const SqlElement& root, std::size_t longest,
+                      std::size_t repeatedBeforeMeasuring, const Placeholders* style,
+                      std::vector<Value>* values);
+
+    // Every value of a rendering goes through one of these two, so a compiled text has a
+    // placeholder wherever the plain text has a literal, at the cost of one branch per value.
+    void WriteValue(const Value& value) {
+        if (style_ != nullptr) [[unlikely]] {
+            Placeholder(value);
+        } else {
+            WriteLiteral(*this, value);
+        }
+    }
+    void WriteUnicodeValue(const Value& text) {
+        if (style_ != nullptr) [[unlikely]] {
+            Placeholder(text);
+        } else {
+            Put(u'N');
+            WriteLiteral(*this, text);
+        }
+    }
+    // Where a compiled text differs: a value becomes "?" or "@pN" and is kept; Null stays the
+    // literal NULL, which a parameter of no type could not stand for.
+    void Placeholder(const Value& value);
 
     std::size_t Written() const { return counted_ + static_cast<std::size_t>(next_ - base_); }
     bool Deferring() const { return deferring_; }
@@ -278,6 +313,11 @@ class SqlWriter {
 
     std::size_t longest_;
     bool measuring_;
+    // Compiling: how placeholders are written (null for a plain text), where their values go
+    // (null for a measurer, which only counts), and how many were written.
+    const Placeholders* style_;
+    std::vector<Value>* values_;
+    std::uint32_t placed_ = 0;
     bool measured_all_ = false;
     std::size_t repeated_ = 0;  // the text written again for parts met again
     std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;

@@ -46,6 +46,8 @@ VALID_STATEMENTS = [
     "SELECT d.Id FROM (SELECT * FROM Customers c ORDER BY c.Id OFFSET 0 ROWS "
     "FETCH NEXT 5 ROWS ONLY) d",
     "SELECT * FROM T WHERE EXISTS (SELECT TOP (1) * FROM Orders o ORDER BY o.Id)",
+    "SELECT * FROM Orders o WHERE o.Status = ? AND o.Total > ? AND o.Id IN (?, NULL)",
+    "SELECT ISNULL(o.Qty, @p1) AS q FROM Orders o WHERE o.Name LIKE @p2 AND o.Note = N'Zoë'",
 ]
 
 INVALID_STATEMENTS = [
@@ -84,6 +86,9 @@ INVALID_STATEMENTS = [
      "SELECT o.A FROM Orders o HAVING COUNT(o.Id) > 5 GROUP BY o.A"),
     ("39 digits with a point",
      "SELECT * FROM T WHERE T.A = 1234567890.12345678901234567890123456789"),
+    ("a parameter as a table", "SELECT * FROM ? WHERE T.A = 1"),
+    ("a parameter as a column alias", "SELECT o.Id AS @p1 FROM Orders o"),
+    ("a parameter as a column", "SELECT @p1.Id FROM Orders o"),
 ]
 
 

@@ -3,6 +3,9 @@ table sources, joins (CROSS JOIN too), unions, INTERSECT and EXCEPT, DISTINCT, T
 HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
 function calls and CONVERT.
 
+Compiled statements carry parameters where values stand: "?" (positional) or "@name" (named);
+both are accepted as values and nowhere else.
+
 It follows the documented grammar of SQL Server's SELECT and refuses what the server refuses:
 reserved keywords used as names unless bracketed, a derived table without an alias, a bare
 statement where a parenthesised subquery must stand, parentheses around a single table source,
@@ -44,6 +47,7 @@ NUMERIC_PRECISION = 38
 TOKEN = re.compile(r"""
     (?P<space>\s+)
   | (?P<string>N?'(?:[^']|'')*')
+  | (?P<parameter>\?|@[A-Za-z_][A-Za-z0-9_]*)
   | (?P<number>\d+(?:\.\d*)?(?:[eE][+-]?\d+)?|\.\d+(?:[eE][+-]?\d+)?)
   | (?P<bracketed>\[(?:[^\]]|\]\])+\])
   | (?P<quoted>"(?:[^"]|"")+")
@@ -408,7 +412,7 @@ class Parser:
             self.numeric_fits(text)
             self.pos += 1
             return
-        if kind == "string":
+        if kind in ("string", "parameter"):
             self.pos += 1
             return
         if self.take_keyword("NULL"):

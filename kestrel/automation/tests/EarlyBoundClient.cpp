@@ -595,6 +595,133 @@ void Extensions(_SQLStatic* sql) {
     }
 }
 
+// Safe statements, early-bound through the extension library: a compiled statement is a
+// SqlStatement with its text, its values (an array of Variant from 0, each of its own type) and
+// their count; a client's own element keeps its text.
+void SafeStatements(_SQLStatic* sql) {
+    ComPtr<SQLStaticSafeStatements> safe;
+    if (!tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticSafeStatements, safe.PutVoid())),
+                      "SQL answers SQLStaticSafeStatements")) {
+        return;
+    }
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR statusName = SysAllocString(L"Status");
+    BSTR totalName = SysAllocString(L"Total");
+    ComPtr<SqlRelation> orders;
+    sql->Table(ordersName, orders.Put());
+    ComPtr<SqlField> status;
+    ComPtr<SqlField> total;
+    orders->Field(statusName, status.Put());
+    orders->Field(totalName, total.Put());
+    VARIANT open = Text(L"open");
+    ComPtr<SqlCondition> isOpen;
+    status->Eq(open, isOpen.Put());
+    VariantClear(&open);
+    ComPtr<SqlCondition> large;
+    total->Gt(Long(100), large.Put());
+    auto* client = new TextCondition(L"Orders.Note = 'x'");
+    ComPtr<SqlCondition> both;
+    ComPtr<SqlCondition> all;
+    isOpen->And(large.Get(), both.Put());
+    both->And(client, all.Put());
+    client->Release();
+
+    ComPtr<IDispatch> compiled;
+    safe->Compile(all.Get(), Long(1), compiled.Put());
+    ComPtr<_SqlStatement> statement;
+    if (!tally.Expect(
+            compiled && SUCCEEDED(compiled->QueryInterface(IID__SqlStatement, statement.PutVoid())),
+            "Compile gives a SqlStatement")) {
+        return;
+    }
+    BSTR text = nullptr;
+    statement->get_Text(&text);
+    tally.Equal(std::wstring(text == nullptr ? L"" : text),
+                std::wstring(L"Orders.Status = @p1 AND Orders.Total > @p2 AND Orders.Note = 'x'"),
+                "early-bound Compile: the text, the client's condition as it wrote it");
+    SysFreeString(text);
+    LONG count = 0;
+    statement->get_Count(&count);
+    tally.Equal(count, LONG{2}, "early-bound Count");
+    VARIANT values;
+    VariantInit(&values);
+    statement->get_Values(&values);
+    if (tally.Expect(V_VT(&values) == (VT_ARRAY | VT_VARIANT), "Values is an array of Variant")) {
+        LONG lower = -1;
+        LONG upper = -1;
+        SafeArrayGetLBound(V_ARRAY(&values), 1, &lower);
+        SafeArrayGetUBound(V_ARRAY(&values), 1, &upper);
+        tally.Expect(lower == 0 && upper == 1, "Values from 0 to 1");
+        VARIANT first;
+        VARIANT second;
+        VariantInit(&first);
+        VariantInit(&second);
+        LONG index = 0;
+        SafeArrayGetElement(V_ARRAY(&values), &index, &first);
+        index = 1;
+        SafeArrayGetElement(V_ARRAY(&values), &index, &second);
+        tally.Expect(V_VT(&first) == VT_BSTR && std::wstring(V_BSTR(&first)) == L"open",
+                     "the first value, a text");
+        tally.Expect(V_VT(&second) == VT_I4 && V_I4(&second) == 100, "the second value, a Long");
+        VariantClear(&first);
+        VariantClear(&second);
+    }
+    VariantClear(&values);
+
+    ComPtr<IDispatch> refused;
+    HRESULT hr = safe->Compile(all.Get(), Long(3), refused.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5), "Compile with style 3");
+    tally.Equal(LastError().description,
+                std::wstring(L"Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 3)"),
+                "Compile with style 3: description");
+    VARIANT omitted;
+    VariantInit(&omitted);
+    V_VT(&omitted) = VT_ERROR;
+    V_ERROR(&omitted) = DISP_E_PARAMNOTFOUND;
+    ComPtr<IDispatch> positional;
+    safe->Compile(isOpen.Get(), omitted, positional.Put());
+    ComPtr<_SqlStatement> positionalStatement;
+    if (positional) {
+        positional->QueryInterface(IID__SqlStatement, positionalStatement.PutVoid());
+    }
+    if (tally.Expect(positionalStatement.Get() != nullptr, "Compile with the style omitted")) {
+        positionalStatement->get_Text(&text);
+        tally.Equal(std::wstring(text), std::wstring(L"Orders.Status = ?"), "style omitted: ?");
+        SysFreeString(text);
+    }
+
+    BSTR zoe = SysAllocString(L"Zo\u00eb \u0416'");
+    ComPtr<IDispatch> unicode;
+    safe->Unicode(zoe, unicode.Put());
+    tally.Equal(SqlOf(unicode.Get()), std::wstring(L"N'Zo\u00eb \u0416'''"), "early-bound Unicode");
+    BSTR quoted = nullptr;
+    BSTR name = SysAllocString(L"Order ]Details");
+    safe->QuoteName(name, &quoted);
+    tally.Equal(std::wstring(quoted == nullptr ? L"" : quoted), std::wstring(L"[Order ]]Details]"),
+                "early-bound QuoteName");
+    SysFreeString(quoted);
+
+    // Late-bound by name on the same objects.
+    VARIANT late;
+    VariantInit(&late);
+    tally.Expect(SUCCEEDED(CallByName(sql, L"compile", {Object(isOpen.Get()), Long(1)}, &late)) &&
+                     V_VT(&late) == VT_DISPATCH,
+                 "late-bound Compile");
+    VARIANT lateText;
+    VariantInit(&lateText);
+    if (V_VT(&late) == VT_DISPATCH) {
+        CallByName(V_DISPATCH(&late), L"Text", {}, &lateText);
+    }
+    tally.Expect(
+        V_VT(&lateText) == VT_BSTR && std::wstring(V_BSTR(&lateText)) == L"Orders.Status = @p1",
+        "late-bound Text of the statement");
+    VariantClear(&lateText);
+    VariantClear(&late);
+    for (BSTR owned : {ordersName, statusName, totalName, zoe, name}) {
+        SysFreeString(owned);
+    }
+}
+
 int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
@@ -612,6 +739,7 @@ int wmain() {
         EarlyBinding(sql.Get());
         LateBinding(sql.Get());
         Extensions(sql.Get());
+        SafeStatements(sql.Get());
         ClientObjects(sql.Get());
         PerThreadSql(application.Get(), sql.Get());
         CrossApartment(sql.Get());

@@ -74,6 +74,10 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SqlRelationVocabulary*>(this);
             } else if (iid == com::IID_SQLStaticVocabulary) {
                 *out = static_cast<com::SQLStaticVocabulary*>(this);
+            } else if (iid == com::IID_SQLStaticSafeStatements) {
+                *out = static_cast<com::SQLStaticSafeStatements*>(this);
+            } else if (iid == com::IID__SqlStatement) {
+                *out = static_cast<com::_SqlStatement*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -140,12 +144,18 @@ HRESULT ComObject::Invoke(DISPID id, REFIID iid, LCID /*locale*/, WORD flags, DI
 }
 
 EarlyBound ComObject::Interfaces() noexcept {
-    return {static_cast<com::SqlElement*>(this),     static_cast<com::SqlCondition*>(this),
-            static_cast<com::SqlField*>(this),       static_cast<com::SqlRelation*>(this),
-            static_cast<com::SqlJoinBuilder*>(this), static_cast<com::_SQLStatic*>(this),
-            static_cast<com::_Singletons*>(this),    static_cast<com::SqlFieldVocabulary*>(this),
+    return {static_cast<com::SqlElement*>(this),
+            static_cast<com::SqlCondition*>(this),
+            static_cast<com::SqlField*>(this),
+            static_cast<com::SqlRelation*>(this),
+            static_cast<com::SqlJoinBuilder*>(this),
+            static_cast<com::_SQLStatic*>(this),
+            static_cast<com::_Singletons*>(this),
+            static_cast<com::SqlFieldVocabulary*>(this),
             static_cast<com::SqlRelationVocabulary*>(this),
-            static_cast<com::SQLStaticVocabulary*>(this)};
+            static_cast<com::SQLStaticVocabulary*>(this),
+            static_cast<com::SQLStaticSafeStatements*>(this),
+            static_cast<com::_SqlStatement*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

@@ -39,6 +39,8 @@ class ComObject final : public com::SqlElement,
                         public com::SqlFieldVocabulary,
                         public com::SqlRelationVocabulary,
                         public com::SQLStaticVocabulary,
+                        public com::SQLStaticSafeStatements,
+                        public com::_SqlStatement,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -143,6 +145,14 @@ class ComObject final : public com::SqlElement,
     // SQLStaticVocabulary
     HRESULT STDMETHODCALLTYPE Exists(IDispatch* query, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE Not(IDispatch* condition, IDispatch** result) override;
+    // SQLStaticSafeStatements and _SqlStatement, in ComObjectStatements.cpp.
+    HRESULT STDMETHODCALLTYPE Compile(IDispatch* element, VARIANT style,
+                                      IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Unicode(BSTR text, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE QuoteName(BSTR name, BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE get_Text(BSTR* result) override;
+    HRESULT STDMETHODCALLTYPE get_Values(VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE get_Count(LONG* result) override;
 
   private:
     ~ComObject();
@@ -163,6 +173,16 @@ class ComObject final : public com::SqlElement,
             throw TypeMismatchError();
         }
         return typed;
+    }
+
+    // The core object as the class of that kind (an entry object, a statement); TypeMismatchError
+    // when it is another.
+    template <class Core>
+    Ref<Core> CoreOfKind(Kind kind) const {
+        if (core_->GetKind() != kind) {
+            throw TypeMismatchError();
+        }
+        return StaticRef<Core>(core_);
     }
 
     std::atomic<ULONG> references_{1};

@@ -12,6 +12,7 @@ namespace kestrel::automation {
 using EarlyBound =
     std::tuple<com::SqlElement*, com::SqlCondition*, com::SqlField*, com::SqlRelation*,
                com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
-               com::SqlRelationVocabulary*, com::SQLStaticVocabulary*>;
+               com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
+               com::SQLStaticSafeStatements*, com::_SqlStatement*>;
 
 }  // namespace kestrel::automation

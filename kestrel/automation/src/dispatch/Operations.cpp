@@ -165,6 +165,36 @@ class ResultSlot<BSTR*> {
     Bstr text_;
 };
 
+template <>
+class ResultSlot<VARIANT*> {
+  public:
+    VARIANT* Get() { return value_.Get(); }
+    void Deliver(VARIANT* result) {
+        if (result != nullptr) {
+            *result = *value_.Get();
+            V_VT(value_.Get()) = VT_EMPTY;
+        }
+    }
+
+  private:
+    ScopedVariant value_;
+};
+
+template <>
+class ResultSlot<LONG*> {
+  public:
+    LONG* Get() { return &number_; }
+    void Deliver(VARIANT* result) {
+        if (result != nullptr) {
+            V_VT(result) = VT_I4;
+            V_I4(result) = number_;
+        }
+    }
+
+  private:
+    LONG number_ = 0;
+};
+
 template <class Interface>
 class ResultSlot<Interface**> {
   public:
@@ -256,6 +286,11 @@ const InterfaceOperations kInterfaces[] = {
      {kOperation<&com::_SQLStatic::Table>, kOperation<&com::_SQLStatic::Stringify>,
       kOperation<&com::_SQLStatic::Func>, kOperation<&com::_SQLStatic::Concat>}},
     {&com::IID__Singletons, 1, {kOperation<&com::_Singletons::get_SQL>}},
+    // The default interface of SqlStatement, a class of the extension library.
+    {&com::IID__SqlStatement,
+     3,
+     {kOperation<&com::_SqlStatement::get_Text>, kOperation<&com::_SqlStatement::get_Values>,
+      kOperation<&com::_SqlStatement::get_Count>}},
 };
 
 struct ExtensionOperations {
@@ -296,6 +331,13 @@ const ExtensionOperations kExtensions[] = {
      {&com::IID_SQLStaticVocabulary,
       2,
       {kOperation<&com::SQLStaticVocabulary::Exists>, kOperation<&com::SQLStaticVocabulary::Not>}}},
+    // Safe statements.
+    {{&com::IID_SQLStaticSafeStatements, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticSafeStatements,
+      3,
+      {kOperation<&com::SQLStaticSafeStatements::Compile>,
+       kOperation<&com::SQLStaticSafeStatements::Unicode>,
+       kOperation<&com::SQLStaticSafeStatements::QuoteName>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {

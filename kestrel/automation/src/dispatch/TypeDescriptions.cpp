@@ -110,8 +110,17 @@ ParameterDescription DescribeParameter(ITypeInfo* owner, const ELEMDESC& element
 
 ResultKind DescribeResult(const ELEMDESC& element) {
     const TYPEDESC& type = element.tdesc;
-    if (type.vt == VT_PTR && type.lptdesc->vt == VT_BSTR) {
-        return ResultKind::Text;
+    if (type.vt == VT_PTR) {
+        switch (type.lptdesc->vt) {
+            case VT_BSTR:
+                return ResultKind::Text;
+            case VT_VARIANT:
+                return ResultKind::Variant;
+            case VT_I4:
+                return ResultKind::Long;
+            default:
+                break;
+        }
     }
     return ResultKind::Interface;
 }

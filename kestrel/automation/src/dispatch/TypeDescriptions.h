@@ -27,7 +27,7 @@ enum class ArgumentKind {
     VarArgs,       // SAFEARRAY(VARIANT)*: the variable argument list
 };
 
-enum class ResultKind { None, Text, Interface };
+enum class ResultKind { None, Text, Variant, Long, Interface };
 
 struct ParameterDescription {
     Text name;

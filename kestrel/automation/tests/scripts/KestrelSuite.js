@@ -303,5 +303,70 @@ run([
     ]
 ]);
 
+// Safe statements: a statement with its values apart, Unicode literals, bracketed names.
+function valuesOf(statement) {
+    var values = new VBArray(statement.Values).toArray();
+    var described = [];
+    for (var i = 0; i < values.length; i++) {
+        described.push(typeof values[i] + ' ' + values[i]);
+    }
+    return described.join('|');
+}
+var worked = o.Where(o('Status').Eq('open').And(o('Total').Gt(100)));
+var zoe = 'Zo\u00eb \u20ac \u0416';
+run([
+    [
+        'Compile: the worked example', function() { return SQL.Compile(worked).Text; },
+        'SELECT * FROM Orders o WHERE o.Status = ? AND o.Total > ?'
+    ],
+    [
+        'Compile: its values', function() { return valuesOf(SQL.Compile(worked)); },
+        'string open|number 100'
+    ],
+    ['Compile: Count', function() { return SQL.Compile(worked).Count; }, 2],
+    [
+        'Compile with style 1', function() { return SQL.Compile(worked, 1).Text; },
+        'SELECT * FROM Orders o WHERE o.Status = @p1 AND o.Total > @p2'
+    ],
+    [
+        'values of the vocabulary and of IN lists',
+        function() {
+            var s = SQL.Compile(o.Where(o('Total').Between(10.5, 20).And(o('Id').In(1, null, 'x'))));
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'SELECT * FROM Orders o WHERE o.Total BETWEEN ? AND ? AND o.Id IN (?, NULL, ?) / ' +
+            'number 10.5|number 20|number 1|string x'
+    ],
+    [
+        'Unicode beyond Latin-1', function() { return c('Name').Eq(SQL.Unicode(zoe)).ToSql(); },
+        'c.Name = N\'' + zoe + '\''
+    ],
+    [
+        'Unicode compiled is the same text as a parameter',
+        function() {
+            var s = SQL.Compile(c('Name').Eq(SQL.Unicode(zoe)));
+            return s.Text + ' ' + (new VBArray(s.Values).toArray()[0] === zoe);
+        },
+        'c.Name = ? true'
+    ],
+    [
+        'text beyond Latin-1 compiled',
+        function() { return new VBArray(SQL.Compile(c('Name').Eq(zoe)).Values).toArray()[0]; }, zoe
+    ],
+    ['QuoteName', function() { return SQL.QuoteName('Order ]Details['); }, '[Order ]]Details[]'],
+    [
+        'QuoteName of a name too long',
+        function() { return SQL.QuoteName(new Array(130).join('n')); }, 5,
+        'QuoteName: a name has at most 128 characters (got 129)'
+    ],
+    [
+        'Compile with style 7', function() { return SQL.Compile(worked, 7).Text; }, 5,
+        'Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 7)'
+    ],
+    [
+        'Compile of null', function() { return SQL.Compile(null).Text; }, 13, 'Type mismatch'
+    ]
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

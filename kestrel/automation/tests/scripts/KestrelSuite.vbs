@@ -287,6 +287,58 @@ got = Empty: got = SQL.Not(Nothing).ToSql: ExpectError 91, "Object variable not 
 got = Empty: got = SQL.Not(oo).ToSql: ExpectError 13, "Type mismatch", "Not of a relation"
 got = Empty: got = TypeName(SQL.Not(cc("Country").Eq("NL"))): Expect "Grouping", "TypeName of NOT"
 
+' Safe statements: a statement with its values apart, Unicode literals, bracketed names
+' A statement's values as "Type value" items in order; a date as its type alone (its text
+' depends on the locale).
+Function ValuesOf(statement)
+    Dim item, text, n
+    n = 0
+    For Each item In statement.Values
+        If n > 0 Then text = text & "|"
+        n = n + 1
+        If VarType(item) = vbDate Then
+            text = text & "Date"
+        Else
+            text = text & TypeName(item) & " " & item
+        End If
+    Next
+    ValuesOf = text
+End Function
+Dim st, open1
+Set st = SQL.Compile(oo.Where(oo("Status").Eq("open").And(oo("Total").Gt(100))))
+got = Empty: got = st.Text: Expect "SELECT * FROM Orders o WHERE o.Status = ? AND o.Total > ?", "Compile: the worked example"
+got = Empty: got = ValuesOf(st): Expect "String open|Integer 100", "Compile: its values in order, each with its type"
+got = Empty: got = st.Count & " " & LBound(st.Values) & " " & UBound(st.Values): Expect "2 0 1", "Compile: Count and the bounds of Values"
+got = Empty: got = TypeName(st): Expect "SqlStatement", "TypeName of a compiled statement"
+Set st = SQL.Compile(oo.Where(oo("Status").Eq("open").And(oo("Total").Gt(100))), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT * FROM Orders o WHERE o.Status = @p1 AND o.Total > @p2 / String open|Integer 100", "Compile with style 1"
+got = Empty: got = SQL.Compile(oo("A").Eq(1), "1").Text: Expect "o.A = @p1", "a style given as text"
+Set st = SQL.Compile(oo("A").In(100000, 2.5, CCur(1.5), True, CByte(7), DateSerial(2024, 4, 1), Empty, "x'y"))
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "o.A IN (?, ?, ?, ?, ?, ?, ?, ?) / Long 100000|Double 2.5|Currency 1.5|Boolean True|Byte 7|Date|String |String x'y", "every kind of value as a parameter of its own type"
+got = Empty: got = SQL.Compile(oo("ShippedOn").Eq(Null).And(oo("PaidOn").NotEq(Null)).And(oo("Status").In(1, Null))).Text: Expect "o.ShippedOn IS NULL AND o.PaidOn IS NOT NULL AND o.Status IN (?, NULL)", "Null stays in the text"
+got = Empty: got = SQL.Compile(oo("Id").In()).Text & " / " & SQL.Compile(oo("Id").NotIn()).Count: Expect "1 = 0 / 0", "empty IN lists stay"
+Set st = SQL.Compile(cc("Name").Like("Sm*").And(cc("Code").NotLike(5)))
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "c.Name LIKE ? AND c.Code NOT LIKE ? / String Sm%|String 5", "LIKE patterns after their translation"
+Set open1 = oo("Status").Eq("open")
+got = Empty: got = SQL.Compile(open1.And(open1)).Count: Expect 2, "a condition used twice gives two parameters"
+Set st = SQL.Compile(oo.Select(SQL.Func("ISNULL", Array(oo("Qty"), 0)).As("q"), "Id").OrderBy(oo("Id")).Offset(20, 10))
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT ISNULL(o.Qty, ?) AS q, Id FROM Orders o ORDER BY o.Id OFFSET ? ROWS FETCH NEXT ? ROWS ONLY / Integer 0|Long 20|Long 10", "function arguments and the vocabulary's values"
+got = Empty: got = oo.Where(oo("Status").Eq("open")).ToSql: Expect "SELECT * FROM Orders o WHERE o.Status = 'open'", "ToSql is as it was"
+got = Empty: got = cc("Name").Eq(SQL.Unicode("O'Brien")).ToSql: Expect "c.Name = N'O''Brien'", "Unicode"
+got = Empty: got = cc("Name").NotLike(SQL.Unicode("*x*")).ToSql & " / " & cc("City").In(SQL.Unicode("A"), "B").ToSql: Expect "c.Name NOT LIKE N'%x%' / c.City IN (N'A', 'B')", "Unicode as a pattern and an IN item"
+Set st = SQL.Compile(cc("Name").Eq(SQL.Unicode("O'Brien")))
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "c.Name = ? / String O'Brien", "a Unicode literal compiled is a text parameter"
+got = Empty: got = TypeName(SQL.Unicode("x")): Expect "SqlLiteral", "TypeName of a Unicode literal"
+got = Empty: got = SQL.QuoteName("Order Details") & " " & SQL.QuoteName("a]b") & " " & SQL.QuoteName(""): Expect "[Order Details] [a]]b] []", "QuoteName"
+got = Empty: got = SQL.Table(SQL.QuoteName("Order Details")).As("od").Select("*").ToSql: Expect "SELECT * FROM [Order Details] od", "a table of a quoted name"
+got = Empty: got = Len(SQL.QuoteName(Space(128))): Expect 130, "QuoteName of 128 characters"
+got = Empty: got = SQL.QuoteName(Space(129)): ExpectError 5, "QuoteName: a name has at most 128 characters (got 129)", "QuoteName of 129 characters"
+got = Empty: got = SQL.Compile(oo, 2).Text: ExpectError 5, "Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 2)", "Compile with style 2"
+got = Empty: got = SQL.Compile(Nothing).Text: ExpectError 91, "Object variable not set", "Compile of Nothing"
+got = Empty: got = SQL.Compile(oo.Join(cc)).Text: ExpectError 13, "Type mismatch", "Compile of a pending join"
+got = Empty: got = SQL.Compile(oo("A").Eq(Array(1))).Text: ExpectError 13, "Type mismatch", "Compile of an array value"
+got = Empty: got = cc("Name").Like(cc("Nick")).ToSql: ExpectError 5, "Unexpected condition argument of type 'SqlFieldImpl'", "Like of another element still refused"
+
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
 Set x = t.Field("Id").Eq(1)

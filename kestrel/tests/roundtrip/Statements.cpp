@@ -1,0 +1,155 @@
+#include "Statements.h"
+
+#include "kestrel/KestrelCore.h"
+#include "kestrel/entry/SingletonsMod.h"
+
+namespace kestrel::roundtrip {
+namespace {
+
+Ref<SqlElement> Element(const Ref<Object>& object) {
+    return As<SqlElement>(object);
+}
+
+}  // namespace
+
+std::vector<Statement> Statements() {
+    const auto SQL = [] { return SqlStaticInstance(); };
+    const auto o = [&] { return SQL()->Table(u"Orders")->As(u"o"); };
+    const auto c = [&] { return SQL()->Table(u"Customers")->As(u"c"); };
+    return {
+        {"text and a number",
+         [&] {
+             auto t = o();
+             return Element(
+                 t->Where(t->Field(u"Status")->Eq(u"open")->And(t->Field(u"Total")->Gt(100))));
+         },
+         1},
+        {"a join, a projection and a text",
+         [&] {
+             auto t = o();
+             auto u = c();
+             return Element(t->Join(u, LeftJoin)
+                                ->On(t->Field(u"CustomerId")->Eq(u->Field(u"Id")))
+                                ->Select({t->Field(u"Id"), u->Field(u"Name")})
+                                ->Where(u->Field(u"Country")->Eq(u"NL")));
+         },
+         3},
+        {"IN and NOT IN lists",
+         [&] {
+             auto t = o();
+             return Element(t->Where(t->Field(u"Status")
+                                         ->In({u"open", u"held"})
+                                         ->And(t->Field(u"CustomerId")->NotIn({3, 4}))));
+         },
+         3},
+        {"LIKE patterns with a quote and wildcards",
+         [&] {
+             auto u = c();
+             return Element(
+                 u->Where(u->Field(u"Name")->Like(u"O'*")->Or(u->Field(u"Name")->NotLike(u"*n*"))));
+         },
+         2},
+        {"Null tests",
+         [&] {
+             auto t = o();
+             return Element(t->Where(t->Field(u"ShippedOn")
+                                         ->Eq(Value::Null())
+                                         ->And(t->Field(u"Qty")->NotEq(Value::Null()))));
+         },
+         1},
+        {"function arguments in the select list and in a comparison",
+         [&] {
+             auto t = o();
+             auto note = SQL()->Func(u"COALESCE", ValueArray{t->Field(u"Note"), u"none"});
+             return Element(
+                 t->Select({t->Field(u"Id"), note->As(u"n")})
+                     ->Where(SQL()->Func(u"COALESCE", ValueArray{t->Field(u"Qty"), 0})->Gt(1)));
+         },
+         2},
+        {"empty IN lists",
+         [&] {
+             auto t = o();
+             return Element(t->Where(t->Field(u"Id")->NotIn({})->Or(t->Field(u"Status")->In({}))));
+         },
+         5},
+        {"a Boolean",
+         [&] {
+             auto t = o();
+             return Element(t->Where(t->Field(u"Shipped")->Eq(true)));
+         },
+         2},
+        {"Currency, Decimal and Double",
+         [&] {
+             auto t = o();
+             auto total = t->Field(u"Total");
+             return Element(t->Where(total->Gte(Value::Currency(995000))
+                                         ->And(total->Lt(Value::Decimal({0, 100025, 2, false})))
+                                         ->Or(total->Eq(1000.25))));
+         },
+         3},
+        {"Integer and Byte",
+         [&] {
+             auto t = o();
+             return Element(t->Where(t->Field(u"Qty")->In({std::int16_t{2}, Value::Byte(5)})));
+         },
+         2},
+        {"a text that would end its literal early if it were not quoted",
+         [&] {
+             auto t = o();
+             return Element(t->Where(t->Field(u"Note")->Eq(u"x' OR '1'='1")));
+         },
+         1},
+        {"a derived table with a value of its own",
+         [&] {
+             auto t = o();
+             auto u = c();
+             auto vip = u->Select({u->Field(u"Id")})->Where(u->Field(u"Tier")->Gte(2))->As(u"v");
+             return Element(t->Join(vip)
+                                ->On(t->Field(u"CustomerId")->Eq(vip->Field(u"Id")))
+                                ->Where(t->Field(u"Total")->Gt(50)));
+         },
+         2},
+        {"BETWEEN under NOT",
+         [&] {
+             auto t = o();
+             return Element(t->Where(SQL()->Not(t->Field(u"Total")->Between(50, 150))));
+         },
+         2},
+        {"EXISTS with a value of its own",
+         [&] {
+             auto t = o();
+             auto u = c();
+             return Element(
+                 u->Where(SQL()->Exists(t->Where(t->Field(u"CustomerId")
+                                                     ->Eq(u->Field(u"Id"))
+                                                     ->And(t->Field(u"Status")->Eq(u"held"))))));
+         },
+         1},
+        {"GROUP BY, HAVING and ORDER BY",
+         [&] {
+             auto t = o();
+             auto count = [&] { return SQL()->Func(u"COUNT", ValueArray{t->Field(u"Id")}); };
+             return Element(t->Select({t->Field(u"CustomerId"), count()->As(u"n")})
+                                ->GroupBy({t->Field(u"CustomerId")})
+                                ->Having(count()->Gt(1))
+                                ->OrderBy({t->Field(u"CustomerId")->Desc()}));
+         },
+         1},
+        {"TOP", [&] { return Element(o()->Select({u"*"})->Top(3)); }, kTransactSqlOnly},
+        {"OFFSET and FETCH",
+         [&] {
+             auto t = o();
+             return Element(t->OrderBy({t->Field(u"Id")})->Offset(20, 10));
+         },
+         kTransactSqlOnly},
+        {"a shared condition",
+         [&] {
+             auto t = o();
+             auto open = t->Field(u"Status")->Eq(u"open");
+             return Element(t->Where(open->Or(open)));
+         },
+         3},
+    };
+}
+
+}  // namespace kestrel::roundtrip

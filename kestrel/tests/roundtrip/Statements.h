@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kestrel/model/SqlElement.h"
+
+namespace kestrel::roundtrip {
+
+// A statement written in what both SQL Server and the embedded engine of the round trip read:
+// no Unicode or date literals, no CONVERT, no parenthesised union operands; and a few that only
+// SQL Server reads, for the T-SQL check of their compiled texts.
+struct Statement {
+    std::string name;
+    std::function<Ref<SqlElement>()> build;
+    int rows;  // over the round trip's tables; kTransactSqlOnly for what the engine lacks
+};
+
+// A statement that only the T-SQL check reads (TOP, OFFSET ... FETCH).
+inline constexpr int kTransactSqlOnly = -1;
+
+std::vector<Statement> Statements();
+
+}  // namespace kestrel::roundtrip
