@@ -5,7 +5,7 @@
 # The package has a version of its own, apart from the product's (VERSION, which the DLLs carry):
 # the C++ interface moved to counted references in 3.0, while the automation server stayed as
 # it was.
-set(KESTREL_PACKAGE_VERSION 3.0.0)
+set(KESTREL_PACKAGE_VERSION 3.1.0)
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
