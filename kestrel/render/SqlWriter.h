@@ -183,7 +183,7 @@ class SqlWriter {
     // How many parts may be written by nested calls before the writer defers them instead: a
     // shallow tree renders without any bookkeeping, a deep one on a bounded machine stack.
     static constexpr int kDirectDepth = 24;
-    // Enough for a typical statement without growing; a longer text grows by doubling.
+    // Enough for a typical statement without growing; a longer text grows by half again.
     static constexpr std::size_t kFirstCapacity = 256;
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
