@@ -30,7 +30,7 @@ Ref<ValueList> NormaliseArguments(const Value& arguments) {
     if (arguments.IsArray()) {
         throw InvalidCallError(u"Arguments must be a Collection or an array of Variant");
     }
-    return MakeRef<Collection>(std::vector<Value>{arguments});
+    return MakeRef<Collection>(ValueVector{arguments});
 }
 
 Quantifier QuantifierOf(bool distinct) {
@@ -59,8 +59,7 @@ Ref<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {
     const std::int32_t count = items->Count();
     for (std::int32_t i = 1; i <= count; ++i) {
         operands->Add(Value(MakeRef<SqlNamedFunction>(
-            CompactText(u"CONVERT"),
-            MakeRef<Collection>(std::vector<Value>{nvarcharMax, items->Item(i)}),
+            CompactText(u"CONVERT"), MakeRef<Collection>(ValueVector{nvarcharMax, items->Item(i)}),
             FunctionForm::Call, Quantifier::All)));
     }
     return MakeRef<SqlNamedFunction>(CompactText(u"+"), std::move(operands), FunctionForm::Operator,

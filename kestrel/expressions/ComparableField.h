@@ -26,6 +26,7 @@ class ComparableField : public SqlField {
   protected:
     ComparableField(Kind kind, CompactText alias) noexcept
         : SqlField(kind), alias_(std::move(alias)) {}
+    explicit ComparableField(Kind kind) noexcept : SqlField(kind) {}
     // " AS alias" when there is one.
     void DescribeAlias(SqlWriter& out) const;
 

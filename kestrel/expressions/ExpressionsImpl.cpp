@@ -21,7 +21,7 @@ InvalidCallError UnexpectedArgument(const Value& other) {
 // The first of the (non-empty) items when it is a relation, else null. A list kept in memory is
 // looked at where it is, without a copy of an item that is no relation.
 Ref<Object> FirstRelation(const ValueList& items) {
-    if (const std::vector<Value>* stored = items.Stored()) {
+    if (const ValueVector* stored = items.Stored()) {
         Object* first = stored->front().ObjectPointer();
         return Answers(first, Interface::Relation) ? Ref<Object>(first) : nullptr;
     }

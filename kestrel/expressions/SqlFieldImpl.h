@@ -13,6 +13,9 @@ class SqlFieldImpl final : public ComparableField {
         : ComparableField(Kind::Field, std::move(alias)),
           relation_(std::move(relation)),
           name_(std::move(name)) {}
+    // Without an alias, the name made in place: what a relation's Field makes.
+    SqlFieldImpl(Ref<SqlRelation> relation, std::u16string_view name)
+        : ComparableField(Kind::Field), relation_(std::move(relation)), name_(name) {}
 
     Ref<SqlField> As(std::u16string_view alias) override;
 

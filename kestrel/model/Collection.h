@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <vector>
 
@@ -11,18 +12,22 @@ namespace kestrel {
 class Collection final : public ValueList {
   public:
     Collection() noexcept : ValueList(Kind::Collection) {}
-    explicit Collection(std::vector<Value> items) noexcept
+    explicit Collection(ValueVector items) noexcept
         : ValueList(Kind::Collection), items_(std::move(items)) {}
+    template <class Vector>
+    requires std::same_as<Vector, std::vector<Value>>
+    explicit Collection(const Vector& items)
+        : ValueList(Kind::Collection), items_(items.begin(), items.end()) {}
 
     std::int32_t Count() const override;
     // Outside 1..Count raises InvalidCallError, like the platform's collection.
     Value Item(std::int32_t oneBased) const override;
     void Add(Value item) override;
-    const std::vector<Value>* Stored() const noexcept override { return &items_; }
+    const ValueVector* Stored() const noexcept override { return &items_; }
     void Remove(std::int32_t oneBased);
 
   private:
-    std::vector<Value> items_;
+    ValueVector items_;
 };
 
 Ref<Collection> NewCollection();

@@ -1,6 +1,5 @@
 #include "kestrel/model/Object.h"
 
-#include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
@@ -62,14 +61,6 @@ Ref<Object> Object::Adapt(Interface which) {
 
 bool ForeignAnswers(Object* object, Interface which) {
     return static_cast<bool>(object->Adapt(which));
-}
-
-void* Object::operator new(std::size_t size) {
-    return NodeHeap::Allocate(size);
-}
-
-void Object::operator delete(void* memory, std::size_t size) noexcept {
-    NodeHeap::Free(memory, size);
 }
 
 void Object::Destroy(Object* object) noexcept {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/Ref.h"
 #include "kestrel/model/Text.h"
 
@@ -75,8 +76,10 @@ class Object {
         }
     }
 
-    static void* operator new(std::size_t size);
-    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) { return NodeHeap::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        NodeHeap::Free(memory, size);
+    }
 
   protected:
     Object() noexcept : kind_(Kind::Foreign) {}

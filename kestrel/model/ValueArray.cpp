@@ -8,14 +8,13 @@ namespace kestrel {
 ValueArray::ValueArray(std::initializer_list<Value> elements)
     : first_{0, static_cast<std::uint32_t>(elements.size())}, elements_(elements) {}
 
-ValueArray::ValueArray(std::vector<Value> elements, Text elementTypeName, std::int32_t lowerBound)
+ValueArray::ValueArray(ValueVector elements, Text elementTypeName, std::int32_t lowerBound)
     : elementTypeName_(std::move(elementTypeName)),
       variant_(elementTypeName_ == u"Variant"),
       first_{lowerBound, static_cast<std::uint32_t>(elements.size())},
       elements_(std::move(elements)) {}
 
-ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds,
-                       std::vector<Value> elements)
+ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, ValueVector elements)
     : elementTypeName_(std::move(elementTypeName)),
       variant_(elementTypeName_ == u"Variant"),
       elements_(std::move(elements)) {

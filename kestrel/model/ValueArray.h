@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
+#include "kestrel/model/ValueVector.h"
 
 namespace kestrel {
 
@@ -26,11 +28,24 @@ class ValueArray {
     ValueArray() = default;
     // A one-dimensional array of Variant, lower bound 0: the form of a variable argument list.
     ValueArray(std::initializer_list<Value> elements);
-    explicit ValueArray(std::vector<Value> elements, Text elementTypeName = u"Variant",
+    explicit ValueArray(ValueVector elements, Text elementTypeName = u"Variant",
                         std::int32_t lowerBound = 0);
+    // The same from a plain vector (a template, so that a braced list means the one above).
+    template <class Vector>
+    requires std::same_as<Vector, std::vector<Value>>
+    explicit ValueArray(const Vector& elements, Text elementTypeName = u"Variant",
+                        std::int32_t lowerBound = 0)
+        : ValueArray(ValueVector(elements.begin(), elements.end()), std::move(elementTypeName),
+                     lowerBound) {}
     // Any shape. The elements are in storage order, the first index varying fastest; their number
     // must be the product of the counts.
-    ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, std::vector<Value> elements);
+    ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, ValueVector elements);
+    template <class Vector>
+    requires std::same_as<Vector, std::vector<Value>> ValueArray(Text elementTypeName,
+                                                                 std::vector<ArrayBound> bounds,
+                                                                 const Vector& elements)
+        : ValueArray(std::move(elementTypeName), std::move(bounds),
+                     ValueVector(elements.begin(), elements.end())) {}
 
     const Text& ElementTypeName() const { return elementTypeName_; }
     // An array of Variant, the kind that argument lists take; decided once, when it is made.
@@ -39,9 +54,9 @@ class ValueArray {
     std::span<const ArrayBound> Bounds() const {
         return more_.empty() ? std::span<const ArrayBound>(&first_, 1) : more_;
     }
-    const std::vector<Value>& Elements() const& { return elements_; }
+    const ValueVector& Elements() const& { return elements_; }
     // The elements themselves, taken from an array that is about to go.
-    std::vector<Value> Elements() && { return std::move(elements_); }
+    ValueVector Elements() && { return std::move(elements_); }
 
   private:
     // Its length is known when compiled, rather than counted afresh for every array.
@@ -51,7 +66,7 @@ class ValueArray {
     bool variant_ = true;
     ArrayBound first_;
     std::vector<ArrayBound> more_;  // every bound, when there is more than one dimension
-    std::vector<Value> elements_;
+    ValueVector elements_;
 };
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Value.h"
+#include "kestrel/model/ValueVector.h"
 
 namespace kestrel {
 
@@ -19,7 +20,7 @@ class ValueList : public Object {
 
     // The items where the list keeps them in memory, in order, so that a reader can look at them
     // without a copy; null for a list that has to be asked item by item.
-    virtual const std::vector<Value>* Stored() const noexcept { return nullptr; }
+    virtual const ValueVector* Stored() const noexcept { return nullptr; }
 
     Text TypeName() const override { return u"Collection"; }
 

@@ -28,7 +28,7 @@ Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std:
 }
 
 Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name) {
-    return MakeRef<SqlFieldImpl>(std::move(relation), CompactText(name));
+    return MakeRef<SqlFieldImpl>(std::move(relation), name);
 }
 
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind) {

@@ -5,8 +5,8 @@
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/model/Errors.h"
-#include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/model/NodeHeap.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -40,7 +40,7 @@ namespace {
 
 // The items of both lists, in order, in a new list.
 Ref<ValueList> Concatenated(const ValueList& first, const ValueList& second) {
-    std::vector<Value> items;
+    ValueVector items;
     for (std::int32_t index = 1; index <= first.Count(); ++index) {
         items.push_back(first.Item(index));
     }
@@ -72,7 +72,7 @@ inline bool Allowed(const Value& item, bool orderings) {
 }
 
 inline void CheckItems(const ValueList& items, bool orderings, std::u16string_view refusal) {
-    if (const std::vector<Value>* stored = items.Stored()) {
+    if (const ValueVector* stored = items.Stored()) {
         for (const Value& item : *stored) {
             if (!Allowed(item, orderings)) {
                 throw InvalidCallError(Text(refusal));
@@ -257,7 +257,8 @@ void SqlQueryImpl::SetDistinct() {
 void SqlQueryImpl::SetTop(const Value& count) {
     Value rows = RowCount(count, u"Top");
     if (clauses_ && !clauses_->skip.IsEmpty()) {
-        throw InvalidCallError(u"Top cannot be used with Offset: SQL Server refuses TOP with OFFSET");
+        throw InvalidCallError(
+            u"Top cannot be used with Offset: SQL Server refuses TOP with OFFSET");
     }
     if (clauses_ && !clauses_->top.IsEmpty()) {
         throw InvalidCallError(u"Top is already set on this query");
@@ -272,7 +273,8 @@ void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
         throw InvalidCallError(u"Offset needs an ORDER BY: call OrderBy first");
     }
     if (!clauses_->top.IsEmpty()) {
-        throw InvalidCallError(u"Offset cannot be used with Top: SQL Server refuses TOP with OFFSET");
+        throw InvalidCallError(
+            u"Offset cannot be used with Top: SQL Server refuses TOP with OFFSET");
     }
     if (!clauses_->skip.IsEmpty()) {
         throw InvalidCallError(u"Offset is already set on this query");

@@ -45,7 +45,7 @@ Ref<ValueList> ArrayItems(const Value& values, std::u16string_view operation) {
     if (!values.IsArray() || values.ArrayValue().Bounds().size() != 1) {
         throw refused();
     }
-    std::vector<Value> items;
+    ValueVector items;
     for (const Value& element : values.ArrayValue().Elements()) {
         if (element.IsArray()) {
             throw refused();

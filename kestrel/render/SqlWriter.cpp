@@ -39,7 +39,7 @@ class SqlWriter::Captures {
         Ref<Object> owner;
         Step what;
         kestrel::Text text;
-        std::vector<Value> items;
+        ValueVector items;
     };
 
     // The rendering that captures, numbered by its writer; its measurer shares the captures.
@@ -417,7 +417,7 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
             Captures::Capture* capture = captures_.Find(*cursor.list, Step::List);
             if (capture == nullptr) {
                 const std::int32_t count = cursor.list->Count();
-                std::vector<Value> items;
+                ValueVector items;
                 items.reserve(static_cast<std::size_t>(std::max(count, 0)));
                 for (std::int32_t i = 1; i <= count; ++i) {
                     items.push_back(cursor.list->Item(i));

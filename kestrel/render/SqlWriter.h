@@ -153,7 +153,7 @@ class SqlWriter {
     struct ListCursor {
         const ValueList* list;
         std::u16string_view separator;
-        const std::vector<Value>* items;
+        const ValueVector* items;
         std::size_t next;
         std::size_t count;
         std::size_t start;

@@ -60,7 +60,7 @@ Ref<ValueList> ArgumentListOf(ValueArray&& arguments) {
     if (arguments.IsVariantArray()) {
         return MakeRef<Collection>(std::move(arguments).Elements());
     }
-    std::vector<Value> one;
+    ValueVector one;
     one.emplace_back(std::move(arguments));
     return MakeRef<Collection>(std::move(one));
 }
