@@ -1,5 +1,7 @@
 #include "bench/core/Shapes.h"
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kestrel::bench {
@@ -36,8 +38,7 @@ Element OrderedStatement() {
     auto c = SQL->Table(u"Customers")->As(u"c");
     auto joined = o->Join(c, LeftJoin)->On(o->Field(u"CustomerId")->Eq(c->Field(u"Id")));
     auto query = joined->Select({o->Field(u"Id"), c->Field(u"Name")});
-    query->Where(
-        c->Field(u"Country")->Eq(u"NL")->And(o->Field(u"Status")->In({u"open", u"held"})));
+    query->Where(c->Field(u"Country")->Eq(u"NL")->And(o->Field(u"Status")->In({u"open", u"held"})));
     query->GroupBy({o->Field(u"Id"), c->Field(u"Name")});
     query->OrderBy({c->Field(u"Name")->Desc(), o->Field(u"Id")});
     return ElementOf(query);
@@ -71,7 +72,8 @@ Element NestedDerivedTables(int depth) {
 }
 
 Element InList(int count) {
-    std::vector<Value> values;
+    // The vector an array keeps its elements in, so that it takes them as they are.
+    std::remove_cvref_t<decltype(std::declval<const ValueArray&>().Elements())> values;
     values.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         values.emplace_back(i);

@@ -31,7 +31,7 @@ Ref<SqlElement> NewKeyword(std::u16string_view text) {
 
 Ref<SqlCondition> NewBinaryCondition(Ref<SqlElement> left, std::u16string_view op,
                                      Ref<SqlElement> right) {
-    return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(right));
+    return MakeRef<SqlOwnOperatorCondition>(std::move(left), op, std::move(right));
 }
 
 Ref<SqlElement> NewElementList(Ref<ValueList> elements, std::u16string_view separator) {

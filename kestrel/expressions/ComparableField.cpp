@@ -10,10 +10,10 @@ Text ComparableField::ToSql() {
     return SqlWriter::Render(*this);
 }
 
-void ComparableField::DescribeAlias(SqlWriter& out) const {
-    if (!alias_.empty()) {
+void ComparableField::DescribeAlias(SqlWriter& out, const CompactText& alias) {
+    if (!alias.empty()) {
         out.Fixed(u" AS ");
-        out.Fixed(alias_);
+        out.Fixed(alias);
     }
 }
 

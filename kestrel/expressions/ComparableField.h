@@ -5,9 +5,9 @@
 
 namespace kestrel {
 
-// What a column and a function call share as fields: their alias, and the ten comparisons, each
-// made by the comparison builder's rules over this very object as the left-hand element, so a
-// condition renders the field through the field's own text, AS clause included.
+// What a column and a function call share as fields: the ten comparisons, each made by the
+// comparison builder's rules over this very object as the left-hand element, so a condition
+// renders the field through the field's own text, AS clause included.
 class ComparableField : public SqlField {
   public:
     Text ToSql() final;
@@ -24,13 +24,9 @@ class ComparableField : public SqlField {
     Ref<SqlCondition> NotIn(ValueArray list) final;
 
   protected:
-    ComparableField(Kind kind, CompactText alias) noexcept
-        : SqlField(kind), alias_(std::move(alias)) {}
     explicit ComparableField(Kind kind) noexcept : SqlField(kind) {}
     // " AS alias" when there is one.
-    void DescribeAlias(SqlWriter& out) const;
-
-    const CompactText alias_;
+    static void DescribeAlias(SqlWriter& out, const CompactText& alias);
 };
 
 }  // namespace kestrel

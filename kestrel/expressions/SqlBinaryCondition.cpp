@@ -7,11 +7,16 @@
 
 namespace kestrel {
 
-const SharedText& SpacedText(Operator op) {
-    static const std::array<SharedText, 14> texts = {
-        u" = ",        u" != ", u" < ",      u" > ",  u" <= ",     u" >= ",  u" LIKE ",
-        u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
-    return texts[static_cast<std::size_t>(op)];
+namespace {
+
+constexpr std::array<std::u16string_view, 14> kSpacedTexts = {
+    u" = ",        u" != ", u" < ",      u" > ",  u" <= ",     u" >= ",  u" LIKE ",
+    u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
+
+}  // namespace
+
+std::u16string_view SpacedText(Operator op) {
+    return kSpacedTexts[static_cast<std::size_t>(op)];
 }
 
 std::u16string_view BareText(Operator op) {
@@ -19,35 +24,38 @@ std::u16string_view BareText(Operator op) {
     return spaced.substr(1, spaced.size() - 2);
 }
 
-SqlBinaryCondition::SqlBinaryCondition(Ref<SqlElement> left, std::u16string_view op,
-                                       Ref<SqlElement> right)
-    : ConditionNode(Kind::Condition), left_(std::move(left)), right_(std::move(right)) {
-    Text spaced(op.size() + 2, u' ');
-    spaced.replace(1, op.size(), op);
-    spacedOperator_ = SharedText(spaced);
-}
-
-SqlBinaryCondition::SqlBinaryCondition(Ref<SqlElement> left, Operator op,
-                                       Ref<SqlElement> right) noexcept
-    : ConditionNode(Kind::Condition),
-      left_(std::move(left)),
-      right_(std::move(right)),
-      spacedOperator_(SpacedText(op)) {}
-
 SqlBinaryCondition::SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value literal)
     : ConditionNode(Kind::Condition),
       left_(std::move(left)),
-      right_((LiteralValue(literal), std::move(literal))),
-      spacedOperator_(SpacedText(op)) {}
+      right_((LiteralValue(literal), std::move(literal))) {
+    variety_ = static_cast<std::uint8_t>(op);
+}
 
-void SqlBinaryCondition::Describe(SqlWriter& out) const {
+inline void SqlBinaryCondition::DescribeAround(SqlWriter& out,
+                                               std::u16string_view spacedOperator) const {
     out.Part(left_.get());
-    out.Fixed(spacedOperator_);
+    out.Fixed(spacedOperator);
     if (right_.IsObject()) {
         out.Part(right_.ObjectPointer());
     } else {
         out.Literal(right_);
     }
+}
+
+void SqlBinaryCondition::Describe(SqlWriter& out) const {
+    DescribeAround(out, kSpacedTexts[variety_]);
+}
+
+SqlOwnOperatorCondition::SqlOwnOperatorCondition(Ref<SqlElement> left, std::u16string_view op,
+                                                 Ref<SqlElement> right)
+    : SqlBinaryCondition(std::move(left), std::move(right)) {
+    Text spaced(op.size() + 2, u' ');
+    spaced.replace(1, op.size(), op);
+    spacedOperator_ = SharedText(spaced);
+}
+
+void SqlOwnOperatorCondition::Describe(SqlWriter& out) const {
+    DescribeAround(out, spacedOperator_);
 }
 
 }  // namespace kestrel

@@ -26,26 +26,44 @@ enum class Operator : std::uint8_t {
     And,
     Or
 };
-// " = " for Operator::Equal: one text shared by every condition that writes it.
-const SharedText& SpacedText(Operator op);
+// " = " for Operator::Equal: a text of the program, which every condition that writes it shares.
+std::u16string_view SpacedText(Operator op);
 // "=" for Operator::Equal.
 std::u16string_view BareText(Operator op);
 
-// left operator right, with one space on each side of the operator and no parentheses.
-class SqlBinaryCondition final : public ConditionNode {
+// left operator right, with one space on each side of the operator and no parentheses. The
+// operator is kept in the object's header, so a condition holds its two sides and nothing else.
+class SqlBinaryCondition : public ConditionNode {
   public:
-    // An operator of the caller's own, written as given.
-    SqlBinaryCondition(Ref<SqlElement> left, std::u16string_view op, Ref<SqlElement> right);
-    SqlBinaryCondition(Ref<SqlElement> left, Operator op, Ref<SqlElement> right) noexcept;
+    SqlBinaryCondition(Ref<SqlElement> left, Operator op, Ref<SqlElement> right) noexcept
+        : ConditionNode(Kind::Condition), left_(std::move(left)), right_(std::move(right)) {
+        variety_ = static_cast<std::uint8_t>(op);
+    }
     // The right-hand side a plain value, written as its literal: what a comparison with a value
     // makes, without a literal object of its own. Refuses an object.
     SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value literal);
+
+  protected:
+    // For an operator of the caller's own, which its class keeps and writes.
+    SqlBinaryCondition(Ref<SqlElement> left, Ref<SqlElement> right) noexcept
+        : ConditionNode(Kind::Condition), left_(std::move(left)), right_(std::move(right)) {}
+    void DescribeAround(SqlWriter& out, std::u16string_view spacedOperator) const;
 
   private:
     void Describe(SqlWriter& out) const override;
 
     Ref<SqlElement> left_;
     Value right_;  // an element (as an object), or the value of a literal
+};
+
+// A condition whose operator is the caller's own text, written as given.
+class SqlOwnOperatorCondition final : public SqlBinaryCondition {
+  public:
+    SqlOwnOperatorCondition(Ref<SqlElement> left, std::u16string_view op, Ref<SqlElement> right);
+
+  private:
+    void Describe(SqlWriter& out) const override;
+
     SharedText spacedOperator_;
 };
 

@@ -7,11 +7,15 @@ namespace kestrel {
 void SqlFieldImpl::Describe(SqlWriter& out) const {
     out.Qualifier(relation_.get(), name_);
     out.Fixed(name_);
-    DescribeAlias(out);
 }
 
 Ref<SqlField> SqlFieldImpl::As(std::u16string_view alias) {
-    return MakeRef<SqlFieldImpl>(relation_, name_, CompactText(alias));
+    return MakeRef<SqlAliasedField>(relation_, name_, alias);
+}
+
+void SqlAliasedField::Describe(SqlWriter& out) const {
+    SqlFieldImpl::Describe(out);
+    DescribeAlias(out, alias_);
 }
 
 }  // namespace kestrel

@@ -6,24 +6,36 @@
 namespace kestrel {
 
 // A named column of a relation. It asks the relation for its alias (or name) each time it
-// renders, so an alias given to the relation later shows.
-class SqlFieldImpl final : public ComparableField {
+// renders, so an alias given to the relation later shows. Most fields have no alias of their
+// own: one that has is a SqlAliasedField, so the others hold no room for it.
+class SqlFieldImpl : public ComparableField {
   public:
-    SqlFieldImpl(Ref<SqlRelation> relation, CompactText name, CompactText alias = {}) noexcept
-        : ComparableField(Kind::Field, std::move(alias)),
-          relation_(std::move(relation)),
-          name_(std::move(name)) {}
-    // Without an alias, the name made in place: what a relation's Field makes.
     SqlFieldImpl(Ref<SqlRelation> relation, std::u16string_view name)
         : ComparableField(Kind::Field), relation_(std::move(relation)), name_(name) {}
 
-    Ref<SqlField> As(std::u16string_view alias) override;
+    Ref<SqlField> As(std::u16string_view alias) final;
+
+  protected:
+    SqlFieldImpl(const Ref<SqlRelation>& relation, const CompactText& name) noexcept
+        : ComparableField(Kind::Field), relation_(relation), name_(name) {}
+    void Describe(SqlWriter& out) const override;
+
+  private:
+    Ref<SqlRelation> relation_;
+    CompactText name_;
+};
+
+// The same column under an alias of its own: "T.Name AS N".
+class SqlAliasedField final : public SqlFieldImpl {
+  public:
+    SqlAliasedField(const Ref<SqlRelation>& relation, const CompactText& name,
+                    std::u16string_view alias)
+        : SqlFieldImpl(relation, name), alias_(alias) {}
 
   private:
     void Describe(SqlWriter& out) const override;
 
-    Ref<SqlRelation> relation_;
-    CompactText name_;
+    const CompactText alias_;
 };
 
 }  // namespace kestrel

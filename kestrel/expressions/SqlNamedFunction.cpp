@@ -21,7 +21,7 @@ void SqlNamedFunction::Describe(SqlWriter& out) const {
         out.List(arguments_.get(), u", ", ItemRule::ElementOrLiteral);
     }
     out.Fixed(u")");
-    DescribeAlias(out);
+    DescribeAlias(out, alias_);
 }
 
 Ref<SqlField> SqlNamedFunction::As(std::u16string_view alias) {

@@ -18,8 +18,9 @@ class SqlNamedFunction final : public ComparableField {
   public:
     SqlNamedFunction(CompactText name, Ref<ValueList> arguments, FunctionForm form,
                      Quantifier quantifier, CompactText alias = {}) noexcept
-        : ComparableField(Kind::Function, std::move(alias)),
+        : ComparableField(Kind::Function),
           name_(std::move(name)),
+          alias_(std::move(alias)),
           arguments_(std::move(arguments)),
           form_(form),
           quantifier_(quantifier) {}
@@ -30,6 +31,7 @@ class SqlNamedFunction final : public ComparableField {
     void Describe(SqlWriter& out) const override;
 
     CompactText name_;
+    const CompactText alias_;
     // Shared with the client when the client passed its own collection: later additions show.
     Ref<ValueList> arguments_;
     FunctionForm form_;

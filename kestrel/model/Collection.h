@@ -2,6 +2,8 @@
 
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kestrel/model/ValueList.h"
@@ -14,10 +16,11 @@ class Collection final : public ValueList {
     Collection() noexcept : ValueList(Kind::Collection) {}
     explicit Collection(ValueVector items) noexcept
         : ValueList(Kind::Collection), items_(std::move(items)) {}
+    // The items of a plain vector (a template, so that a braced list means the one above).
     template <class Vector>
-    requires std::same_as<Vector, std::vector<Value>>
-    explicit Collection(const Vector& items)
-        : ValueList(Kind::Collection), items_(items.begin(), items.end()) {}
+    requires std::same_as<std::remove_cvref_t<Vector>, std::vector<Value>>
+    explicit Collection(Vector&& items)
+        : ValueList(Kind::Collection), items_(ToValueVector(std::forward<Vector>(items))) {}
 
     std::int32_t Count() const override;
     // Outside 1..Count raises InvalidCallError, like the platform's collection.

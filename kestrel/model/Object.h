@@ -98,6 +98,12 @@ class Object {
     mutable std::uint32_t renderSize_ = 0;
     const Kind kind_;
 
+  protected:
+    // A byte of the object's header that its class may use for what tells its objects apart (a
+    // condition's operator, whether a field has an alias): it sits where the header would be
+    // padded, so it costs no room.
+    std::uint8_t variety_ = 0;
+
   public:
     // Owned by the automation layer, which keeps its wrapper of this object here so that one core
     // object always reaches a client as one foreign object. The core never reads it, except that

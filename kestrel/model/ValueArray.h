@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kestrel/model/Text.h"
@@ -32,20 +34,19 @@ class ValueArray {
                         std::int32_t lowerBound = 0);
     // The same from a plain vector (a template, so that a braced list means the one above).
     template <class Vector>
-    requires std::same_as<Vector, std::vector<Value>>
-    explicit ValueArray(const Vector& elements, Text elementTypeName = u"Variant",
+    requires std::same_as<std::remove_cvref_t<Vector>, std::vector<Value>>
+    explicit ValueArray(Vector&& elements, Text elementTypeName = u"Variant",
                         std::int32_t lowerBound = 0)
-        : ValueArray(ValueVector(elements.begin(), elements.end()), std::move(elementTypeName),
+        : ValueArray(ToValueVector(std::forward<Vector>(elements)), std::move(elementTypeName),
                      lowerBound) {}
     // Any shape. The elements are in storage order, the first index varying fastest; their number
     // must be the product of the counts.
     ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, ValueVector elements);
     template <class Vector>
-    requires std::same_as<Vector, std::vector<Value>> ValueArray(Text elementTypeName,
-                                                                 std::vector<ArrayBound> bounds,
-                                                                 const Vector& elements)
+    requires std::same_as<std::remove_cvref_t<Vector>, std::vector<Value>> ValueArray(
+        Text elementTypeName, std::vector<ArrayBound> bounds, Vector&& elements)
         : ValueArray(std::move(elementTypeName), std::move(bounds),
-                     ValueVector(elements.begin(), elements.end())) {}
+                     ToValueVector(std::forward<Vector>(elements))) {}
 
     const Text& ElementTypeName() const { return elementTypeName_; }
     // An array of Variant, the kind that argument lists take; decided once, when it is made.

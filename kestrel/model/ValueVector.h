@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "kestrel/model/NodeHeap.h"
@@ -34,5 +35,14 @@ struct NodeAllocator {
 
 // The items of a library list and the elements of an array.
 using ValueVector = std::vector<Value, NodeAllocator<Value>>;
+
+// A plain vector's values as a ValueVector: moved when the caller gives the vector up.
+inline ValueVector ToValueVector(std::vector<Value>&& values) {
+    return ValueVector(std::make_move_iterator(values.begin()),
+                       std::make_move_iterator(values.end()));
+}
+inline ValueVector ToValueVector(const std::vector<Value>& values) {
+    return ValueVector(values.begin(), values.end());
+}
 
 }  // namespace kestrel
