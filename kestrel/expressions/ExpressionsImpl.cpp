@@ -1,7 +1,9 @@
 #include "kestrel/expressions/ExpressionsImpl.h"
 
 #include "kestrel/expressions/Grouping.h"
+#include "kestrel/expressions/SqlColumnComparison.h"
 #include "kestrel/expressions/SqlElementList.h"
+#include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/model/Errors.h"
@@ -48,6 +50,22 @@ const Value* UnicodePattern(const Value& other) {
     return static_cast<const SqlLiteral*>(object)->UnicodeText();
 }
 
+// left op right, where right is an element (as an object) or a literal's value. A plain column
+// on the left is kept in the condition itself.
+Ref<SqlCondition> Comparison(Ref<SqlElement> left, Operator op, Value right) {
+    if (left->GetKind() == Kind::Field) {
+        const auto& column = static_cast<const SqlFieldImpl&>(*left);
+        if (column.IsPlainColumn()) {
+            return MakeRef<SqlColumnComparison>(column, op, std::move(right));
+        }
+    }
+    if (right.IsObject()) {
+        return MakeRef<SqlBinaryCondition>(std::move(left), op,
+                                           StaticRef<SqlElement>(right.TakeObject()));
+    }
+    return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(right));
+}
+
 }  // namespace
 
 Ref<SqlCondition> Compare(Ref<SqlElement> left, Operator op, Value other) {
@@ -56,18 +74,18 @@ Ref<SqlCondition> Compare(Ref<SqlElement> left, Operator op, Value other) {
         if (!element) {
             throw UnexpectedArgument(other);
         }
-        return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(element));
+        return Comparison(std::move(left), op, Value(std::move(element)));
     }
     if (other.IsNull()) {
         throw InvalidCallError(
             Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
     }
-    return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(other));
+    return Comparison(std::move(left), op, std::move(other));
 }
 
 Ref<SqlCondition> EqualityOrNull(Ref<SqlElement> left, Operator op, Operator nullOp, Value other) {
     if (other.IsNull()) {
-        return MakeRef<SqlBinaryCondition>(std::move(left), nullOp, std::move(other));
+        return Comparison(std::move(left), nullOp, std::move(other));
     }
     return Compare(std::move(left), op, std::move(other));
 }
@@ -79,11 +97,10 @@ Ref<SqlCondition> Pattern(Ref<SqlElement> left, Operator op, const Value& other)
         if (unicode == nullptr) {
             throw UnexpectedArgument(other);
         }
-        return MakeRef<SqlBinaryCondition>(
-            std::move(left), op,
-            Ref<SqlElement>(SqlLiteral::Unicode(PatternText(Text(unicode->StringValue())))));
+        return Comparison(std::move(left), op,
+                          Value(SqlLiteral::Unicode(PatternText(Text(unicode->StringValue())))));
     }
-    return MakeRef<SqlBinaryCondition>(std::move(left), op, Value(PatternText(ToText(other))));
+    return Comparison(std::move(left), op, Value(PatternText(ToText(other))));
 }
 
 Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> items,
@@ -101,11 +118,11 @@ Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> i
         if (!subquery) {
             throw TypeMismatchError();
         }
-        return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(subquery));
+        return Comparison(std::move(left), op, Value(std::move(subquery)));
     }
-    return MakeRef<SqlBinaryCondition>(std::move(left), op,
-                                       Ref<SqlElement>(MakeRef<Grouping>(MakeRef<SqlElementList>(
-                                           std::move(items), CompactText(u", ")))));
+    return Comparison(
+        std::move(left), op,
+        Value(MakeRef<Grouping>(MakeRef<SqlElementList>(std::move(items), CompactText(u", ")))));
 }
 
 }  // namespace kestrel::ExpressionsImpl

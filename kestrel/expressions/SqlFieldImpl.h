@@ -15,6 +15,11 @@ class SqlFieldImpl : public ComparableField {
 
     Ref<SqlField> As(std::u16string_view alias) final;
 
+    const Ref<SqlRelation>& Relation() const noexcept { return relation_; }
+    const CompactText& Name() const noexcept { return name_; }
+    // A column written as its qualified name alone, without an alias of its own.
+    bool IsPlainColumn() const noexcept { return variety_ == 0; }
+
   protected:
     SqlFieldImpl(const Ref<SqlRelation>& relation, const CompactText& name) noexcept
         : ComparableField(Kind::Field), relation_(relation), name_(name) {}
@@ -30,9 +35,13 @@ class SqlAliasedField final : public SqlFieldImpl {
   public:
     SqlAliasedField(const Ref<SqlRelation>& relation, const CompactText& name,
                     std::u16string_view alias)
-        : SqlFieldImpl(relation, name), alias_(alias) {}
+        : SqlFieldImpl(relation, name), alias_(alias) {
+        variety_ = kAliased;
+    }
 
   private:
+    static constexpr std::uint8_t kAliased = 1;
+
     void Describe(SqlWriter& out) const override;
 
     const CompactText alias_;

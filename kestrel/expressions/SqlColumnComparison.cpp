@@ -1,0 +1,18 @@
+#include "kestrel/expressions/SqlColumnComparison.h"
+
+#include "kestrel/render/SqlWriter.h"
+
+namespace kestrel {
+
+void SqlColumnComparison::Describe(SqlWriter& out) const {
+    out.Qualifier(relation_.get(), name_);
+    out.Fixed(name_);
+    out.Fixed(SpacedText(static_cast<Operator>(variety_)));
+    if (right_.IsObject()) {
+        out.Part(right_.ObjectPointer());
+    } else {
+        out.Literal(right_);
+    }
+}
+
+}  // namespace kestrel

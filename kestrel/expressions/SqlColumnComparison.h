@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kestrel/expressions/ConditionNode.h"
+#include "kestrel/expressions/SqlBinaryCondition.h"
+#include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/model/CompactText.h"
+#include "kestrel/model/Value.h"
+
+namespace kestrel {
+
+// A column of a relation compared with a value or an element: "T.A = 1". The most common
+// condition of all, so it keeps the column's relation and name itself rather than the field
+// object, which the statement then does not hold. A field never changes once made, so the
+// text is the same; clients see a SqlBinaryCondition.
+class SqlColumnComparison final : public ConditionNode {
+  public:
+    SqlColumnComparison(const SqlFieldImpl& column, Operator op, Value right) noexcept
+        : ConditionNode(Kind::Condition),
+          relation_(column.Relation()),
+          name_(column.Name()),
+          right_(std::move(right)) {
+        variety_ = static_cast<std::uint8_t>(op);
+    }
+
+  private:
+    void Describe(SqlWriter& out) const override;
+
+    Ref<SqlRelation> relation_;
+    CompactText name_;
+    Value right_;  // an element (as an object), or the value of a literal
+};
+
+}  // namespace kestrel
