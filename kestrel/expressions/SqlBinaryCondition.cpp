@@ -31,8 +31,8 @@ SqlBinaryCondition::SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value 
     variety_ = static_cast<std::uint8_t>(op);
 }
 
-inline void SqlBinaryCondition::DescribeAround(SqlWriter& out,
-                                               std::u16string_view spacedOperator) const {
+[[gnu::always_inline]] inline void SqlBinaryCondition::DescribeAround(
+    SqlWriter& out, std::u16string_view spacedOperator) const {
     out.Part(left_.get());
     out.Fixed(spacedOperator);
     if (right_.IsObject()) {

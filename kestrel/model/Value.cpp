@@ -32,10 +32,6 @@ Value::Value(const Value& other) {
     CopyFrom(other);
 }
 
-Value::Value(Value&& other) noexcept {
-    MoveFrom(other);
-}
-
 Value& Value::operator=(const Value& other) {
     if (this != &other) {
         Value copy(other);
@@ -74,28 +70,11 @@ void Value::CopyFrom(const Value& other) {
     }
 }
 
-void Value::MoveFrom(Value& other) noexcept {
-    kind_ = other.kind_;
-    switch (kind_) {
-        case ValueKind::String:
-            new (&text_) SharedText(std::move(other.text_));
-            break;
-        case ValueKind::Object:
-            new (&object_) Ref<Object>(std::move(other.object_));
-            break;
-        case ValueKind::Array:
-            new (&array_) Ref<const Counted<ValueArray>>(std::move(other.array_));
-            break;
-        case ValueKind::Decimal:
-            new (&decimal_) Ref<const Counted<DecimalNumber>>(std::move(other.decimal_));
-            break;
-        default:
-            integer_ = other.integer_;
-            break;
-    }
-    if (HoldsReference()) {
-        // Left Empty, so that its destructor has nothing to do and no kind is forgotten.
-        other.kind_ = ValueKind::Empty;
+void Value::MoveCounted(Value& other) noexcept {
+    if (kind_ == ValueKind::Array) {
+        new (&array_) Ref<const Counted<ValueArray>>(std::move(other.array_));
+    } else {
+        new (&decimal_) Ref<const Counted<DecimalNumber>>(std::move(other.decimal_));
     }
 }
 

@@ -3,7 +3,9 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/model/Counted.h"
 #include "kestrel/model/Object.h"
@@ -69,7 +71,7 @@ class Value {
     Value(ValueArray array);
 
     Value(const Value& other);
-    Value(Value&& other) noexcept;
+    Value(Value&& other) noexcept { MoveFrom(other); }
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
     // A number, and a value moved from, hold nothing to let go of.
@@ -150,7 +152,29 @@ class Value {
                kind_ == ValueKind::Decimal;
     }
     void CopyFrom(const Value& other);
-    void MoveFrom(Value& other) noexcept;
+    void MoveCounted(Value& other) noexcept;
+    // Inline: values move often (into lists, conditions and arguments), and the kind picks one
+    // pointer's move.
+    void MoveFrom(Value& other) noexcept {
+        kind_ = other.kind_;
+        switch (kind_) {
+            case ValueKind::String:
+                new (&text_) SharedText(std::move(other.text_));
+                break;
+            case ValueKind::Object:
+                new (&object_) Ref<Object>(std::move(other.object_));
+                break;
+            case ValueKind::Array:
+            case ValueKind::Decimal:
+                MoveCounted(other);  // where the counted kinds are complete
+                break;
+            default:
+                integer_ = other.integer_;
+                return;
+        }
+        // Left Empty, so that its destructor has nothing to do and no kind is forgotten.
+        other.kind_ = ValueKind::Empty;
+    }
     void Clear() noexcept;
 
     ValueKind kind_ = ValueKind::Empty;
