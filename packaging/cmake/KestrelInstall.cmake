@@ -3,9 +3,9 @@
 # P/lib/cmake/Kestrel that exports the target Kestrel::core.
 #
 # The package has a version of its own, apart from the product's (VERSION, which the DLLs carry):
-# the C++ interface moved to counted references in 3.0, while the automation server stayed as
-# it was.
-set(KESTREL_PACKAGE_VERSION 3.1.0)
+# the C++ interface moved to counted references in 3.0 and to arrays and lists in node memory
+# (ValueVector) in 4.0, while the automation server stayed as it was.
+set(KESTREL_PACKAGE_VERSION 4.0.0)
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the C++ package of a native build into a fresh prefix, then builds and runs a
-# separate consumer project that finds it with find_package(Kestrel 3.0 CONFIG REQUIRED).
-# A request for the next major version, or for the 2.x interface, must be refused. The manual's
+# separate consumer project that finds it with find_package(Kestrel 4.0 CONFIG REQUIRED).
+# A request for the next major version, or for the 3.x interface, must be refused. The manual's
 # C++ examples are built against the same installed package.
 # The consumer is compiled with the build's own flags (CXX_FLAGS, LINKER_FLAGS), so that a
 # sanitizer build links its instrumented library.
