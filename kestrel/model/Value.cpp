@@ -28,10 +28,6 @@ static_assert(ValueKind::Object > ValueKind::String && ValueKind::Array > ValueK
 Value::Value(ValueArray array)
     : kind_(ValueKind::Array), array_(Counted<ValueArray>::Make(std::move(array))) {}
 
-Value::Value(const Value& other) {
-    CopyFrom(other);
-}
-
 Value& Value::operator=(const Value& other) {
     if (this != &other) {
         Value copy(other);
@@ -49,24 +45,11 @@ Value& Value::operator=(Value&& other) noexcept {
     return *this;
 }
 
-void Value::CopyFrom(const Value& other) {
-    kind_ = other.kind_;
-    switch (kind_) {
-        case ValueKind::String:
-            new (&text_) SharedText(other.text_);
-            break;
-        case ValueKind::Object:
-            new (&object_) Ref<Object>(other.object_);
-            break;
-        case ValueKind::Array:
-            new (&array_) Ref<const Counted<ValueArray>>(other.array_);
-            break;
-        case ValueKind::Decimal:
-            new (&decimal_) Ref<const Counted<DecimalNumber>>(other.decimal_);
-            break;
-        default:
-            integer_ = other.integer_;
-            break;
+void Value::CopyCounted(const Value& other) {
+    if (kind_ == ValueKind::Array) {
+        new (&array_) Ref<const Counted<ValueArray>>(other.array_);
+    } else {
+        new (&decimal_) Ref<const Counted<DecimalNumber>>(other.decimal_);
     }
 }
 

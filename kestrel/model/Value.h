@@ -70,7 +70,7 @@ class Value {
         : kind_(ValueKind::Object), object_(std::move(object)) {}
     Value(ValueArray array);
 
-    Value(const Value& other);
+    Value(const Value& other) { CopyFrom(other); }
     Value(Value&& other) noexcept { MoveFrom(other); }
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
@@ -151,10 +151,29 @@ class Value {
         return (kind_ >= ValueKind::String && kind_ <= ValueKind::Array) ||
                kind_ == ValueKind::Decimal;
     }
-    void CopyFrom(const Value& other);
+    // Inline: values are copied and moved often (into lists, conditions and arguments), and the
+    // kind picks one pointer's copy or move. The counted kinds go out of line, where they are
+    // complete.
+    void CopyFrom(const Value& other) {
+        kind_ = other.kind_;
+        switch (kind_) {
+            case ValueKind::String:
+                new (&text_) SharedText(other.text_);
+                return;
+            case ValueKind::Object:
+                new (&object_) Ref<Object>(other.object_);
+                return;
+            case ValueKind::Array:
+            case ValueKind::Decimal:
+                CopyCounted(other);
+                return;
+            default:
+                integer_ = other.integer_;
+                return;
+        }
+    }
+    void CopyCounted(const Value& other);
     void MoveCounted(Value& other) noexcept;
-    // Inline: values move often (into lists, conditions and arguments), and the kind picks one
-    // pointer's move.
     void MoveFrom(Value& other) noexcept {
         kind_ = other.kind_;
         switch (kind_) {
@@ -166,7 +185,7 @@ class Value {
                 break;
             case ValueKind::Array:
             case ValueKind::Decimal:
-                MoveCounted(other);  // where the counted kinds are complete
+                MoveCounted(other);
                 break;
             default:
                 integer_ = other.integer_;
