@@ -11,7 +11,7 @@
 namespace kestrel::SqlUtils {
 
 Ref<SqlRelation> NewTable(std::u16string_view name) {
-    return MakeRef<SqlTable>(CompactText(name));
+    return MakeRef<SqlTable>(name);
 }
 
 Text ElementSql(const Ref<SqlElement>& element) {

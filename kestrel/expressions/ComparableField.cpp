@@ -18,48 +18,45 @@ void ComparableField::DescribeAlias(SqlWriter& out, const CompactText& alias) {
 }
 
 Ref<SqlCondition> ComparableField::Eq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Ref<SqlElement>(this), Operator::Equal, Operator::Is,
-                                           std::move(other));
+    return ExpressionsImpl::EqualityOrNull(*this, Operator::Equal, Operator::Is, std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::NotEq(Value other) {
-    return ExpressionsImpl::EqualityOrNull(Ref<SqlElement>(this), Operator::NotEqual,
-                                           Operator::IsNot, std::move(other));
+    return ExpressionsImpl::EqualityOrNull(*this, Operator::NotEqual, Operator::IsNot,
+                                           std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::Lt(Value other) {
-    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::Less, std::move(other));
+    return ExpressionsImpl::Compare(*this, Operator::Less, std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::Gt(Value other) {
-    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::Greater, std::move(other));
+    return ExpressionsImpl::Compare(*this, Operator::Greater, std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::Lte(Value other) {
-    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::LessOrEqual, std::move(other));
+    return ExpressionsImpl::Compare(*this, Operator::LessOrEqual, std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::Gte(Value other) {
-    return ExpressionsImpl::Compare(Ref<SqlElement>(this), Operator::GreaterOrEqual,
-                                    std::move(other));
+    return ExpressionsImpl::Compare(*this, Operator::GreaterOrEqual, std::move(other));
 }
 
 Ref<SqlCondition> ComparableField::Like(Value other) {
-    return ExpressionsImpl::Pattern(Ref<SqlElement>(this), Operator::Like, other);
+    return ExpressionsImpl::Pattern(*this, Operator::Like, other);
 }
 
 Ref<SqlCondition> ComparableField::NotLike(Value other) {
-    return ExpressionsImpl::Pattern(Ref<SqlElement>(this), Operator::NotLike, other);
+    return ExpressionsImpl::Pattern(*this, Operator::NotLike, other);
 }
 
 Ref<SqlCondition> ComparableField::In(ValueArray list) {
-    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::In,
-                                       Utils::ArgumentListOf(std::move(list)),
+    return ExpressionsImpl::Membership(*this, Operator::In, Utils::ArgumentListOf(std::move(list)),
                                        EmptyList::MatchesNothing);
 }
 
 Ref<SqlCondition> ComparableField::NotIn(ValueArray list) {
-    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::NotIn,
+    return ExpressionsImpl::Membership(*this, Operator::NotIn,
                                        Utils::ArgumentListOf(std::move(list)),
                                        EmptyList::MatchesEverything);
 }

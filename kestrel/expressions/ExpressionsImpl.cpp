@@ -52,58 +52,58 @@ const Value* UnicodePattern(const Value& other) {
 
 // left op right, where right is an element (as an object) or a literal's value. A plain column
 // on the left is kept in the condition itself.
-Ref<SqlCondition> Comparison(Ref<SqlElement> left, Operator op, Value right) {
-    if (left->GetKind() == Kind::Field) {
-        const auto& column = static_cast<const SqlFieldImpl&>(*left);
+Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
+    if (left.GetKind() == Kind::Field) {
+        const auto& column = static_cast<const SqlFieldImpl&>(left);
         if (column.IsPlainColumn()) {
             return MakeRef<SqlColumnComparison>(column, op, std::move(right));
         }
     }
     if (right.IsObject()) {
-        return MakeRef<SqlBinaryCondition>(std::move(left), op,
+        return MakeRef<SqlBinaryCondition>(Ref<SqlElement>(&left), op,
                                            StaticRef<SqlElement>(right.TakeObject()));
     }
-    return MakeRef<SqlBinaryCondition>(std::move(left), op, std::move(right));
+    return MakeRef<SqlBinaryCondition>(Ref<SqlElement>(&left), op, std::move(right));
 }
 
 }  // namespace
 
-Ref<SqlCondition> Compare(Ref<SqlElement> left, Operator op, Value other) {
+Ref<SqlCondition> Compare(SqlElement& left, Operator op, Value&& other) {
     if (other.IsObject()) {
         Ref<SqlElement> element = As<SqlElement>(other.ObjectValue());
         if (!element) {
             throw UnexpectedArgument(other);
         }
-        return Comparison(std::move(left), op, Value(std::move(element)));
+        return Comparison(left, op, Value(std::move(element)));
     }
     if (other.IsNull()) {
         throw InvalidCallError(
             Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
     }
-    return Comparison(std::move(left), op, std::move(other));
+    return Comparison(left, op, std::move(other));
 }
 
-Ref<SqlCondition> EqualityOrNull(Ref<SqlElement> left, Operator op, Operator nullOp, Value other) {
+Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator nullOp, Value&& other) {
     if (other.IsNull()) {
-        return Comparison(std::move(left), nullOp, std::move(other));
+        return Comparison(left, nullOp, std::move(other));
     }
-    return Compare(std::move(left), op, std::move(other));
+    return Compare(left, op, std::move(other));
 }
 
-Ref<SqlCondition> Pattern(Ref<SqlElement> left, Operator op, const Value& other) {
+Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other) {
     if (other.IsObject()) {
         // A pattern is a value; of the elements only a Unicode literal is one.
         const Value* unicode = UnicodePattern(other);
         if (unicode == nullptr) {
             throw UnexpectedArgument(other);
         }
-        return Comparison(std::move(left), op,
+        return Comparison(left, op,
                           Value(SqlLiteral::Unicode(PatternText(Text(unicode->StringValue())))));
     }
-    return Comparison(std::move(left), op, Value(PatternText(ToText(other))));
+    return Comparison(left, op, Value(PatternText(ToText(other))));
 }
 
-Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> items,
+Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<ValueList>&& items,
                              EmptyList empty) {
     if (items->Count() == 0) {
         // Nothing to compare with: a constant condition that does not mention the left side,
@@ -118,10 +118,10 @@ Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> i
         if (!subquery) {
             throw TypeMismatchError();
         }
-        return Comparison(std::move(left), op, Value(std::move(subquery)));
+        return Comparison(left, op, Value(std::move(subquery)));
     }
     return Comparison(
-        std::move(left), op,
+        left, op,
         Value(MakeRef<Grouping>(MakeRef<SqlElementList>(std::move(items), CompactText(u", ")))));
 }
 

@@ -14,17 +14,18 @@ namespace kestrel {
 enum class EmptyList : std::uint8_t { MatchesNothing, MatchesEverything };
 
 // The private comparison builder behind fields and function calls: how the right-hand side of a
-// comparison is formed. Every condition it makes holds `left` itself.
+// comparison is formed. `left` is the library's field or function call the comparison is made
+// on; every condition made holds it (or, for a plain column, its relation and name).
 namespace ExpressionsImpl {
 
 // left op other: an element as it is, a plain value as a literal.
-Ref<SqlCondition> Compare(Ref<SqlElement> left, Operator op, Value other);
+Ref<SqlCondition> Compare(SqlElement& left, Operator op, Value&& other);
 // As Compare, but Null compares with `nullOp`.
-Ref<SqlCondition> EqualityOrNull(Ref<SqlElement> left, Operator op, Operator nullOp, Value other);
+Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator nullOp, Value&& other);
 // left op 'pattern', the client's wildcard "*" written as "%".
-Ref<SqlCondition> Pattern(Ref<SqlElement> left, Operator op, const Value& other);
+Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other);
 // left op (items), or left op subquery, or a constant condition for no items.
-Ref<SqlCondition> Membership(Ref<SqlElement> left, Operator op, Ref<ValueList> items,
+Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<ValueList>&& items,
                              EmptyList empty);
 
 }  // namespace ExpressionsImpl

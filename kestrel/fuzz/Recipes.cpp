@@ -345,7 +345,7 @@ Text TypeNameOf(const Value& value) {
         case ValueKind::Object:
             return value.ObjectValue() ? value.ObjectValue()->TypeName() : u"Nothing";
         case ValueKind::Array:
-            return value.ArrayValue().ElementTypeName() + u"()";
+            return Text(value.ArrayValue().ElementTypeName()) + u"()";
     }
     return {};
 }
@@ -367,7 +367,7 @@ Outcome Expected(const Recipe& recipe) {
         case Recipe::Kind::Join: {
             static const std::array<Text, 4> kStyles = {u"", u"RIGHT JOIN", u"FULL JOIN",
                                                         u"CROSS JOIN"};
-            const Text keyword = recipe.joinStyle != 0 ? kStyles[recipe.joinStyle]
+            const Text keyword = recipe.joinStyle != 0         ? kStyles[recipe.joinStyle]
                                  : recipe.joinType == LeftJoin ? u"LEFT JOIN"
                                                                : u"INNER JOIN";
             const bool cross = recipe.joinStyle == 3;
@@ -375,14 +375,13 @@ Outcome Expected(const Recipe& recipe) {
             if (!cross) {
                 parts.push_back(PartOutcome(recipe.parts[2]));
             }
-            return Combined(parts,
-                            [&](const std::vector<Text>& t) {
-                                const Text join = u"(" + t[0] + u" " + keyword + u" " + t[1] +
-                                                  (cross ? Text() : u" ON " + t[2]) + u")";
-                                return recipe.alias.empty() ? join
-                                                            : u"((SELECT * FROM " + join + u") " +
-                                                                  recipe.alias + u")";
-                            });
+            return Combined(parts, [&](const std::vector<Text>& t) {
+                const Text join = u"(" + t[0] + u" " + keyword + u" " + t[1] +
+                                  (cross ? Text() : u" ON " + t[2]) + u")";
+                return recipe.alias.empty()
+                           ? join
+                           : u"((SELECT * FROM " + join + u") " + recipe.alias + u")";
+            });
         }
         case Recipe::Kind::Union: {
             const Text alias = recipe.alias.empty() ? Text{} : u" " + recipe.alias;

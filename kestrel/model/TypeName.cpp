@@ -35,7 +35,7 @@ Text TypeName(const Value& value) {
         case ValueKind::Object:
             return value.ObjectValue() ? value.ObjectValue()->TypeName() : Text(u"Nothing");
         case ValueKind::Array:
-            return value.ArrayValue().ElementTypeName() + u"()";
+            return Text(value.ArrayValue().ElementTypeName()) + u"()";
     }
     return u"Unknown";
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/model/CompactText.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueVector.h"
@@ -48,7 +49,7 @@ class ValueArray {
         : ValueArray(std::move(elementTypeName), std::move(bounds),
                      ToValueVector(std::forward<Vector>(elements))) {}
 
-    const Text& ElementTypeName() const { return elementTypeName_; }
+    std::u16string_view ElementTypeName() const { return elementTypeName_.View(); }
     // An array of Variant, the kind that argument lists take; decided once, when it is made.
     bool IsVariantArray() const { return variant_; }
     // One bound per dimension, the first dimension first.
@@ -63,7 +64,7 @@ class ValueArray {
     // Its length is known when compiled, rather than counted afresh for every array.
     static constexpr std::u16string_view kVariant = u"Variant";
 
-    Text elementTypeName_{kVariant};
+    CompactText elementTypeName_{kVariant};
     bool variant_ = true;
     ArrayBound first_;
     std::vector<ArrayBound> more_;  // every bound, when there is more than one dimension

@@ -7,8 +7,7 @@ namespace kestrel {
 // A table by name: the leaf of every relation tree.
 class SqlTable final : public RelationNode {
   public:
-    explicit SqlTable(CompactText name) noexcept
-        : RelationNode(Kind::Table), name_(std::move(name)) {}
+    explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table), name_(name) {}
 
     Text Name() override { return Text(name_.View()); }
     std::u16string_view Qualifier(Text& scratch) override;

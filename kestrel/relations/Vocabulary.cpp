@@ -81,13 +81,12 @@ Ref<SqlCondition> SqlField::NotBetween(Value low, Value high) {
 }
 
 Ref<SqlCondition> SqlField::InArray(const Value& values) {
-    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::In,
-                                       ArrayItems(values, u"InArray"), EmptyList::MatchesNothing);
+    return ExpressionsImpl::Membership(*this, Operator::In, ArrayItems(values, u"InArray"),
+                                       EmptyList::MatchesNothing);
 }
 
 Ref<SqlCondition> SqlField::NotInArray(const Value& values) {
-    return ExpressionsImpl::Membership(Ref<SqlElement>(this), Operator::NotIn,
-                                       ArrayItems(values, u"NotInArray"),
+    return ExpressionsImpl::Membership(*this, Operator::NotIn, ArrayItems(values, u"NotInArray"),
                                        EmptyList::MatchesEverything);
 }
 

@@ -36,7 +36,7 @@ Text ElementTypeName(VARTYPE type) {
     return u"Variant";
 }
 
-VARTYPE ElementVarType(const Text& name) {
+VARTYPE ElementVarType(std::u16string_view name) {
     for (const auto& known : kElementTypes) {
         if (name == known.name) {
             return known.type;
