@@ -111,7 +111,7 @@ class ClientList final : public ValueList {
     void Clear() { items_.clear(); }
 
   private:
-    std::vector<Value> items_;
+    ValueVector items_;
 };
 
 }  // namespace kestrel::fuzz

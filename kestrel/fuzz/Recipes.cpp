@@ -125,7 +125,7 @@ Outcome FieldEntryOutcome(const Value& entry) {
     }
 }
 
-std::vector<Outcome> Each(const std::vector<Value>& values, Outcome (*outcome)(const Value&)) {
+std::vector<Outcome> Each(const ValueVector& values, Outcome (*outcome)(const Value&)) {
     std::vector<Outcome> outcomes;
     outcomes.reserve(values.size());
     for (const Value& value : values) {
@@ -228,10 +228,10 @@ Outcome BoundOutcome(const Value& bound) {
 }
 
 // The arguments of a function as they are now: a kept collection shows what it holds today.
-std::vector<Value> ArgumentsNow(const Value& arguments) {
+ValueVector ArgumentsNow(const Value& arguments) {
     if (Object* object = arguments.ObjectPointer()) {
         if (const auto list = As<ValueList>(object)) {
-            std::vector<Value> items;
+            ValueVector items;
             for (std::int32_t i = 1; i <= list->Count(); ++i) {
                 items.push_back(list->Item(i));
             }
@@ -402,7 +402,7 @@ Outcome Expected(const Recipe& recipe) {
         case Recipe::Kind::Function:
         case Recipe::Kind::Concat: {
             const bool concat = recipe.kind == Recipe::Kind::Concat;
-            const std::vector<Value> arguments =
+            const ValueVector arguments =
                 concat ? recipe.parts : ArgumentsNow(recipe.parts[0]);
             const Text distinct = recipe.flag ? u"DISTINCT " : u"";
             return Combined(Each(arguments, ItemOutcome), [&](const std::vector<Text>& t) {

@@ -43,9 +43,9 @@ struct Recipe {
     int joinStyle = 0;  // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
     int setOp = 0;      // 0 UNION, 1 INTERSECT, 2 EXCEPT
     // A query's clauses of the extension.
-    std::vector<Value> groupBy;
-    std::vector<Value> having;
-    std::vector<Value> orderBy;
+    ValueVector groupBy;
+    ValueVector having;
+    ValueVector orderBy;
     bool distinct = false;
     Value top;
     Value skip;
@@ -54,10 +54,10 @@ struct Recipe {
     // Union, And, Or: left, right. Compare: the left element and the value. In: the left
     // element. Function: the arguments as given. Concat: the arguments as read. Client: what
     // it holds.
-    std::vector<Value> parts;
-    std::vector<Value> fields;      // a query's field list
-    std::vector<Value> conditions;  // a query's conditions, in the order added
-    std::vector<Value> items;       // IN items
+    ValueVector parts;
+    ValueVector fields;      // a query's field list
+    ValueVector conditions;  // a query's conditions, in the order added
+    ValueVector items;       // IN items
 };
 
 // What rendering gave, or must give.

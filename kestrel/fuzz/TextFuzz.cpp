@@ -395,7 +395,7 @@ void CheckValues(FuzzedDataProvider& input) {
                        RenderedText(field->Like(value)));
         }
         if (inList.Elements().size() < 8) {
-            std::vector<Value> items = inList.Elements();
+            ValueVector items = inList.Elements();
             items.push_back(value);
             inList = ValueArray(std::move(items));
             inText += (inText.empty() ? u"" : u", ") + literal;

@@ -312,7 +312,7 @@ class Interpreter {
     // included), arrays of texts and numbers, two dimensions.
     ValueArray ArrayValue(int depth) {
         const auto count = input_.ConsumeIntegralInRange<std::uint32_t>(0, 4);
-        std::vector<Value> elements;
+        ValueVector elements;
         switch (input_.ConsumeIntegralInRange(0, 4)) {
             case 0:
             case 1:
@@ -350,7 +350,7 @@ class Interpreter {
 
     // A variable argument list: the arguments of one call.
     ValueArray Arguments() {
-        std::vector<Value> arguments;
+        ValueVector arguments;
         const int count = input_.ConsumeIntegralInRange(0, 4);
         for (int i = 0; i < count; ++i) {
             arguments.push_back(AnyValue());
@@ -1178,7 +1178,7 @@ class Interpreter {
         if (!source) {
             return;
         }
-        std::vector<Value> items;
+        ValueVector items;
         const int count = input_.ConsumeIntegralInRange(0, 3);
         for (int i = 0; i < count; ++i) {
             Ref<Object> item;
@@ -1221,7 +1221,7 @@ class Interpreter {
                                : u"GroupBy takes fields and function calls");
             }
         }
-        const ValueArray arguments(std::vector<Value>(items), u"Variant");
+        const ValueArray arguments(ValueVector(items), u"Variant");
         Ref<SqlRelation> made;
         const auto refusal = Refusal([&] {
             made = orderBy ? source.operations->OrderBy(arguments)
