@@ -3,6 +3,8 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 #include "FuzzCheck.h"
 
@@ -18,6 +20,38 @@ bool OrderedWithoutLimit(const Recipe& recipe) {
            recipe.skip.IsEmpty();
 }
 
+// Whether an ordered query without TOP or OFFSET stands somewhere below `object` (not as
+// `object` itself): such a query is refused wherever it is nested, at the point where its
+// ORDER BY is described.
+bool HoldsOrderedQuery(const Object* object) {
+    std::unordered_set<const Object*> seen{object};
+    std::vector<const Object*> waiting{object};
+    while (!waiting.empty()) {
+        const auto recipe = knownRecipes->find(waiting.back());
+        waiting.pop_back();
+        if (recipe == knownRecipes->end()) {
+            continue;
+        }
+        for (const ValueVector* values :
+             {&recipe->second.parts, &recipe->second.fields, &recipe->second.conditions,
+              &recipe->second.items, &recipe->second.groupBy, &recipe->second.having,
+              &recipe->second.orderBy}) {
+            for (const Value& value : *values) {
+                const Object* part = value.ObjectPointer();
+                if (part == nullptr || !seen.insert(part).second) {
+                    continue;
+                }
+                const auto inner = knownRecipes->find(part);
+                if (inner != knownRecipes->end() && OrderedWithoutLimit(inner->second)) {
+                    return true;
+                }
+                waiting.push_back(part);
+            }
+        }
+    }
+    return false;
+}
+
 // An element rendered inside another: as on its own, except for an ordered query.
 Outcome Inside(const Ref<SqlElement>& element) {
     if (knownRecipes != nullptr) {
@@ -29,6 +63,14 @@ Outcome Inside(const Ref<SqlElement>& element) {
                        ? Outcome::SomeError()
                        : Outcome::Raised(InvalidCallError::kNumber, Text(kNestedOrderBy));
         }
+        Outcome alone = Rendered(element);
+        if (alone.IsError() && HoldsOrderedQuery(element.get())) {
+            // An ordered query further down fails too, and which of the two errors the writer
+            // meets first depends on how deep the statement is: one nested level deeper, it may
+            // defer the other part and reach the ORDER BY first.
+            return Outcome::SomeError();
+        }
+        return alone;
     }
     return Rendered(element);
 }
@@ -402,8 +444,7 @@ Outcome Expected(const Recipe& recipe) {
         case Recipe::Kind::Function:
         case Recipe::Kind::Concat: {
             const bool concat = recipe.kind == Recipe::Kind::Concat;
-            const ValueVector arguments =
-                concat ? recipe.parts : ArgumentsNow(recipe.parts[0]);
+            const ValueVector arguments = concat ? recipe.parts : ArgumentsNow(recipe.parts[0]);
             const Text distinct = recipe.flag ? u"DISTINCT " : u"";
             return Combined(Each(arguments, ItemOutcome), [&](const std::vector<Text>& t) {
                 if (!concat) {
