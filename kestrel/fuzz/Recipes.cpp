@@ -26,7 +26,26 @@ bool OrderedWithoutLimit(const Recipe& recipe) {
 bool HoldsOrderedQuery(const Object* object) {
     std::unordered_set<const Object*> seen{object};
     std::vector<const Object*> waiting{object};
-    while (!waiting.empty()) {
+    bool found = false;
+    // A value of a recipe: an object, or an array (a function's arguments as given) of any depth.
+    const std::function<void(const Value&)> visit = [&](const Value& value) {
+        if (value.IsArray()) {
+            for (const Value& element : value.ArrayValue().Elements()) {
+                visit(element);
+            }
+            return;
+        }
+        const Object* part = value.ObjectPointer();
+        if (part == nullptr || !seen.insert(part).second) {
+            return;
+        }
+        const auto inner = knownRecipes->find(part);
+        if (inner != knownRecipes->end() && OrderedWithoutLimit(inner->second)) {
+            found = true;
+        }
+        waiting.push_back(part);
+    };
+    while (!waiting.empty() && !found) {
         const auto recipe = knownRecipes->find(waiting.back());
         waiting.pop_back();
         if (recipe == knownRecipes->end()) {
@@ -37,19 +56,11 @@ bool HoldsOrderedQuery(const Object* object) {
               &recipe->second.items, &recipe->second.groupBy, &recipe->second.having,
               &recipe->second.orderBy}) {
             for (const Value& value : *values) {
-                const Object* part = value.ObjectPointer();
-                if (part == nullptr || !seen.insert(part).second) {
-                    continue;
-                }
-                const auto inner = knownRecipes->find(part);
-                if (inner != knownRecipes->end() && OrderedWithoutLimit(inner->second)) {
-                    return true;
-                }
-                waiting.push_back(part);
+                visit(value);
             }
         }
     }
-    return false;
+    return found;
 }
 
 // An element rendered inside another: as on its own, except for an ordered query.
