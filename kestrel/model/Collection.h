@@ -27,6 +27,7 @@ class Collection final : public ValueList {
     Value Item(std::int32_t oneBased) const override;
     void Add(Value item) override;
     const ValueVector* Stored() const noexcept override { return &items_; }
+    const ValueVector& Items() const noexcept { return items_; }
     void Remove(std::int32_t oneBased);
 
   private:

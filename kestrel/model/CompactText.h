@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kestrel/model/SharedText.h"
+#include "kestrel/model/ShortCopy.h"
 
 namespace kestrel {
 
@@ -18,7 +19,7 @@ class CompactText {
     CompactText() noexcept { bytes_[kTag] = 0; }
     CompactText(std::u16string_view text) {
         if (text.size() <= kShort) {
-            std::memcpy(bytes_, text.data(), text.size() * sizeof(char16_t));
+            ShortCopy(reinterpret_cast<char16_t*>(bytes_), text.data(), text.size());
             bytes_[kTag] = static_cast<unsigned char>(text.size());
         } else {
             new (bytes_) SharedText(text);

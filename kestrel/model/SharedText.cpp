@@ -3,6 +3,7 @@
 #include <new>
 
 #include "kestrel/model/NodeHeap.h"
+#include "kestrel/model/ShortCopy.h"
 
 namespace kestrel {
 
@@ -25,8 +26,7 @@ SharedText::SharedText(std::u16string_view text) {
     }
     void* memory = NodeHeap::Allocate(BlockBytes(text.size()));
     block_ = new (memory) Block{{1}, static_cast<std::uint32_t>(text.size())};
-    std::char_traits<char16_t>::copy(reinterpret_cast<char16_t*>(block_ + 1), text.data(),
-                                     text.size());
+    ShortCopy(reinterpret_cast<char16_t*>(block_ + 1), text.data(), text.size());
 }
 
 void SharedText::Release() noexcept {

@@ -76,8 +76,11 @@ class Value {
     Value& operator=(Value&& other) noexcept;
     // A number, and a value moved from, hold nothing to let go of.
     ~Value() {
+        // The common cases without the call.
         if (kind_ == ValueKind::Object) {
-            object_.~Ref();  // the common case, without the call
+            object_.~Ref();
+        } else if (kind_ == ValueKind::String) {
+            text_.~SharedText();
         } else if (HoldsReference()) {
             Clear();
         }

@@ -38,9 +38,13 @@ void PutDate(SqlWriter& out, double oleDate) {
 }
 
 void PutString(SqlWriter& out, std::u16string_view text) {
+    std::size_t quote = text.find(u'\'');
+    if (quote == std::u16string_view::npos) {
+        out.PutQuoted(text);
+        return;
+    }
     out.Put(u'\'');
-    for (std::size_t quote = text.find(u'\''); quote != std::u16string_view::npos;
-         quote = text.find(u'\'')) {
+    for (; quote != std::u16string_view::npos; quote = text.find(u'\'')) {
         out.Put(text.substr(0, quote + 1));
         out.Put(u'\'');
         text.remove_prefix(quote + 1);

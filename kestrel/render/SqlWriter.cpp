@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NumberText.h"
@@ -325,6 +326,15 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
     const auto& element = static_cast<const SqlElement&>(part);
+    if (part.references_.load(std::memory_order_relaxed) == 1 && &part != root_) {
+        // Held once, by the part that led here: it is met again only inside a rewrite of a part
+        // held twice, which carries the marks, and a cycle always passes a part held twice (the
+        // top, held by its caller besides, is marked for a rendering a client's text starts).
+        ++depth_;
+        element.Describe(*this);
+        --depth_;
+        return;
+    }
     if (part.renderId_ == id_) {
         if (part.renderSize_ == kOpen) {
             // Its text would never end; without this the text would grow until memory runs out.
@@ -402,6 +412,39 @@ void SqlWriter::Resume(std::uint32_t index) {
     WriteItems(cursor);
 }
 
+inline void SqlWriter::Item(const Value& item, ItemRule rule) {
+    switch (rule) {
+        case ItemRule::ElementOrLiteral:
+            if (Object* object = item.ObjectPointer()) {
+                if (Answers(object, Interface::Element)) {
+                    Part(object);
+                    return;
+                }
+            }
+            WriteValue(LiteralValue(item));
+            return;
+        case ItemRule::FieldOrRawText:
+            if (Object* object = item.ObjectPointer()) {
+                if (Answers(object, Interface::Field)) {
+                    Part(object);
+                    return;
+                }
+            }
+            if (item.Kind() == ValueKind::String) {
+                Put(item.StringValue());
+            } else if (!item.IsNull() && !item.IsEmpty()) {
+                Put(ToText(item));
+            }
+            return;
+        case ItemRule::Condition:
+            if (!item.IsObject()) {
+                throw TypeMismatchError();
+            }
+            Part(item.ObjectPointer());
+            return;
+    }
+}
+
 void SqlWriter::WriteItems(ListCursor& cursor) {
     if (!cursor.started) {
         if (cursor.list == nullptr) {
@@ -409,8 +452,10 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
         }
         cursor.started = true;
         cursor.start = Written();
-        cursor.items = cursor.list->Stored();
-        if (cursor.items != nullptr) {
+        if (cursor.list->GetKind() == Kind::Collection) {
+            cursor.items = &static_cast<const Collection*>(cursor.list)->Items();
+            cursor.count = cursor.items->size();
+        } else if ((cursor.items = cursor.list->Stored()) != nullptr) {
             cursor.count = static_cast<std::size_t>(std::max(cursor.list->Count(), 0));
         } else {
             // A client's list: read once in a rendering, and held while the rendering lasts.
@@ -457,39 +502,6 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
     Defer({nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
-void SqlWriter::Item(const Value& item, ItemRule rule) {
-    switch (rule) {
-        case ItemRule::ElementOrLiteral:
-            if (Object* object = item.ObjectPointer()) {
-                if (Answers(object, Interface::Element)) {
-                    Part(object);
-                    return;
-                }
-            }
-            WriteValue(LiteralValue(item));
-            return;
-        case ItemRule::FieldOrRawText:
-            if (Object* object = item.ObjectPointer()) {
-                if (Answers(object, Interface::Field)) {
-                    Part(object);
-                    return;
-                }
-            }
-            if (item.Kind() == ValueKind::String) {
-                Put(item.StringValue());
-            } else if (!item.IsNull() && !item.IsEmpty()) {
-                Put(ToText(item));
-            }
-            return;
-        case ItemRule::Condition:
-            if (!item.IsObject()) {
-                throw TypeMismatchError();
-            }
-            Part(item.ObjectPointer());
-            return;
-    }
-}
-
 void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldName) {
     std::u16string_view qualifier;
     try {
@@ -501,14 +513,7 @@ void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldNa
     } catch (const KestrelError& error) {
         RaiseNearField(fieldName, error);
     }
-    if (!qualifier.empty()) {
-        if (static_cast<std::size_t>(end_ - next_) <= qualifier.size()) {
-            Grow(qualifier.size() + 1);
-        }
-        CopyShort(next_, qualifier.data(), qualifier.size());
-        next_ += qualifier.size();
-        *next_++ = u'.';
-    }
+    PutQualifier(qualifier);
 }
 
 std::u16string_view SqlWriter::ForeignQualifier(SqlRelation& relation) {

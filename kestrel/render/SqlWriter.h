@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +11,15 @@
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Placeholders.h"
 #include "kestrel/model/SqlElement.h"
+#include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
+#include "kestrel/model/ShortCopy.h"
 #include "kestrel/model/ValueList.h"
 #include "kestrel/render/ChunkedStack.h"
 #include "kestrel/render/Literals.h"
 
 namespace kestrel {
-
-class SqlElement;
-class SqlRelation;
 
 // How an item of a list becomes text.
 enum class ItemRule : std::uint8_t {
@@ -118,6 +116,10 @@ class SqlWriter {
             // Two pieces, taken together: the relation, then the field's name.
             Defer({relation, 0, Step::Qualifier});
             Defer({&fieldName, 0, Step::QualifierName});
+        } else if (relation != nullptr && (relation->GetKind() == Kind::Table ||
+                                           relation->GetKind() == Kind::Join)) {
+            // A table's or join's qualifier is its own text and never fails.
+            PutQualifier(relation->Qualifier(scratch_));
         } else {
             WriteQualifier(relation, fieldName);
         }
@@ -130,6 +132,18 @@ class SqlWriter {
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }
     void Put(char16_t character) { Put(&character, 1); }
+    // `text` between single quotes, room made once for all three.
+    void PutQuoted(std::u16string_view text) {
+        const std::size_t size = text.size() + 2;
+        if (static_cast<std::size_t>(end_ - next_) < size) {
+            Grow(size);
+        }
+        char16_t* to = next_;
+        next_ += size;
+        to[0] = u'\'';
+        ShortCopy(to + 1, text.data(), text.size());
+        to[size - 1] = u'\'';
+    }
 
   private:
     enum class Step : std::uint8_t {
@@ -225,42 +239,8 @@ class SqlWriter {
         }
         char16_t* to = next_;
         next_ += size;
-        CopyShort(to, text, size);
+        ShortCopy(to, text, size);
     }
-    // Most names, aliases and separators are a few characters: copied in a few moves, each
-    // within the text, instead of by a call. (Inlined for a literal of one character, GCC warns
-    // about the wide moves of the branches that such a length never takes.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-    static void CopyShort(char16_t* to, const char16_t* from, std::size_t size) {
-        if (size > 16) {
-            std::char_traits<char16_t>::copy(to, from, size);
-        } else if (size >= 8) {
-            char head[16];
-            char tail[16];
-            std::memcpy(head, from, 16);
-            std::memcpy(tail, from + size - 8, 16);
-            std::memcpy(to, head, 16);
-            std::memcpy(to + size - 8, tail, 16);
-        } else if (size >= 4) {
-            std::uint64_t head;
-            std::uint64_t tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + size - 4, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + size - 4, &tail, 8);
-        } else if (size >= 2) {
-            std::uint32_t head;
-            std::uint32_t tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + size - 2, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + size - 2, &tail, 4);
-        } else if (size == 1) {
-            *to = *from;
-        }
-    }
-#pragma GCC diagnostic pop
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
     void Bound();
@@ -300,8 +280,19 @@ class SqlWriter {
     void Foreign(const Object& part);
     void WriteItems(ListCursor& cursor);
     void Resume(std::uint32_t index);
-    void Item(const Value& item, ItemRule rule);
+    [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule);
     void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);
+    // "qualifier." unless the qualifier is empty.
+    void PutQualifier(std::u16string_view qualifier) {
+        if (!qualifier.empty()) {
+            if (static_cast<std::size_t>(end_ - next_) <= qualifier.size()) {
+                Grow(qualifier.size() + 1);
+            }
+            ShortCopy(next_, qualifier.data(), qualifier.size());
+            next_ += qualifier.size();
+            *next_++ = u'.';
+        }
+    }
     // A client's relation is asked for its qualifier once in a rendering.
     std::u16string_view ForeignQualifier(SqlRelation& relation);
     [[noreturn, gnu::noinline]] static void RaiseNearField(const CompactText& fieldName,
