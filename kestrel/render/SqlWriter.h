@@ -10,11 +10,11 @@
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Placeholders.h"
+#include "kestrel/model/ShortCopy.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/Text.h"
 #include "kestrel/model/Value.h"
-#include "kestrel/model/ShortCopy.h"
 #include "kestrel/model/ValueList.h"
 #include "kestrel/render/ChunkedStack.h"
 #include "kestrel/render/Literals.h"
@@ -116,8 +116,8 @@ class SqlWriter {
             // Two pieces, taken together: the relation, then the field's name.
             Defer({relation, 0, Step::Qualifier});
             Defer({&fieldName, 0, Step::QualifierName});
-        } else if (relation != nullptr && (relation->GetKind() == Kind::Table ||
-                                           relation->GetKind() == Kind::Join)) {
+        } else if (relation != nullptr &&
+                   (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join)) {
             // A table's or join's qualifier is its own text and never fails.
             PutQualifier(relation->Qualifier(scratch_));
         } else {
@@ -246,9 +246,7 @@ class SqlWriter {
     void Bound();
     void Grow(std::size_t size);
     Text TakeText();
-    std::size_t Capacity() const {
-        return base_ == first_ ? kFirstCapacity : out_.size();
-    }
+    std::size_t Capacity() const { return base_ == first_ ? kFirstCapacity : out_.size(); }
     // Makes room for `capacity` characters, keeping what is written.
     void Reserve(std::size_t capacity);
 
