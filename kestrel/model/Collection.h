@@ -14,8 +14,9 @@ namespace kestrel {
 class Collection final : public ValueList {
   public:
     Collection() noexcept : ValueList(Kind::Collection) {}
-    explicit Collection(ValueVector items) noexcept
+    explicit Collection(ValueVector&& items) noexcept
         : ValueList(Kind::Collection), items_(std::move(items)) {}
+    explicit Collection(const ValueVector& items) : ValueList(Kind::Collection), items_(items) {}
     // The items of a plain vector (a template, so that a braced list means the one above).
     template <class Vector>
     requires std::same_as<std::remove_cvref_t<Vector>, std::vector<Value>>

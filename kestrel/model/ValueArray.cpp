@@ -9,14 +9,14 @@ ValueArray::ValueArray(std::initializer_list<Value> elements)
     : first_{0, static_cast<std::uint32_t>(elements.size())}, elements_(elements) {}
 
 ValueArray::ValueArray(ValueVector elements, Text elementTypeName, std::int32_t lowerBound)
-    : elementTypeName_(std::move(elementTypeName)),
-      variant_(elementTypeName_.View() == kVariant),
+    : elementTypeName_(elementTypeName == kVariant ? CompactText() : CompactText(elementTypeName)),
+      variant_(elementTypeName == kVariant),
       first_{lowerBound, static_cast<std::uint32_t>(elements.size())},
       elements_(std::move(elements)) {}
 
 ValueArray::ValueArray(Text elementTypeName, std::vector<ArrayBound> bounds, ValueVector elements)
-    : elementTypeName_(std::move(elementTypeName)),
-      variant_(elementTypeName_.View() == kVariant),
+    : elementTypeName_(elementTypeName == kVariant ? CompactText() : CompactText(elementTypeName)),
+      variant_(elementTypeName == kVariant),
       elements_(std::move(elements)) {
     if (bounds.empty()) {
         throw std::invalid_argument("an array has at least one dimension");

@@ -49,7 +49,9 @@ class ValueArray {
         : ValueArray(std::move(elementTypeName), std::move(bounds),
                      ToValueVector(std::forward<Vector>(elements))) {}
 
-    std::u16string_view ElementTypeName() const { return elementTypeName_.View(); }
+    std::u16string_view ElementTypeName() const {
+        return variant_ ? kVariant : elementTypeName_.View();
+    }
     // An array of Variant, the kind that argument lists take; decided once, when it is made.
     bool IsVariantArray() const { return variant_; }
     // One bound per dimension, the first dimension first.
@@ -64,7 +66,7 @@ class ValueArray {
     // Its length is known when compiled, rather than counted afresh for every array.
     static constexpr std::u16string_view kVariant = u"Variant";
 
-    CompactText elementTypeName_{kVariant};
+    CompactText elementTypeName_;  // when it is not Variant: most arrays are argument lists
     bool variant_ = true;
     ArrayBound first_;
     std::vector<ArrayBound> more_;  // every bound, when there is more than one dimension

@@ -1,5 +1,6 @@
 #include "kestrel/relations/RelationNode.h"
 
+#include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/relations/RelationOperations.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -22,7 +23,8 @@ Ref<SqlJoinBuilder> RelationNode::Join(Ref<SqlRelation> right, std::int32_t join
 }
 
 Ref<SqlField> RelationNode::Field(std::u16string_view name) {
-    return RelationOperations::Field(Ref<SqlRelation>(this), name);
+    // Made here rather than through the shared operation: a statement makes many fields.
+    return MakeRef<SqlFieldImpl>(Ref<SqlRelation>(this), name);
 }
 
 Ref<SqlRelation> RelationNode::Union(Ref<SqlRelation> other) {

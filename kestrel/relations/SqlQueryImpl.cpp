@@ -24,8 +24,8 @@ struct SqlQueryImpl::Clauses {
         NodeHeap::Free(memory, size);
     }
 
-    Ref<ValueList> orderBy;
-    Ref<ValueList> groupBy;
+    Ref<Collection> orderBy;
+    Ref<Collection> groupBy;
     Ref<SqlCondition> having;
     // What a second call replaced, kept while the query lives: a rendering under way may still
     // read it.
@@ -39,14 +39,11 @@ struct SqlQueryImpl::Clauses {
 namespace {
 
 // The items of both lists, in order, in a new list.
-Ref<ValueList> Concatenated(const ValueList& first, const ValueList& second) {
+Ref<Collection> Concatenated(const Collection& first, const Collection& second) {
     ValueVector items;
-    for (std::int32_t index = 1; index <= first.Count(); ++index) {
-        items.push_back(first.Item(index));
-    }
-    for (std::int32_t index = 1; index <= second.Count(); ++index) {
-        items.push_back(second.Item(index));
-    }
+    items.reserve(first.Items().size() + second.Items().size());
+    items.insert(items.end(), first.Items().begin(), first.Items().end());
+    items.insert(items.end(), second.Items().begin(), second.Items().end());
     return MakeRef<Collection>(std::move(items));
 }
 
@@ -71,30 +68,22 @@ inline bool Allowed(const Value& item, bool orderings) {
     return object->IsForeign() && Answers(object, Interface::Field);
 }
 
-inline void CheckItems(const ValueList& items, bool orderings, std::u16string_view refusal) {
-    if (const ValueVector* stored = items.Stored()) {
-        for (const Value& item : *stored) {
-            if (!Allowed(item, orderings)) {
-                throw InvalidCallError(Text(refusal));
-            }
-        }
-        return;
-    }
-    for (std::int32_t index = 1; index <= items.Count(); ++index) {
-        if (!Allowed(items.Item(index), orderings)) {
+inline void CheckItems(const Collection& items, bool orderings, std::u16string_view refusal) {
+    for (const Value& item : items.Items()) {
+        if (!Allowed(item, orderings)) {
             throw InvalidCallError(Text(refusal));
         }
     }
 }
 
 // Keeps `items` as the clause's list, or joins them to the one it has.
-inline void Extend(Ref<ValueList>& clause, Ref<ValueList>&& items,
+inline void Extend(Ref<Collection>& clause, Ref<Collection>&& items,
                    std::vector<Ref<Object>>& replaced) {
     if (!clause) {
         clause = std::move(items);
         return;
     }
-    Ref<ValueList> joined = Concatenated(*clause, *items);
+    Ref<Collection> joined = Concatenated(*clause, *items);
     replaced.push_back(std::move(clause));
     clause = std::move(joined);
 }
@@ -216,8 +205,8 @@ Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
     return Ref<SqlRelation>(this);
 }
 
-void SqlQueryImpl::AddOrderBy(Ref<ValueList> items) {
-    if (items->Count() == 0) {
+void SqlQueryImpl::AddOrderBy(Ref<Collection> items) {
+    if (items->Items().empty()) {
         throw InvalidCallError(u"OrderBy needs at least one field or ordering");
     }
     CheckItems(*items, true, kOrderByItems);
@@ -225,8 +214,8 @@ void SqlQueryImpl::AddOrderBy(Ref<ValueList> items) {
     Extend(clauses.orderBy, std::move(items), clauses.replaced);
 }
 
-void SqlQueryImpl::AddGroupBy(Ref<ValueList> items) {
-    if (items->Count() == 0) {
+void SqlQueryImpl::AddGroupBy(Ref<Collection> items) {
+    if (items->Items().empty()) {
         throw InvalidCallError(u"GroupBy needs at least one field");
     }
     CheckItems(*items, false, kGroupByItems);

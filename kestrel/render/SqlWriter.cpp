@@ -259,12 +259,42 @@ void SqlWriter::Placeholder(const Value& value) {
 }
 
 void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule) {
+    if (!Deferring() && list != nullptr && list->GetKind() == Kind::Collection) {
+        // The library's list written now, as most are: no cursor unless an item has to wait.
+        const ValueVector& items = static_cast<const Collection*>(list)->Items();
+        const std::size_t count = items.size();
+        const std::size_t start = Written();
+        const std::size_t mark = pending_.size();
+        for (std::size_t position = 0; position < count; ++position) {
+            if (position >= items.size()) {
+                // Items lost since it was counted: the cursor asks the list for them.
+                ListCursor rest{list, separator, &items, position, count, start, rule, true, false};
+                WriteItems(rest);
+                return;
+            }
+            if (Written() > start) {
+                Put(separator);
+            }
+            Item(items[position], rule);
+            if (pending_.size() != mark) {
+                if (position + 1 < count) {
+                    Wait({list, separator, &items, position + 1, count, start, rule, true, false});
+                }
+                return;
+            }
+        }
+        return;
+    }
     ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, false, false};
     if (!Deferring()) {
         WriteItems(cursor);
         return;
     }
-    lists_.push_back(cursor);
+    Wait(cursor);
+}
+
+void SqlWriter::Wait(const ListCursor& rest) {
+    lists_.push_back(rest);
     Defer({nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
 }
 
@@ -326,15 +356,6 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
     const auto& element = static_cast<const SqlElement&>(part);
-    if (part.references_.load(std::memory_order_relaxed) == 1 && &part != root_) {
-        // Held once, by the part that led here: it is met again only inside a rewrite of a part
-        // held twice, which carries the marks, and a cycle always passes a part held twice (the
-        // top, held by its caller besides, is marked for a rendering a client's text starts).
-        ++depth_;
-        element.Describe(*this);
-        --depth_;
-        return;
-    }
     if (part.renderId_ == id_) {
         if (part.renderSize_ == kOpen) {
             // Its text would never end; without this the text would grow until memory runs out.
@@ -497,9 +518,7 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
     if (cursor.next >= cursor.count) {
         return;
     }
-    // The rest of the list comes after the item.
-    lists_.push_back(cursor);
-    Defer({nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
+    Wait(cursor);  // the rest of the list comes after the item
 }
 
 void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldName) {

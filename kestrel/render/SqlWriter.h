@@ -255,14 +255,25 @@ class SqlWriter {
     // Puts what one step deferred since `mark` in the order the stack pops it.
     void Settle(std::size_t mark);
     void Expand(const Object& part) {
-        if (part.GetKind() <= Kind::Keyword) {
+        const Kind kind = part.GetKind();
+        if (kind <= Kind::Keyword) {
             // No part in its text: nothing can wait inside it, and it cannot contain itself.
             static_cast<const SqlElement&>(part).Describe(*this);
+        } else if (kind <= Kind::ElementList &&
+                   part.references_.load(std::memory_order_relaxed) == 1 && &part != root_) {
+            // Held once, by the part that led here: it is met again only inside a rewrite of a
+            // part held twice, which carries the marks, and a cycle always passes a part held
+            // twice (the top, held by its caller besides, is marked for a rendering a client's
+            // text starts).
+            ++depth_;
+            static_cast<const SqlElement&>(part).Describe(*this);
+            --depth_;
         } else {
             ExpandWithParts(part);
         }
     }
-    // An element whose text holds parts, a client's element, or an object that is no element.
+    // An element whose text holds parts and that is held more than once, a client's element, or
+    // an object that is no element.
     void ExpandWithParts(const Object& part);
     // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
     // nothing waits before it.
@@ -277,6 +288,8 @@ class SqlWriter {
     }
     void Foreign(const Object& part);
     void WriteItems(ListCursor& cursor);
+    // What remains of a list waits for its turn.
+    void Wait(const ListCursor& rest);
     void Resume(std::uint32_t index);
     [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule);
     void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);

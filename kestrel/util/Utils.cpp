@@ -54,7 +54,7 @@ Ref<ValueList> ToArgumentList(const Value& origList) {
     return ArrayToList(array);
 }
 
-Ref<ValueList> ArgumentListOf(ValueArray&& arguments) {
+Ref<Collection> ArgumentListOf(ValueArray&& arguments) {
     // The one element of the outer array is `arguments` itself: an array of Variant gives its
     // elements, any other array is the one item.
     if (arguments.IsVariantArray()) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "kestrel/model/Collection.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
 #include "kestrel/model/ValueList.h"
@@ -16,7 +17,7 @@ namespace Utils {
 Ref<ValueList> ToArgumentList(const Value& origList);
 // What ToArgumentList makes of a one-element array holding `arguments` (the form in which a
 // field's In and a relation's Select pass their caller's list on), without copying them.
-Ref<ValueList> ArgumentListOf(ValueArray&& arguments);
+Ref<Collection> ArgumentListOf(ValueArray&& arguments);
 // Every element in storage order (first index fastest), each one item.
 Ref<ValueList> ArrayToList(const ValueArray& array);
 // Elements of the first dimension, in 32-bit arithmetic (OverflowError when it does not fit).
