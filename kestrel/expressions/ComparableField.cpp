@@ -13,7 +13,7 @@ Text ComparableField::ToSql() {
 void ComparableField::DescribeAlias(SqlWriter& out, const CompactText& alias) {
     if (!alias.empty()) {
         out.Fixed(u" AS ");
-        out.Fixed(alias);
+        out.Name(alias);
     }
 }
 

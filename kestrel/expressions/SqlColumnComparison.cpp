@@ -5,8 +5,7 @@
 namespace kestrel {
 
 void SqlColumnComparison::Describe(SqlWriter& out) const {
-    out.Qualifier(relation_.get(), name_);
-    out.Fixed(name_);
+    out.Column(relation_.get(), name_);
     out.Fixed(SpacedText(static_cast<Operator>(variety_)));
     if (right_.IsObject()) {
         out.Part(right_.ObjectPointer());

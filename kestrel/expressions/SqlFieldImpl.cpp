@@ -5,8 +5,7 @@
 namespace kestrel {
 
 void SqlFieldImpl::Describe(SqlWriter& out) const {
-    out.Qualifier(relation_.get(), name_);
-    out.Fixed(name_);
+    out.Column(relation_.get(), name_);
 }
 
 Ref<SqlField> SqlFieldImpl::As(std::u16string_view alias) {

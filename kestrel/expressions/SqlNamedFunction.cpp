@@ -13,7 +13,7 @@ void SqlNamedFunction::Describe(SqlWriter& out) const {
         out.Fixed(u"(");
         out.List(arguments_.get(), name_, ItemRule::ElementOrLiteral);
     } else {
-        out.Fixed(name_);
+        out.Name(name_);
         out.Fixed(u"(");
         if (distinct) {
             out.Fixed(u"DISTINCT ");

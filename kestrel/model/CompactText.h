@@ -74,6 +74,20 @@ class CompactText {
     }
     operator std::u16string_view() const noexcept { return View(); }
     bool empty() const noexcept { return bytes_[kTag] == 0; }
+    std::size_t size() const noexcept { return IsLong() ? Long().size() : bytes_[kTag]; }
+    // Writes the text at `to` and returns where it ends. A short text is moved in one piece of
+    // 16 bytes, so `to` must have room for 8 characters however short the text is.
+    char16_t* CopyTo(char16_t* to) const noexcept {
+        if (IsLong()) {
+            const std::u16string_view text = Long().View();
+            ShortCopy(to, text.data(), text.size());
+            return to + text.size();
+        }
+        std::memcpy(to, bytes_, sizeof bytes_);
+        return to + bytes_[kTag];
+    }
+    // How many characters past its end CopyTo may write.
+    static constexpr std::size_t kOverwrite = 8;
 
   private:
     static constexpr std::size_t kShort = 7;

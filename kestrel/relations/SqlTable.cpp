@@ -5,7 +5,7 @@
 namespace kestrel {
 
 void SqlTable::Describe(SqlWriter& out) const {
-    out.Fixed(name_);
+    out.Name(name_);
     if (!alias_.empty()) {
         out.Fixed(u" ");
         out.Alias(alias_);

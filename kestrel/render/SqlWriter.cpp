@@ -119,9 +119,9 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
         captures_.Begin(id_);
     }
     if (measuring_) {
-        out_.resize(std::min(kScratch, longest_));
+        out_.resize(std::min(kScratch, longest_) + kSlack);
         base_ = next_ = out_.data();
-        end_ = next_ + out_.size();
+        end_ = next_ + out_.size() - kSlack;
     } else {
         base_ = next_ = first_;
         end_ = first_ + std::min(kFirstCapacity, longest_);
@@ -179,7 +179,7 @@ void SqlWriter::Bound() {
     // The room left is what the scratch area holds or what the limit allows, whichever is less,
     // so that Put finds a text too long where it would pass the limit.
     const std::size_t room =
-        std::min(out_.size() - static_cast<std::size_t>(next_ - base_), longest_ - Written());
+        std::min(Capacity() - static_cast<std::size_t>(next_ - base_), longest_ - Written());
     end_ = next_ + room;
 }
 
@@ -188,7 +188,7 @@ void SqlWriter::Grow(std::size_t size) {
     if (size > longest_ - written) {
         TooLong();
     }
-    if (measuring_ && size <= out_.size()) {
+    if (measuring_ && size <= Capacity()) {
         // Only the length matters: the scratch area starts over.
         counted_ = written;
         next_ = base_;
@@ -207,13 +207,13 @@ void SqlWriter::Grow(std::size_t size) {
 void SqlWriter::Reserve(std::size_t capacity) {
     const std::size_t kept = static_cast<std::size_t>(next_ - base_);
     const bool wasFirst = base_ == first_;
-    out_.resize(capacity);
+    out_.resize(capacity + kSlack);
     if (wasFirst) {
         std::char_traits<char16_t>::copy(out_.data(), first_, kept);
     }
     base_ = out_.data();
     next_ = base_ + kept;
-    end_ = base_ + out_.size();
+    end_ = base_ + capacity;
 }
 
 void SqlWriter::DeferPart(const Object* part) {
@@ -313,7 +313,7 @@ void SqlWriter::Drain() {
                 Put(static_cast<const char16_t*>(work.what), work.size);
                 continue;
             case Step::Alias:
-                Put(static_cast<const CompactText*>(work.what)->View());
+                PutName(*static_cast<const CompactText*>(work.what));
                 continue;
             case Step::Literal:
                 WriteValue(*static_cast<const Value*>(work.what));
@@ -324,11 +324,11 @@ void SqlWriter::Drain() {
             case Step::Qualifier: {
                 const Work name = pending_.back();
                 pending_.pop_back();
-                WriteQualifier(static_cast<SqlRelation*>(const_cast<void*>(work.what)),
-                               *static_cast<const CompactText*>(name.what));
+                WriteColumn(static_cast<SqlRelation*>(const_cast<void*>(work.what)),
+                            *static_cast<const CompactText*>(name.what));
                 continue;
             }
-            case Step::QualifierName:
+            case Step::ColumnName:
                 continue;  // taken with its relation
             case Step::End:
                 Finish(*static_cast<const Object*>(work.what), work.size);
@@ -521,7 +521,7 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
     Wait(cursor);  // the rest of the list comes after the item
 }
 
-void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldName) {
+void SqlWriter::WriteColumn(SqlRelation* relation, const CompactText& fieldName) {
     std::u16string_view qualifier;
     try {
         if (relation == nullptr) {
@@ -532,7 +532,7 @@ void SqlWriter::WriteQualifier(SqlRelation* relation, const CompactText& fieldNa
     } catch (const KestrelError& error) {
         RaiseNearField(fieldName, error);
     }
-    PutQualifier(qualifier);
+    PutColumn(qualifier, fieldName);
 }
 
 std::u16string_view SqlWriter::ForeignQualifier(SqlRelation& relation) {

@@ -85,12 +85,21 @@ class SqlWriter {
             Put(text.data(), text.size());
         }
     }
+    // The same for a name the element keeps.
+    void Name(const CompactText& name) {
+        if (Deferring()) {
+            const std::u16string_view text = name.View();
+            Defer({text.data(), static_cast<std::uint32_t>(text.size()), Step::Fixed});
+        } else {
+            PutName(name);
+        }
+    }
     // An alias, which may change in place: read when its turn comes.
     void Alias(const CompactText& alias) {
         if (Deferring()) {
             Defer({&alias, 0, Step::Alias});
         } else {
-            Put(alias.View());
+            PutName(alias);
         }
     }
     // A part; a missing one raises ObjectNotSetError, one that is no element TypeMismatchError.
@@ -109,19 +118,19 @@ class SqlWriter {
     // `separator` when the list's text so far is not empty. A missing list raises
     // ObjectNotSetError in its turn.
     void List(const ValueList* list, std::u16string_view separator, ItemRule rule);
-    // "qualifier." for a field named `fieldName` of `relation` (nothing when the qualifier is
-    // empty). An error getting the qualifier is raised as InvalidCallError naming the field.
-    void Qualifier(SqlRelation* relation, const CompactText& fieldName) {
+    // "qualifier.name" for the column `name` of `relation` (the name alone when the qualifier
+    // is empty). An error getting the qualifier is raised as InvalidCallError naming the column.
+    void Column(SqlRelation* relation, const CompactText& name) {
         if (Deferring()) {
-            // Two pieces, taken together: the relation, then the field's name.
+            // Two pieces, taken together: the relation, then the column's name.
             Defer({relation, 0, Step::Qualifier});
-            Defer({&fieldName, 0, Step::QualifierName});
+            Defer({&name, 0, Step::ColumnName});
         } else if (relation != nullptr &&
                    (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join)) {
             // A table's or join's qualifier is its own text and never fails.
-            PutQualifier(relation->Qualifier(scratch_));
+            PutColumn(relation->Qualifier(scratch_), name);
         } else {
-            WriteQualifier(relation, fieldName);
+            WriteColumn(relation, name);
         }
     }
 
@@ -154,7 +163,7 @@ class SqlWriter {
         UnicodeLiteral,
         List,
         Qualifier,
-        QualifierName,
+        ColumnName,
         End
     };
     // One piece of pending work: nothing to allocate or release, and small, since a deep tree
@@ -199,6 +208,9 @@ class SqlWriter {
     static constexpr int kDirectDepth = 24;
     // Enough for a typical statement without growing; a longer text grows by half again.
     static constexpr std::size_t kFirstCapacity = 256;
+    // Past the room a text may fill, every buffer has this much that a short name's move may
+    // write over (see CompactText::CopyTo).
+    static constexpr std::size_t kSlack = CompactText::kOverwrite;
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
               std::vector<Value>* values);
@@ -246,7 +258,7 @@ class SqlWriter {
     void Bound();
     void Grow(std::size_t size);
     Text TakeText();
-    std::size_t Capacity() const { return base_ == first_ ? kFirstCapacity : out_.size(); }
+    std::size_t Capacity() const { return base_ == first_ ? kFirstCapacity : out_.size() - kSlack; }
     // Makes room for `capacity` characters, keeping what is written.
     void Reserve(std::size_t capacity);
 
@@ -292,17 +304,27 @@ class SqlWriter {
     void Wait(const ListCursor& rest);
     void Resume(std::uint32_t index);
     [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule);
-    void WriteQualifier(SqlRelation* relation, const CompactText& fieldName);
-    // "qualifier." unless the qualifier is empty.
-    void PutQualifier(std::u16string_view qualifier) {
+    void WriteColumn(SqlRelation* relation, const CompactText& name);
+    // A name, aliases and columns are most of a statement's text: room is made once for each,
+    // and a short name is moved whole into the slack past the text.
+    void PutName(const CompactText& name) {
+        const std::size_t size = name.size();
+        if (static_cast<std::size_t>(end_ - next_) < size) {
+            Grow(size);
+        }
+        next_ = name.CopyTo(next_);
+    }
+    void PutColumn(std::u16string_view qualifier, const CompactText& name) {
+        const std::size_t size = name.size() + (qualifier.empty() ? 0 : qualifier.size() + 1);
+        if (static_cast<std::size_t>(end_ - next_) < size) {
+            Grow(size);
+        }
         if (!qualifier.empty()) {
-            if (static_cast<std::size_t>(end_ - next_) <= qualifier.size()) {
-                Grow(qualifier.size() + 1);
-            }
             ShortCopy(next_, qualifier.data(), qualifier.size());
             next_ += qualifier.size();
             *next_++ = u'.';
         }
+        next_ = name.CopyTo(next_);
     }
     // A client's relation is asked for its qualifier once in a rendering.
     std::u16string_view ForeignQualifier(SqlRelation& relation);
@@ -335,7 +357,7 @@ class SqlWriter {
     // to the text at the end. Measuring: out_ is a scratch area written over and over, counted_
     // the characters that went through it before.
     Text out_;
-    char16_t first_[kFirstCapacity];
+    char16_t first_[kFirstCapacity + kSlack];
     std::size_t counted_ = 0;
     char16_t* base_ = nullptr;
     char16_t* next_ = nullptr;
