@@ -20,15 +20,10 @@ InvalidCallError UnexpectedArgument(const Value& other) {
         Joined({u"Unexpected condition argument of type '", TypeName(other), u"'"}));
 }
 
-// The first of the (non-empty) items when it is a relation, else null. A list kept in memory is
-// looked at where it is, without a copy of an item that is no relation.
-Ref<Object> FirstRelation(const ValueList& items) {
-    if (const ValueVector* stored = items.Stored()) {
-        Object* first = stored->front().ObjectPointer();
-        return Answers(first, Interface::Relation) ? Ref<Object>(first) : nullptr;
-    }
-    Ref<Object> first = items.Item(1).ObjectOrNull();
-    return Answers(first.get(), Interface::Relation) ? std::move(first) : nullptr;
+// The first of the (non-empty) items when it is a relation, else null.
+Object* FirstRelation(const Collection& items) {
+    Object* first = items.Items().front().ObjectPointer();
+    return Answers(first, Interface::Relation) ? first : nullptr;
 }
 
 // The client's wildcard "*" becomes SQL's "%"; nothing else is translated.
@@ -70,6 +65,10 @@ Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
 
 Ref<SqlCondition> Compare(SqlElement& left, Operator op, Value&& other) {
     if (other.IsObject()) {
+        Object* object = other.ObjectPointer();
+        if (object != nullptr && !object->IsForeign() && Answers(object, Interface::Element)) {
+            return Comparison(left, op, std::move(other));  // the library's element as it is
+        }
         Ref<SqlElement> element = As<SqlElement>(other.ObjectValue());
         if (!element) {
             throw UnexpectedArgument(other);
@@ -103,9 +102,9 @@ Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other) {
     return Comparison(left, op, Value(PatternText(ToText(other))));
 }
 
-Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<ValueList>&& items,
+Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<Collection>&& items,
                              EmptyList empty) {
-    if (items->Count() == 0) {
+    if (items->Items().empty()) {
         // Nothing to compare with: a constant condition that does not mention the left side,
         // fixed text that a compiled statement keeps too.
         return MakeRef<SqlBinaryCondition>(
@@ -113,7 +112,7 @@ Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<ValueList>&& ite
             Ref<SqlElement>(MakeRef<SqlKeyword>(
                 CompactText(empty == EmptyList::MatchesEverything ? u"1" : u"0"))));
     }
-    if (const Ref<Object> first = FirstRelation(*items)) {
+    if (Object* first = FirstRelation(*items)) {
         Ref<SqlElement> subquery = As<SqlElement>(first);
         if (!subquery) {
             throw TypeMismatchError();

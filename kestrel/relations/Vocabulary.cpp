@@ -37,7 +37,7 @@ Ref<SqlQueryImpl> QueryOf(SqlRelation* relation) {
 // The items of a pick list built at run time, each an item of the IN list: `values` must be a
 // one-dimensional array (any lower bound) of values and elements. `operation` names the caller in
 // the error.
-Ref<ValueList> ArrayItems(const Value& values, std::u16string_view operation) {
+Ref<Collection> ArrayItems(const Value& values, std::u16string_view operation) {
     auto refused = [operation] {
         return InvalidCallError(Text(operation) +
                                 u" takes a one-dimensional array of values and elements");

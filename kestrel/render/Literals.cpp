@@ -37,7 +37,9 @@ void PutDate(SqlWriter& out, double oleDate) {
     out.Put(u'\'');
 }
 
-void PutString(SqlWriter& out, std::u16string_view text) {
+}  // namespace
+
+void WriteStringLiteral(SqlWriter& out, std::u16string_view text) {
     std::size_t quote = text.find(u'\'');
     if (quote == std::u16string_view::npos) {
         out.PutQuoted(text);
@@ -52,8 +54,6 @@ void PutString(SqlWriter& out, std::u16string_view text) {
     out.Put(text);
     out.Put(u'\'');
 }
-
-}  // namespace
 
 void CheckLiteral(const Value& value) {
     switch (value.Kind()) {
@@ -94,7 +94,7 @@ void WriteLiteral(SqlWriter& out, const Value& value) {
             out.Put(value.BooleanValue() ? std::u16string_view(u"true") : u"false");
             return;
         case ValueKind::String:
-            PutString(out, value.StringValue());
+            WriteStringLiteral(out, value.StringValue());
             return;
         case ValueKind::Byte:
         case ValueKind::Integer:

@@ -21,6 +21,8 @@ inline const Value& LiteralValue(const Value& value) {
 // as their text, strings quoted with their quotes doubled, dates as 'YYYY-DD-MM HH:NN'. An array
 // raises TypeMismatchError.
 void WriteLiteral(SqlWriter& out, const Value& value);
+// The literal of a string: in quotes, each quote in it doubled.
+void WriteStringLiteral(SqlWriter& out, std::u16string_view text);
 
 // Raises what WriteLiteral would raise for `value`, writing nothing: a value that has no literal
 // has no parameter either.

@@ -223,6 +223,8 @@ class SqlWriter {
     void WriteValue(const Value& value) {
         if (style_ != nullptr) [[unlikely]] {
             Placeholder(value);
+        } else if (value.Kind() == ValueKind::String) {
+            WriteStringLiteral(*this, value.StringValue());  // most literals are strings
         } else {
             WriteLiteral(*this, value);
         }
