@@ -1,23 +1,9 @@
 #include "kestrel/expressions/SqlBinaryCondition.h"
 
-#include <array>
-
 #include "kestrel/render/Literals.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
-
-namespace {
-
-constexpr std::array<std::u16string_view, 14> kSpacedTexts = {
-    u" = ",        u" != ", u" < ",      u" > ",  u" <= ",     u" >= ",  u" LIKE ",
-    u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
-
-}  // namespace
-
-std::u16string_view SpacedText(Operator op) {
-    return kSpacedTexts[static_cast<std::size_t>(op)];
-}
 
 std::u16string_view BareText(Operator op) {
     const std::u16string_view spaced = SpacedText(op);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -26,8 +27,13 @@ enum class Operator : std::uint8_t {
     And,
     Or
 };
+inline constexpr std::array<std::u16string_view, 14> kSpacedTexts = {
+    u" = ",        u" != ", u" < ",      u" > ",  u" <= ",     u" >= ",  u" LIKE ",
+    u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
 // " = " for Operator::Equal: a text of the program, which every condition that writes it shares.
-std::u16string_view SpacedText(Operator op);
+inline std::u16string_view SpacedText(Operator op) {
+    return kSpacedTexts[static_cast<std::size_t>(op)];
+}
 // "=" for Operator::Equal.
 std::u16string_view BareText(Operator op);
 
