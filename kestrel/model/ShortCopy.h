@@ -13,7 +13,6 @@ namespace kestrel {
 // the branches that such a length never takes.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Warray-bounds"
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
 inline void ShortCopy(char16_t* to, const char16_t* from, std::size_t size) noexcept {
     if (size > 16) {
         std::char_traits<char16_t>::copy(to, from, size);
