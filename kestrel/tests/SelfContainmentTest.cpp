@@ -54,6 +54,13 @@ TEST(SelfContainmentTest, AnElementMetAgainWhileItIsWrittenRaises) {
              return call;
          },
          "SqlNamedFunction"},
+        {"a loop below the top, closed through a part that only the loop holds",
+         [](const Ref<Collection>& args) {
+             auto call = SQL()->Func(u"F", args);
+             args->Add(SQL()->Func(u"G", ValueArray{Value(call)}));
+             return SQL()->Func(u"H", ValueArray{Value(call)});
+         },
+         "SqlNamedFunction"},
         {"a loop through a client's element, whose text is a rendering of what holds it",
          [](const Ref<Collection>& args) {
              auto call = SQL()->Func(u"F", args);
