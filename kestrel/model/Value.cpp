@@ -9,11 +9,6 @@ namespace kestrel {
 
 namespace {
 
-const SharedText& EmptyText() {
-    static const SharedText empty;
-    return empty;
-}
-
 const Ref<Object>& NoObject() {
     static const Ref<Object> none;
     return none;
@@ -64,7 +59,9 @@ void Value::MoveCounted(Value& other) noexcept {
 void Value::Clear() noexcept {
     switch (kind_) {
         case ValueKind::String:
-            text_.~SharedText();
+            if (length_ == kSharedText) {
+                text_.~SharedText();
+            }
             break;
         case ValueKind::Object:
             object_.~Ref();
@@ -107,10 +104,6 @@ const DecimalNumber& Value::DecimalValue() const {
 
 const ValueArray& Value::ArrayValue() const {
     return array_->Get();
-}
-
-const SharedText& Value::SharedString() const {
-    return kind_ == ValueKind::String ? text_ : EmptyText();
 }
 
 const Ref<Object>& Value::ObjectValue() const {

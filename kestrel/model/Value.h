@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "kestrel/model/Counted.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/SharedText.h"
+#include "kestrel/model/ShortCopy.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel {
@@ -47,7 +49,9 @@ struct DecimalNumber {
 // The dynamic value that crosses the interfaces. Copying a Value copies its number, shares its
 // object, and shares its text, decimal and array, which nobody changes after they are made (so
 // sharing them behaves like copying them). A tagged union of 16 bytes: cheap to move, pass by
-// reference.
+// reference. A string of up to four characters (most string values are a code, a status, a short
+// name) is kept in the value itself, so that it costs no shared block to make, copy or let go;
+// its StringValue() then lasts as long as the value stays where it is.
 class Value {
   public:
     Value() noexcept : integer_(0) {}  // Empty
@@ -60,10 +64,20 @@ class Value {
     Value(int number) : kind_(ValueKind::Long), integer_(number) {}
     Value(float number) : kind_(ValueKind::Single), floating_(number) {}
     Value(double number) : kind_(ValueKind::Double), floating_(number) {}
-    Value(const char16_t* text) : kind_(ValueKind::String), text_(text) {}
-    Value(const Text& text) : kind_(ValueKind::String), text_(text) {}
-    Value(std::u16string_view text) : kind_(ValueKind::String), text_(text) {}
-    Value(SharedText text) : kind_(ValueKind::String), text_(std::move(text)) {}
+    Value(const char16_t* text) : Value(std::u16string_view(text ? text : u"")) {}
+    Value(const Text& text) : Value(std::u16string_view(text)) {}
+    Value(std::u16string_view text) : kind_(ValueKind::String) {
+        if (text.size() <= kInlineCharacters) {
+            length_ = static_cast<std::uint8_t>(text.size());
+            integer_ = 0;
+            ShortCopy(characters_, text.data(), text.size());
+        } else {
+            length_ = kSharedText;
+            new (&text_) SharedText(text);
+        }
+    }
+    Value(SharedText text)
+        : kind_(ValueKind::String), length_(kSharedText), text_(std::move(text)) {}
     Value(std::nullptr_t) : kind_(ValueKind::Object), object_() {}
     template <class T>
     requires std::derived_from<T, Object> Value(Ref<T> object)
@@ -80,7 +94,9 @@ class Value {
         if (kind_ == ValueKind::Object) {
             object_.~Ref();
         } else if (kind_ == ValueKind::String) {
-            text_.~SharedText();
+            if (length_ == kSharedText) {
+                text_.~SharedText();
+            }
         } else if (HoldsReference()) {
             Clear();
         }
@@ -117,10 +133,11 @@ class Value {
     double FloatingValue() const { return HoldsFloating() ? floating_ : 0; }
     const DecimalNumber& DecimalValue() const;
     std::u16string_view StringValue() const {
-        return kind_ == ValueKind::String ? text_.View() : std::u16string_view();
+        if (kind_ != ValueKind::String) {
+            return {};
+        }
+        return length_ == kSharedText ? text_.View() : std::u16string_view(characters_, length_);
     }
-    // The text of a string value as it is shared, without a copy of its characters.
-    const SharedText& SharedString() const;
     const Ref<Object>& ObjectValue() const;
     // Only for an array.
     const ValueArray& ArrayValue() const;
@@ -161,7 +178,12 @@ class Value {
         kind_ = other.kind_;
         switch (kind_) {
             case ValueKind::String:
-                new (&text_) SharedText(other.text_);
+                length_ = other.length_;
+                if (length_ == kSharedText) {
+                    new (&text_) SharedText(other.text_);
+                } else {
+                    std::memcpy(characters_, other.characters_, sizeof characters_);
+                }
                 return;
             case ValueKind::Object:
                 new (&object_) Ref<Object>(other.object_);
@@ -181,7 +203,12 @@ class Value {
         kind_ = other.kind_;
         switch (kind_) {
             case ValueKind::String:
-                new (&text_) SharedText(std::move(other.text_));
+                length_ = other.length_;
+                if (length_ == kSharedText) {
+                    new (&text_) SharedText(std::move(other.text_));
+                } else {
+                    std::memcpy(characters_, other.characters_, sizeof characters_);
+                }
                 break;
             case ValueKind::Object:
                 new (&object_) Ref<Object>(std::move(other.object_));
@@ -199,13 +226,19 @@ class Value {
     }
     void Clear() noexcept;
 
+    static constexpr std::size_t kInlineCharacters = 4;
+    static constexpr std::uint8_t kSharedText = 0xFF;
+
     ValueKind kind_ = ValueKind::Empty;
+    // A string's: how many characters it keeps in the value, or kSharedText.
+    std::uint8_t length_ = 0;
     // Only the member the kind names is alive.
     union {
         std::int64_t integer_;
         double floating_;
         Ref<const Counted<DecimalNumber>> decimal_;  // rare: kept apart to keep Values small
-        SharedText text_;
+        SharedText text_;                            // a longer string
+        char16_t characters_[kInlineCharacters];     // a short one
         Ref<Object> object_;
         Ref<const Counted<ValueArray>> array_;
     };

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "kestrel/model/Collection.h"
@@ -130,6 +132,32 @@ TEST(ValueTest, AValueMovedFromIsEmpty) {
         EXPECT_EQ(from.StringValue(), u"");
         EXPECT_EQ(from.ObjectPointer(), nullptr);
         EXPECT_EQ(from.DecimalValue(), DecimalNumber{});
+    }
+}
+
+// Short strings live in the value and longer ones in a shared block: either way a string reads
+// the same after being copied, moved or assigned over another, and a copy outlives its original.
+TEST(ValueTest, AStringReadsTheSameHoweverItIsKept) {
+    const std::u16string longText(100, u'x');
+    const std::u16string_view texts[] = {
+        u"", u"a", u"four", u"fives", std::u16string_view(u"a\0b", 3), longText,
+    };
+    for (const std::u16string_view text : texts) {
+        SCOPED_TRACE(ToUtf8(Text(text)));
+        std::optional<Value> original(std::in_place, text);
+        Value copy = *original;
+        Value assigned(u"something longer than four");
+        assigned = *original;
+        Value shortBefore(u"ab");
+        shortBefore = copy;
+        original.reset();
+        const Value moved = std::move(copy);
+        for (const Value* value :
+             std::initializer_list<const Value*>{&moved, &assigned, &shortBefore}) {
+            EXPECT_EQ(value->Kind(), ValueKind::String);
+            EXPECT_EQ(value->StringValue(), text);
+        }
+        EXPECT_TRUE(copy.IsEmpty());
     }
 }
 
