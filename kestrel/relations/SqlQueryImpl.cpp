@@ -24,8 +24,8 @@ struct SqlQueryImpl::Clauses {
         NodeHeap::Free(memory, size);
     }
 
-    Ref<Collection> orderBy;
-    Ref<Collection> groupBy;
+    ValueVector orderBy;  // empty when there is none
+    ValueVector groupBy;
     Ref<SqlCondition> having;
     // What a second call replaced, kept while the query lives: a rendering under way may still
     // read it.
@@ -37,15 +37,6 @@ struct SqlQueryImpl::Clauses {
 };
 
 namespace {
-
-// The items of both lists, in order, in a new list.
-Ref<Collection> Concatenated(const Collection& first, const Collection& second) {
-    ValueVector items;
-    items.reserve(first.Items().size() + second.Items().size());
-    items.insert(items.end(), first.Items().begin(), first.Items().end());
-    items.insert(items.end(), second.Items().begin(), second.Items().end());
-    return MakeRef<Collection>(std::move(items));
-}
 
 // Whether every item may stand in the clause: a field or function call (a column expression of
 // T-SQL), for ORDER BY also an ordering of one (Asc, Desc). A relation, a condition, a value or
@@ -68,8 +59,8 @@ inline bool Allowed(const Value& item, bool orderings) {
     return object->IsForeign() && Answers(object, Interface::Field);
 }
 
-inline void CheckItems(const Collection& items, bool orderings, std::u16string_view refusal) {
-    for (const Value& item : items.Items()) {
+inline void CheckItems(const ValueVector& items, bool orderings, std::u16string_view refusal) {
+    for (const Value& item : items) {
         if (!Allowed(item, orderings)) {
             throw InvalidCallError(Text(refusal));
         }
@@ -77,14 +68,19 @@ inline void CheckItems(const Collection& items, bool orderings, std::u16string_v
 }
 
 // Keeps `items` as the clause's list, or joins them to the one it has.
-inline void Extend(Ref<Collection>& clause, Ref<Collection>&& items,
-                   std::vector<Ref<Object>>& replaced) {
-    if (!clause) {
+inline void Extend(ValueVector& clause, ValueVector&& items, std::vector<Ref<Object>>& replaced) {
+    if (clause.empty()) {
         clause = std::move(items);
         return;
     }
-    Ref<Collection> joined = Concatenated(*clause, *items);
-    replaced.push_back(std::move(clause));
+    ValueVector joined;
+    joined.reserve(clause.size() + items.size());
+    joined.insert(joined.end(), clause.begin(), clause.end());
+    joined.insert(joined.end(), std::make_move_iterator(items.begin()),
+                  std::make_move_iterator(items.end()));
+    // The items a rendering under way may be reading move, storage and all, into a list the
+    // query keeps.
+    replaced.push_back(MakeRef<Collection>(std::move(clause)));
     clause = std::move(joined);
 }
 
@@ -168,15 +164,15 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
 
 void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
     const Clauses& clauses = *clauses_;
-    if (clauses.groupBy) {
+    if (!clauses.groupBy.empty()) {
         out.Fixed(u" GROUP BY "sv);
-        out.List(clauses.groupBy.get(), u", ", ItemRule::Condition);
+        out.Items(clauses.groupBy, u", ", ItemRule::Condition);
     }
     if (clauses.having) {
         out.Fixed(u" HAVING "sv);
         out.Part(clauses.having.get());
     }
-    if (clauses.orderBy) {
+    if (!clauses.orderBy.empty()) {
         // SQL Server refuses an ORDER BY in a subquery, derived table, IN list or set operand
         // unless TOP or OFFSET says which rows it picks.
         if (clauses.top.IsEmpty() && clauses.skip.IsEmpty() &&
@@ -186,7 +182,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
                 u"Offset: SQL Server refuses it");
         }
         out.Fixed(u" ORDER BY "sv);
-        out.List(clauses.orderBy.get(), u", ", ItemRule::Condition);
+        out.Items(clauses.orderBy, u", ", ItemRule::Condition);
     }
     if (!clauses.skip.IsEmpty()) {
         out.Fixed(u" OFFSET "sv);
@@ -205,26 +201,26 @@ Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
     return Ref<SqlRelation>(this);
 }
 
-void SqlQueryImpl::AddOrderBy(Ref<Collection> items) {
-    if (items->Items().empty()) {
+void SqlQueryImpl::AddOrderBy(ValueVector&& items) {
+    if (items.empty()) {
         throw InvalidCallError(u"OrderBy needs at least one field or ordering");
     }
-    CheckItems(*items, true, kOrderByItems);
+    CheckItems(items, true, kOrderByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.orderBy, std::move(items), clauses.replaced);
 }
 
-void SqlQueryImpl::AddGroupBy(Ref<Collection> items) {
-    if (items->Items().empty()) {
+void SqlQueryImpl::AddGroupBy(ValueVector&& items) {
+    if (items.empty()) {
         throw InvalidCallError(u"GroupBy needs at least one field");
     }
-    CheckItems(*items, false, kGroupByItems);
+    CheckItems(items, false, kGroupByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.groupBy, std::move(items), clauses.replaced);
 }
 
 void SqlQueryImpl::AddHaving(Ref<SqlCondition> condition) {
-    if (!clauses_ || !clauses_->groupBy) {
+    if (!clauses_ || clauses_->groupBy.empty()) {
         throw InvalidCallError(u"Having needs a GROUP BY: call GroupBy first");
     }
     Ref<SqlCondition>& having = clauses_->having;
@@ -258,7 +254,7 @@ void SqlQueryImpl::SetTop(const Value& count) {
 void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
     Value skipped = RowCount(skip, u"Offset");
     Value fetched = fetch.IsEmpty() ? Value() : RowCount(fetch, u"Fetch");
-    if (!clauses_ || !clauses_->orderBy) {
+    if (!clauses_ || clauses_->orderBy.empty()) {
         throw InvalidCallError(u"Offset needs an ORDER BY: call OrderBy first");
     }
     if (!clauses_->top.IsEmpty()) {

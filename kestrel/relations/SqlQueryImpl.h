@@ -30,8 +30,8 @@ class SqlQueryImpl final : public RelationNode {
     // The extension's clauses, each changing this query in place (the query vocabulary). The rules
     // of T-SQL's grammar are checked here, or when the text is written where the rule depends on
     // where the query stands; each refusal is an InvalidCallError naming the rule.
-    void AddOrderBy(Ref<Collection> items);
-    void AddGroupBy(Ref<Collection> items);
+    void AddOrderBy(ValueVector&& items);
+    void AddGroupBy(ValueVector&& items);
     void AddHaving(Ref<SqlCondition> condition);
     void SetDistinct();
     void SetTop(const Value& count);

@@ -91,14 +91,14 @@ Ref<SqlCondition> SqlField::NotInArray(const Value& values) {
 }
 
 Ref<SqlRelation> SqlRelation::OrderBy(ValueArray items) {
-    Ref<Collection> list = Utils::ArgumentListOf(std::move(items));
+    ValueVector list = Utils::ArgumentsOf(std::move(items));
     Ref<SqlQueryImpl> query = QueryOf(this);
     query->AddOrderBy(std::move(list));
     return query;
 }
 
 Ref<SqlRelation> SqlRelation::GroupBy(ValueArray items) {
-    Ref<Collection> list = Utils::ArgumentListOf(std::move(items));
+    ValueVector list = Utils::ArgumentsOf(std::move(items));
     Ref<SqlQueryImpl> query = QueryOf(this);
     query->AddGroupBy(std::move(list));
     return query;

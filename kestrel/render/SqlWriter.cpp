@@ -258,41 +258,6 @@ void SqlWriter::Placeholder(const Value& value) {
     }
 }
 
-void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule) {
-    if (!Deferring() && list != nullptr && list->GetKind() == Kind::Collection) {
-        // The library's list written now, as most are: no cursor unless an item has to wait.
-        const ValueVector& items = static_cast<const Collection*>(list)->Items();
-        const std::size_t count = items.size();
-        const std::size_t start = Written();
-        const std::size_t mark = pending_.size();
-        for (std::size_t position = 0; position < count; ++position) {
-            if (position >= items.size()) {
-                // Items lost since it was counted: the cursor asks the list for them.
-                ListCursor rest{list, separator, &items, position, count, start, rule, true, false};
-                WriteItems(rest);
-                return;
-            }
-            if (Written() > start) {
-                Put(separator);
-            }
-            Item(items[position], rule);
-            if (pending_.size() != mark) {
-                if (position + 1 < count) {
-                    Wait({list, separator, &items, position + 1, count, start, rule, true, false});
-                }
-                return;
-            }
-        }
-        return;
-    }
-    ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, false, false};
-    if (!Deferring()) {
-        WriteItems(cursor);
-        return;
-    }
-    Wait(cursor);
-}
-
 void SqlWriter::Wait(const ListCursor& rest) {
     lists_.push_back(rest);
     Defer({nullptr, static_cast<std::uint32_t>(lists_.size() - 1), Step::List});
@@ -466,14 +431,59 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule) {
     }
 }
 
+void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule) {
+    if (!Deferring() && list != nullptr && list->GetKind() == Kind::Collection) {
+        // The library's list written now, as most are: no cursor unless an item has to wait.
+        const ValueVector& items = static_cast<const Collection*>(list)->Items();
+        const std::size_t count = items.size();
+        const std::size_t start = Written();
+        const std::size_t mark = pending_.size();
+        for (std::size_t position = 0; position < count; ++position) {
+            if (position >= items.size()) {
+                // Items lost since it was counted: the cursor asks the list for them.
+                ListCursor rest{list, separator, &items, position, count, start, rule, true, false};
+                WriteItems(rest);
+                return;
+            }
+            if (Written() > start) {
+                Put(separator);
+            }
+            Item(items[position], rule);
+            if (pending_.size() != mark) {
+                if (position + 1 < count) {
+                    Wait({list, separator, &items, position + 1, count, start, rule, true, false});
+                }
+                return;
+            }
+        }
+        return;
+    }
+    ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, false, false};
+    if (!Deferring()) {
+        WriteItems(cursor);
+        return;
+    }
+    Wait(cursor);
+}
+
+void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, ItemRule rule) {
+    ListCursor cursor{nullptr, separator, &items, 0, 0, 0, rule, false, false};
+    if (!Deferring()) {
+        WriteItems(cursor);
+        return;
+    }
+    Wait(cursor);
+}
+
 void SqlWriter::WriteItems(ListCursor& cursor) {
     if (!cursor.started) {
-        if (cursor.list == nullptr) {
-            throw ObjectNotSetError();
-        }
         cursor.started = true;
         cursor.start = Written();
-        if (cursor.list->GetKind() == Kind::Collection) {
+        if (cursor.items != nullptr) {
+            cursor.count = cursor.items->size();  // items an element keeps itself
+        } else if (cursor.list == nullptr) {
+            throw ObjectNotSetError();
+        } else if (cursor.list->GetKind() == Kind::Collection) {
             cursor.items = &static_cast<const Collection*>(cursor.list)->Items();
             cursor.count = cursor.items->size();
         } else if ((cursor.items = cursor.list->Stored()) != nullptr) {
@@ -503,6 +513,8 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
         }
         if (position < cursor.items->size()) {
             Item((*cursor.items)[position], cursor.rule);
+        } else if (cursor.list == nullptr) {
+            return;  // items an element keeps are replaced, never cut short: none to ask for
         } else {
             // The list lost items since it was counted: ask it, as a client would.
             Value item = cursor.list->Item(static_cast<std::int32_t>(position + 1));

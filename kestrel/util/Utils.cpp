@@ -55,14 +55,18 @@ Ref<ValueList> ToArgumentList(const Value& origList) {
 }
 
 Ref<Collection> ArgumentListOf(ValueArray&& arguments) {
+    return MakeRef<Collection>(ArgumentsOf(std::move(arguments)));
+}
+
+ValueVector ArgumentsOf(ValueArray&& arguments) {
     // The one element of the outer array is `arguments` itself: an array of Variant gives its
     // elements, any other array is the one item.
     if (arguments.IsVariantArray()) {
-        return MakeRef<Collection>(std::move(arguments).Elements());
+        return std::move(arguments).Elements();
     }
     ValueVector one;
     one.emplace_back(std::move(arguments));
-    return MakeRef<Collection>(std::move(one));
+    return one;
 }
 
 Ref<ValueList> ArrayToList(const ValueArray& array) {

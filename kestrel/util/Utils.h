@@ -18,6 +18,8 @@ Ref<ValueList> ToArgumentList(const Value& origList);
 // What ToArgumentList makes of a one-element array holding `arguments` (the form in which a
 // field's In and a relation's Select pass their caller's list on), without copying them.
 Ref<Collection> ArgumentListOf(ValueArray&& arguments);
+// The same items, for a list the caller keeps itself.
+ValueVector ArgumentsOf(ValueArray&& arguments);
 // Every element in storage order (first index fastest), each one item.
 Ref<ValueList> ArrayToList(const ValueArray& array);
 // Elements of the first dimension, in 32-bit arithmetic (OverflowError when it does not fit).
