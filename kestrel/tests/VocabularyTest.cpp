@@ -160,6 +160,18 @@ TEST(VocabularyTest, ClausesChangeAQueryInPlaceAndMakeANewQueryOverAnyOtherRelat
               "SELECT DISTINCT TOP (3) o.Id FROM Orders o WHERE o.Id > 0 ORDER BY o.Id");
 }
 
+TEST(VocabularyTest, ASecondCallAddsItsItemsAfterTheFirstOnes) {
+    auto o = O();
+    auto q = o->GroupBy({o->Field(u"CustomerId")});
+    EXPECT_EQ(Sql(q), "SELECT * FROM Orders o GROUP BY o.CustomerId");
+    q->GroupBy({o->Field(u"Status")})
+        ->OrderBy({o->Field(u"CustomerId")})
+        ->OrderBy({o->Field(u"Status")->Desc()});
+    EXPECT_EQ(Sql(q),
+              "SELECT * FROM Orders o GROUP BY o.CustomerId, o.Status ORDER BY o.CustomerId, "
+              "o.Status DESC");
+}
+
 TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
     struct Rule {
         std::string name;
