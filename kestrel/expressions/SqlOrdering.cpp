@@ -8,7 +8,11 @@ using namespace std::literals;
 
 void SqlOrdering::Describe(SqlWriter& out) const {
     out.Part(element_.get());
-    out.Fixed(descending_ ? u" DESC"sv : u" ASC"sv);
+    if (static_cast<Direction>(variety_) == Direction::Descending) {
+        out.Fixed(u" DESC"sv);
+    } else {
+        out.Fixed(u" ASC"sv);
+    }
 }
 
 }  // namespace kestrel

@@ -8,14 +8,17 @@ namespace kestrel {
 // tells it at once; clients see it as a SqlElementList (an element and a keyword).
 class SqlOrdering final : public ElementNode {
   public:
-    SqlOrdering(Ref<SqlElement> element, bool descending) noexcept
-        : ElementNode(Kind::Ordering), element_(std::move(element)), descending_(descending) {}
+    enum class Direction : std::uint8_t { Ascending, Descending };
+
+    SqlOrdering(Ref<SqlElement> element, Direction direction) noexcept
+        : ElementNode(Kind::Ordering), element_(std::move(element)) {
+        variety_ = static_cast<std::uint8_t>(direction);
+    }
 
   private:
     void Describe(SqlWriter& out) const override;
 
     Ref<SqlElement> element_;
-    bool descending_;
 };
 
 }  // namespace kestrel

@@ -65,11 +65,11 @@ Ref<SqlRelation> Checked(Ref<SqlRelation> relation) {
 }  // namespace
 
 Ref<SqlElement> SqlField::Asc() {
-    return MakeRef<SqlOrdering>(Ref<SqlElement>(this), false);
+    return MakeRef<SqlOrdering>(Ref<SqlElement>(this), SqlOrdering::Direction::Ascending);
 }
 
 Ref<SqlElement> SqlField::Desc() {
-    return MakeRef<SqlOrdering>(Ref<SqlElement>(this), true);
+    return MakeRef<SqlOrdering>(Ref<SqlElement>(this), SqlOrdering::Direction::Descending);
 }
 
 Ref<SqlCondition> SqlField::Between(Value low, Value high) {

@@ -433,29 +433,7 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule) {
 
 void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule) {
     if (!Deferring() && list != nullptr && list->GetKind() == Kind::Collection) {
-        // The library's list written now, as most are: no cursor unless an item has to wait.
-        const ValueVector& items = static_cast<const Collection*>(list)->Items();
-        const std::size_t count = items.size();
-        const std::size_t start = Written();
-        const std::size_t mark = pending_.size();
-        for (std::size_t position = 0; position < count; ++position) {
-            if (position >= items.size()) {
-                // Items lost since it was counted: the cursor asks the list for them.
-                ListCursor rest{list, separator, &items, position, count, start, rule, true, false};
-                WriteItems(rest);
-                return;
-            }
-            if (Written() > start) {
-                Put(separator);
-            }
-            Item(items[position], rule);
-            if (pending_.size() != mark) {
-                if (position + 1 < count) {
-                    Wait({list, separator, &items, position + 1, count, start, rule, true, false});
-                }
-                return;
-            }
-        }
+        Items(static_cast<const Collection*>(list)->Items(), separator, rule, list);
         return;
     }
     ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, false, false};
@@ -466,13 +444,34 @@ void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemR
     Wait(cursor);
 }
 
-void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, ItemRule rule) {
-    ListCursor cursor{nullptr, separator, &items, 0, 0, 0, rule, false, false};
-    if (!Deferring()) {
-        WriteItems(cursor);
+void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, ItemRule rule,
+                      const ValueList* list) {
+    if (Deferring()) {
+        Wait({list, separator, &items, 0, 0, 0, rule, false, false});
         return;
     }
-    Wait(cursor);
+    // Most lists are written at once: no cursor unless an item has to wait.
+    const std::size_t count = items.size();
+    const std::size_t start = Written();
+    const std::size_t mark = pending_.size();
+    for (std::size_t position = 0; position < count; ++position) {
+        if (position >= items.size()) {
+            // Items lost since they were counted: the cursor asks the list for them.
+            ListCursor rest{list, separator, &items, position, count, start, rule, true, false};
+            WriteItems(rest);
+            return;
+        }
+        if (Written() > start) {
+            Put(separator);
+        }
+        Item(items[position], rule);
+        if (pending_.size() != mark) {
+            if (position + 1 < count) {
+                Wait({list, separator, &items, position + 1, count, start, rule, true, false});
+            }
+            return;
+        }
+    }
 }
 
 void SqlWriter::WriteItems(ListCursor& cursor) {

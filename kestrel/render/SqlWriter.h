@@ -119,8 +119,9 @@ class SqlWriter {
     // ObjectNotSetError in its turn.
     void List(const ValueList* list, std::u16string_view separator, ItemRule rule);
     // The same for items the element keeps itself, which stay as they are while the rendering
-    // lasts.
-    void Items(const ValueVector& items, std::u16string_view separator, ItemRule rule);
+    // lasts (or those of `list`, which it reads when they are lost).
+    void Items(const ValueVector& items, std::u16string_view separator, ItemRule rule,
+               const ValueList* list = nullptr);
     // "qualifier.name" for the column `name` of `relation` (the name alone when the qualifier
     // is empty). An error getting the qualifier is raised as InvalidCallError naming the column.
     void Column(SqlRelation* relation, const CompactText& name) {
