@@ -29,7 +29,7 @@ SqlBinaryCondition::SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value 
 }
 
 void SqlBinaryCondition::Describe(SqlWriter& out) const {
-    DescribeAround(out, kSpacedTexts[variety_]);
+    DescribeAround(out, SpacedText(static_cast<Operator>(variety_)));
 }
 
 SqlOwnOperatorCondition::SqlOwnOperatorCondition(Ref<SqlElement> left, std::u16string_view op,

@@ -27,12 +27,15 @@ enum class Operator : std::uint8_t {
     And,
     Or
 };
+namespace detail {
 inline constexpr std::array<std::u16string_view, 14> kSpacedTexts = {
     u" = ",        u" != ", u" < ",      u" > ",  u" <= ",     u" >= ",  u" LIKE ",
     u" NOT LIKE ", u" IN ", u" NOT IN ", u" IS ", u" IS NOT ", u" AND ", u" OR "};
+}  // namespace detail
 // " = " for Operator::Equal: a text of the program, which every condition that writes it shares.
+// Inline, where the writer takes it.
 inline std::u16string_view SpacedText(Operator op) {
-    return kSpacedTexts[static_cast<std::size_t>(op)];
+    return detail::kSpacedTexts[static_cast<std::size_t>(op)];
 }
 // "=" for Operator::Equal.
 std::u16string_view BareText(Operator op);

@@ -1,6 +1,5 @@
 #include "kestrel/relations/RelationNode.h"
 
-#include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/relations/RelationOperations.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -23,8 +22,7 @@ Ref<SqlJoinBuilder> RelationNode::Join(Ref<SqlRelation> right, std::int32_t join
 }
 
 Ref<SqlField> RelationNode::Field(std::u16string_view name) {
-    // Made here rather than through the shared operation: a statement makes many fields.
-    return MakeRef<SqlFieldImpl>(Ref<SqlRelation>(this), name);
+    return RelationOperations::Field(Ref<SqlRelation>(this), name);
 }
 
 Ref<SqlRelation> RelationNode::Union(Ref<SqlRelation> other) {

@@ -1,6 +1,5 @@
 #include "kestrel/relations/RelationOperations.h"
 
-#include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
@@ -25,10 +24,6 @@ Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields) {
 
 Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType) {
     return MakeRef<SqlJoinBuilderImpl>(std::move(relation), std::move(right), joinType);
-}
-
-Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name) {
-    return MakeRef<SqlFieldImpl>(std::move(relation), name);
 }
 
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind) {

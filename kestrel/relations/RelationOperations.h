@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlJoinBuilder.h"
@@ -28,7 +29,10 @@ Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition);
 // SELECT fields FROM relation; `fields` is the caller's variable argument list.
 Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields);
 Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType);
-Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name);
+// Inline: a statement makes many fields.
+inline Ref<SqlField> Field(Ref<SqlRelation> relation, std::u16string_view name) {
+    return MakeRef<SqlFieldImpl>(std::move(relation), name);
+}
 Ref<SqlRelation> Union(Ref<SqlRelation> relation, Ref<SqlRelation> other, UnionKind kind);
 // The extension's joins: RIGHT and FULL wait for their ON condition, CROSS has none.
 Ref<SqlJoinBuilder> StyledJoin(Ref<SqlRelation> relation, Ref<SqlRelation> right, JoinStyle style);

@@ -311,7 +311,7 @@ class SqlWriter {
     void Resume(std::uint32_t index);
     [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule);
     void WriteColumn(SqlRelation* relation, const CompactText& name);
-    // A name, aliases and columns are most of a statement's text: room is made once for each,
+    // Names, aliases and columns are most of a statement's text: room is made once for each,
     // and a short name is moved whole into the slack past the text.
     void PutName(const CompactText& name) {
         const std::size_t size = name.size();
