@@ -736,16 +736,24 @@ int wmain() {
             GetProcAddress(GetModuleHandleW(L"Kestrel.dll"), "DllCanUnloadNow")));
         ComPtr<_SQLStatic> sql;
         application->get_SQL(sql.Put());
+        tally.Section("early binding");
         EarlyBinding(sql.Get());
+        tally.Section("late binding");
         LateBinding(sql.Get());
+        tally.Section("extensions");
         Extensions(sql.Get());
+        tally.Section("safe statements");
         SafeStatements(sql.Get());
+        tally.Section("client objects");
         ClientObjects(sql.Get());
+        tally.Section("SQL per thread");
         PerThreadSql(application.Get(), sql.Get());
+        tally.Section("another apartment");
         CrossApartment(sql.Get());
         tally.Equal(canUnload(), S_FALSE, "objects alive: the DLL stays");
     }
     tally.Equal(canUnload(), S_OK, "everything released: the DLL may unload");
+    tally.Section("ending the apartment");
     CoUninitialize();
     return tally.Finish();
 }

@@ -13,6 +13,7 @@ class Tally {
         } else {
             ++failed_;
             std::printf("FAILED: %s\n", what.c_str());
+            std::fflush(stdout);
         }
         return ok;
     }
@@ -20,6 +21,12 @@ class Tally {
     template <class A, class B>
     bool Equal(const A& actual, const B& expected, const std::string& what) {
         return Expect(actual == expected, what);
+    }
+
+    // Names the part that runs next, at once: a program that hangs shows how far it came.
+    void Section(const char* name) const {
+        std::printf("-- %s\n", name);
+        std::fflush(stdout);
     }
 
     int Finish() const {
