@@ -23,8 +23,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${KM_WINE_RUN}
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KM_WINE_RUN})
 add_test(NAME wine_prefix COMMAND ${KM_WINE_RUN} --init)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
-# One server for the whole run, kept while no program runs: a server and the prefix's services
-# started again for every test cost seconds each.
+# One server for the whole run, kept while no program runs, its services started away from any
+# test's output (see wine-run.sh --keep): a server and the services started again for every test
+# cost seconds each, and held the output of the test that started them open.
 add_test(NAME wine_server COMMAND ${KM_WINE_RUN} --keep)
 set_tests_properties(wine_server PROPERTIES FIXTURES_SETUP wine DEPENDS wine_prefix)
 add_test(NAME wine_server_stop COMMAND ${KM_WINE_RUN} --stop)
@@ -35,11 +36,10 @@ set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
 # through the Wine wrapper automatically; a script is run as it stands and may call the
 # wrapper (${KM_WINE_RUN}) itself.
 #
-# The tests of the prefix take turns. Programs running at once in one prefix now and then lose
+# The tests of the prefix take turns: programs running at once in one prefix now and then lose
 # their output under Wine, whatever they run (a one-line script printed nothing in 1 of 80 runs
-# two at a time, never in 100 one at a time), and the desktop program that one of them starts
-# holds that test's output open for as long as others keep it running. A test that still hangs
-# fails at this time limit, not at CTest's ten minutes.
+# two at a time, never in 100 one at a time). A test that hangs fails at this time limit, not at
+# CTest's ten minutes.
 function(add_wine_test)
     cmake_parse_arguments(ARG "" "NAME" "COMMAND" ${ARGN})
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND})
