@@ -51,13 +51,12 @@ Ref<SqlCondition> ComparableField::NotLike(Value other) {
 }
 
 Ref<SqlCondition> ComparableField::In(ValueArray list) {
-    return ExpressionsImpl::Membership(*this, Operator::In, Utils::ArgumentListOf(std::move(list)),
+    return ExpressionsImpl::Membership(*this, Operator::In, Utils::ArgumentsOf(std::move(list)),
                                        EmptyList::MatchesNothing);
 }
 
 Ref<SqlCondition> ComparableField::NotIn(ValueArray list) {
-    return ExpressionsImpl::Membership(*this, Operator::NotIn,
-                                       Utils::ArgumentListOf(std::move(list)),
+    return ExpressionsImpl::Membership(*this, Operator::NotIn, Utils::ArgumentsOf(std::move(list)),
                                        EmptyList::MatchesEverything);
 }
 

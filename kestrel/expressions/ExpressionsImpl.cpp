@@ -1,11 +1,10 @@
 #include "kestrel/expressions/ExpressionsImpl.h"
 
-#include "kestrel/expressions/Grouping.h"
 #include "kestrel/expressions/SqlColumnComparison.h"
-#include "kestrel/expressions/SqlElementList.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlLiteral.h"
+#include "kestrel/expressions/SqlMembership.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/ToText.h"
@@ -21,8 +20,8 @@ InvalidCallError UnexpectedArgument(const Value& other) {
 }
 
 // The first of the (non-empty) items when it is a relation, else null.
-Object* FirstRelation(const Collection& items) {
-    Object* first = items.Items().front().ObjectPointer();
+Object* FirstRelation(const ValueVector& items) {
+    Object* first = items.front().ObjectPointer();
     return Answers(first, Interface::Relation) ? first : nullptr;
 }
 
@@ -102,9 +101,8 @@ Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other) {
     return Comparison(left, op, Value(PatternText(ToText(other))));
 }
 
-Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<Collection>&& items,
-                             EmptyList empty) {
-    if (items->Items().empty()) {
+Ref<SqlCondition> Membership(SqlElement& left, Operator op, ValueVector&& items, EmptyList empty) {
+    if (items.empty()) {
         // Nothing to compare with: a constant condition that does not mention the left side,
         // fixed text that a compiled statement keeps too.
         return MakeRef<SqlBinaryCondition>(
@@ -112,16 +110,14 @@ Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<Collection>&& it
             Ref<SqlElement>(MakeRef<SqlKeyword>(
                 CompactText(empty == EmptyList::MatchesEverything ? u"1" : u"0"))));
     }
-    if (Object* first = FirstRelation(*items)) {
+    if (Object* first = FirstRelation(items)) {
         Ref<SqlElement> subquery = As<SqlElement>(first);
         if (!subquery) {
             throw TypeMismatchError();
         }
         return Comparison(left, op, Value(std::move(subquery)));
     }
-    return Comparison(
-        left, op,
-        Value(MakeRef<Grouping>(MakeRef<SqlElementList>(std::move(items), CompactText(u", ")))));
+    return MakeRef<SqlMembership>(Ref<SqlElement>(&left), op, std::move(items));
 }
 
 }  // namespace kestrel::ExpressionsImpl

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
-#include "kestrel/model/Collection.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Value.h"
+#include "kestrel/model/ValueVector.h"
 
 namespace kestrel {
 
@@ -25,8 +25,7 @@ Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator nullOp,
 // left op 'pattern', the client's wildcard "*" written as "%".
 Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other);
 // left op (items), or left op subquery, or a constant condition for no items.
-Ref<SqlCondition> Membership(SqlElement& left, Operator op, Ref<Collection>&& items,
-                             EmptyList empty);
+Ref<SqlCondition> Membership(SqlElement& left, Operator op, ValueVector&& items, EmptyList empty);
 
 }  // namespace ExpressionsImpl
 

@@ -3,7 +3,6 @@
 #include "kestrel/expressions/ExpressionsImpl.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/expressions/SqlRange.h"
-#include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlRelation.h"
@@ -37,7 +36,7 @@ Ref<SqlQueryImpl> QueryOf(SqlRelation* relation) {
 // The items of a pick list built at run time, each an item of the IN list: `values` must be a
 // one-dimensional array (any lower bound) of values and elements. `operation` names the caller in
 // the error.
-Ref<Collection> ArrayItems(const Value& values, std::u16string_view operation) {
+ValueVector ArrayItems(const Value& values, std::u16string_view operation) {
     auto refused = [operation] {
         return InvalidCallError(Text(operation) +
                                 u" takes a one-dimensional array of values and elements");
@@ -52,7 +51,7 @@ Ref<Collection> ArrayItems(const Value& values, std::u16string_view operation) {
         }
         items.push_back(element);
     }
-    return MakeRef<Collection>(std::move(items));
+    return items;
 }
 
 Ref<SqlRelation> Checked(Ref<SqlRelation> relation) {
