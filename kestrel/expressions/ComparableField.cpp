@@ -1,10 +1,14 @@
 #include "kestrel/expressions/ComparableField.h"
 
+#include <string_view>
+
 #include "kestrel/expressions/ExpressionsImpl.h"
 #include "kestrel/render/SqlWriter.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
+
+using namespace std::string_view_literals;
 
 Text ComparableField::ToSql() {
     return SqlWriter::Render(*this);
@@ -12,7 +16,7 @@ Text ComparableField::ToSql() {
 
 void ComparableField::DescribeAlias(SqlWriter& out, const CompactText& alias) {
     if (!alias.empty()) {
-        out.Fixed(u" AS ");
+        out.Fixed(u" AS "sv);
         out.Name(alias);
     }
 }

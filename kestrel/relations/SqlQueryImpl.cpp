@@ -146,12 +146,12 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
             out.Fixed(u") "sv);
         }
     }
-    out.List(fields_.get(), u", ", ItemRule::FieldOrRawText);
+    out.List(fields_.get(), u", "sv, ItemRule::FieldOrRawText);
     out.Fixed(u" FROM "sv);
     out.Part(relation_.get());
     if (conditions_.Count() > 0) {
         out.Fixed(u" WHERE "sv);
-        out.List(&conditions_, u" AND ", ItemRule::Condition);
+        out.List(&conditions_, u" AND "sv, ItemRule::Condition);
     }
     if (clauses_) {
         DescribeClauses(out);
@@ -166,7 +166,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
     const Clauses& clauses = *clauses_;
     if (!clauses.groupBy.empty()) {
         out.Fixed(u" GROUP BY "sv);
-        out.Items(clauses.groupBy, u", ", ItemRule::Condition);
+        out.Items(clauses.groupBy, u", "sv, ItemRule::Condition);
     }
     if (clauses.having) {
         out.Fixed(u" HAVING "sv);
@@ -182,7 +182,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
                 u"Offset: SQL Server refuses it");
         }
         out.Fixed(u" ORDER BY "sv);
-        out.Items(clauses.orderBy, u", ", ItemRule::Condition);
+        out.Items(clauses.orderBy, u", "sv, ItemRule::Condition);
     }
     if (!clauses.skip.IsEmpty()) {
         out.Fixed(u" OFFSET "sv);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -12,7 +14,35 @@
 
 namespace kestrel {
 
+using namespace std::string_view_literals;
+
 namespace {
+
+// Whether `text` holds a quote. Most literals are a few characters and hold none: looked for
+// four characters at a time, a short one costs a few word operations instead of a loop.
+bool HoldsQuote(std::u16string_view text) {
+    if (text.size() < 4) {
+        return text.find(u'\'') != std::u16string_view::npos;
+    }
+    // After the exclusive or, a quote is a character of zero, and (w - ones) & ~w & highs is
+    // not zero exactly when w holds a zero character.
+    constexpr std::uint64_t kOnes = 0x0001'0001'0001'0001;
+    constexpr std::uint64_t kHighs = 0x8000'8000'8000'8000;
+    constexpr std::uint64_t kQuotes = 0x0027'0027'0027'0027;
+    const auto quoteIn = [](const char16_t* four) {
+        std::uint64_t word;
+        std::memcpy(&word, four, sizeof word);
+        word ^= kQuotes;
+        return ((word - kOnes) & ~word & kHighs) != 0;
+    };
+    const char16_t* last = text.data() + text.size() - 4;
+    for (const char16_t* four = text.data(); four < last; four += 4) {
+        if (quoteIn(four)) {
+            return true;
+        }
+    }
+    return quoteIn(last);  // the last four, which may overlap those before
+}
 
 void PutTwoDigits(SqlWriter& out, unsigned number) {
     out.Put(static_cast<char16_t>(u'0' + number / 10 % 10));
@@ -40,11 +70,11 @@ void PutDate(SqlWriter& out, double oleDate) {
 }  // namespace
 
 void WriteStringLiteral(SqlWriter& out, std::u16string_view text) {
-    std::size_t quote = text.find(u'\'');
-    if (quote == std::u16string_view::npos) {
+    if (!HoldsQuote(text)) {
         out.PutQuoted(text);
         return;
     }
+    std::size_t quote = text.find(u'\'');
     out.Put(u'\'');
     for (; quote != std::u16string_view::npos; quote = text.find(u'\'')) {
         out.Put(text.substr(0, quote + 1));
@@ -82,16 +112,16 @@ void RefuseObjectLiteral(const Value& value) {
 void WriteLiteral(SqlWriter& out, const Value& value) {
     switch (value.Kind()) {
         case ValueKind::Null:
-            out.Put(u"NULL");
+            out.Put(u"NULL"sv);
             return;
         case ValueKind::Empty:
-            out.Put(u"''");
+            out.Put(u"''"sv);
             return;
         case ValueKind::Date:
             PutDate(out, value.FloatingValue());
             return;
         case ValueKind::Boolean:
-            out.Put(value.BooleanValue() ? std::u16string_view(u"true") : u"false");
+            out.Put(value.BooleanValue() ? u"true"sv : u"false"sv);
             return;
         case ValueKind::String:
             WriteStringLiteral(out, value.StringValue());
