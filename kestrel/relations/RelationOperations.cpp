@@ -1,6 +1,5 @@
 #include "kestrel/relations/RelationOperations.h"
 
-#include "kestrel/model/Collection.h"
 #include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
 #include "kestrel/relations/SqlQueryImpl.h"
@@ -10,15 +9,15 @@
 namespace kestrel::RelationOperations {
 
 Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition) {
-    auto everything = MakeRef<Collection>();
-    everything->Add(u"*");
+    ValueVector everything;
+    everything.emplace_back(u"*");
     return MakeRef<SqlQueryImpl>(std::move(relation), std::move(everything), std::move(condition));
 }
 
 Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields) {
     // The caller's argument list arrives as the one argument of a further list, unpacked by
     // exactly that level.
-    return MakeRef<SqlQueryImpl>(std::move(relation), Utils::ArgumentListOf(std::move(fields)),
+    return MakeRef<SqlQueryImpl>(std::move(relation), Utils::ArgumentsOf(std::move(fields)),
                                  nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
+#include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NodeHeap.h"
@@ -14,10 +15,10 @@ namespace kestrel {
 using namespace std::literals;
 
 // The clauses of the extension, from the node memory as the nodes are. A list is kept as the
-// call gave it (a caller's Collection is shared, not copied, as Select's fields are); a second
-// call joins the lists in a new one. TOP, OFFSET and FETCH are set once, and what a rendering
-// refers to stays alive while it runs (a list or condition replaced by a client's callback
-// during it is held by the rendering's pieces' owner until the query goes).
+// call gave it, as Select's fields are; a second call joins the lists in a new one. TOP, OFFSET and
+// FETCH are set once, and what a rendering refers to stays alive while it runs (a list or condition
+// replaced by a client's callback during it is held by the rendering's pieces' owner until the
+// query goes).
 struct SqlQueryImpl::Clauses {
     static void* operator new(std::size_t size) { return NodeHeap::Allocate(size); }
     static void operator delete(void* memory, std::size_t size) noexcept {
@@ -113,11 +114,11 @@ Value RowCount(const Value& given, std::u16string_view clause) {
 
 }  // namespace
 
-SqlQueryImpl::SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields,
+SqlQueryImpl::SqlQueryImpl(Ref<SqlRelation> relation, ValueVector&& fields,
                            Ref<SqlCondition> condition)
     : RelationNode(Kind::Query), relation_(std::move(relation)), fields_(std::move(fields)) {
     if (condition) {
-        conditions_.Add(Value(std::move(condition)));
+        conditions_.emplace_back(std::move(condition));
     }
 }
 
@@ -146,12 +147,12 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
             out.Fixed(u") "sv);
         }
     }
-    out.List(fields_.get(), u", "sv, ItemRule::FieldOrRawText);
+    out.Items(fields_, u", "sv, ItemRule::FieldOrRawText);
     out.Fixed(u" FROM "sv);
     out.Part(relation_.get());
-    if (conditions_.Count() > 0) {
+    if (!conditions_.empty()) {
         out.Fixed(u" WHERE "sv);
-        out.List(&conditions_, u" AND "sv, ItemRule::Condition);
+        out.Items(conditions_, u" AND "sv, ItemRule::Condition);
     }
     if (clauses_) {
         DescribeClauses(out);
@@ -197,7 +198,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
 }
 
 Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
-    conditions_.Add(Value(std::move(condition)));
+    conditions_.emplace_back(std::move(condition));
     return Ref<SqlRelation>(this);
 }
 

@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "kestrel/model/Collection.h"
 #include "kestrel/model/SqlCondition.h"
-#include "kestrel/model/ValueList.h"
+#include "kestrel/model/ValueVector.h"
 #include "kestrel/relations/RelationNode.h"
 
 namespace kestrel {
@@ -15,7 +14,7 @@ namespace kestrel {
 class SqlQueryImpl final : public RelationNode {
   public:
     // A missing condition starts the query without any condition.
-    SqlQueryImpl(Ref<SqlRelation> relation, Ref<ValueList> fields, Ref<SqlCondition> condition);
+    SqlQueryImpl(Ref<SqlRelation> relation, ValueVector&& fields, Ref<SqlCondition> condition);
     ~SqlQueryImpl() override;
 
     // Appends to this query's own conditions and returns this query.
@@ -45,8 +44,9 @@ class SqlQueryImpl final : public RelationNode {
     Clauses& TheClauses();
 
     Ref<SqlRelation> relation_;
-    Ref<ValueList> fields_;
-    Collection conditions_;  // never handed out
+    // Its own lists, never handed out: what Select was given and what Where added, in order.
+    ValueVector fields_;
+    ValueVector conditions_;
     // Made by the first clause of the extension, so a plain query costs one pointer.
     std::unique_ptr<Clauses> clauses_;
 };

@@ -54,10 +54,6 @@ Ref<ValueList> ToArgumentList(const Value& origList) {
     return ArrayToList(array);
 }
 
-Ref<Collection> ArgumentListOf(ValueArray&& arguments) {
-    return MakeRef<Collection>(ArgumentsOf(std::move(arguments)));
-}
-
 ValueVector ArgumentsOf(ValueArray&& arguments) {
     // The one element of the outer array is `arguments` itself: an array of Variant gives its
     // elements, any other array is the one item.

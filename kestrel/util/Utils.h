@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "kestrel/model/Collection.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
 #include "kestrel/model/ValueList.h"
@@ -15,10 +14,8 @@ namespace Utils {
 // Accepts an array of arguments, an array whose only element is a Collection of them, or an
 // array whose only element is an array of Variant holding them.
 Ref<ValueList> ToArgumentList(const Value& origList);
-// What ToArgumentList makes of a one-element array holding `arguments` (the form in which a
+// The items ToArgumentList makes of a one-element array holding `arguments` (the form in which a
 // field's In and a relation's Select pass their caller's list on), without copying them.
-Ref<Collection> ArgumentListOf(ValueArray&& arguments);
-// The same items, for a list the caller keeps itself.
 ValueVector ArgumentsOf(ValueArray&& arguments);
 // Every element in storage order (first index fastest), each one item.
 Ref<ValueList> ArrayToList(const ValueArray& array);
