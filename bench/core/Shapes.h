@@ -30,8 +30,8 @@ Element TypicalStatement();
 Element OrderedStatement();
 // The number of library objects each statement is built of, counted by hand from the builders
 // in Shapes.cpp: what a per-node figure divides by.
-inline constexpr int kTypicalNodes = 16;
-inline constexpr int kOrderedNodes = 23;
+inline constexpr int kTypicalNodes = 15;
+inline constexpr int kOrderedNodes = 22;
 #endif
 
 // `links` conditions joined by AND, each link one new node over one shared comparison.
