@@ -47,7 +47,9 @@ TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
             const std::string text = Sql(element);
             EXPECT_EQ(ToUtf8(RenderedWithin(element, text.size(), measuring)), text);
             const Raised raised =
-                RaisedBy([&] { RenderedWithin(element, text.size() - 1, measuring); });
+                RaisedBy([&, &element = element] {  // clang 14 cannot capture a binding itself
+                    RenderedWithin(element, text.size() - 1, measuring);
+                });
             EXPECT_EQ(raised.number, 7);
             EXPECT_EQ(raised.description, "Out of memory");
             // Nothing is left marked as being written: the same tree renders again.
