@@ -1,13 +1,12 @@
 #pragma once
 
-#include "kestrel/model/CompactText.h"
-#include "kestrel/model/SqlRelation.h"
+#include "kestrel/model/NamedRelation.h"
 
 namespace kestrel {
 
 // A relation of the library: a table, query, join or union. The shared relation operations act
 // on the relation itself, and its alias is changed in place by As.
-class RelationNode : public SqlRelation {
+class RelationNode : public NamedRelation {
   public:
     Text ToSql() final;
 
@@ -23,11 +22,10 @@ class RelationNode : public SqlRelation {
     Ref<SqlRelation> As(std::u16string_view alias) final;
 
   protected:
-    explicit RelationNode(Kind kind) noexcept : SqlRelation(kind) {}
+    explicit RelationNode(Kind kind) noexcept : NamedRelation(kind) {}
+    RelationNode(Kind kind, std::u16string_view name) : NamedRelation(kind, name) {}
     // The alias, or a query's or union's refusal to be named without one.
     std::u16string_view AliasOrNameError();
-
-    CompactText alias_;
 };
 
 }  // namespace kestrel

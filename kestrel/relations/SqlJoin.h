@@ -22,7 +22,6 @@ class SqlJoin final : public RelationNode {
 
     // Empty: the fields of an unaliased join go unqualified.
     Text Name() override { return {}; }
-    std::u16string_view Qualifier(Text&) override { return alias_; }
 
   private:
     void Describe(SqlWriter& out) const override;

@@ -16,8 +16,4 @@ void SqlTable::Describe(SqlWriter& out) const {
     }
 }
 
-std::u16string_view SqlTable::Qualifier(Text&) {
-    return alias_.empty() ? name_ : alias_;
-}
-
 }  // namespace kestrel

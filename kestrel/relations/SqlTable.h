@@ -7,15 +7,12 @@ namespace kestrel {
 // A table by name: the leaf of every relation tree.
 class SqlTable final : public RelationNode {
   public:
-    explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table), name_(name) {}
+    explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table, name) {}
 
     Text Name() override { return Text(name_.View()); }
-    std::u16string_view Qualifier(Text& scratch) override;
 
   private:
     void Describe(SqlWriter& out) const override;
-
-    CompactText name_;
 };
 
 }  // namespace kestrel

@@ -8,6 +8,7 @@
 
 #include "kestrel/model/CompactText.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/model/NamedRelation.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Placeholders.h"
 #include "kestrel/model/ShortCopy.h"
@@ -132,7 +133,7 @@ class SqlWriter {
         } else if (relation != nullptr &&
                    (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join)) {
             // A table's or join's qualifier is its own text and never fails.
-            PutColumn(relation->Qualifier(scratch_), name);
+            PutColumn(static_cast<const NamedRelation*>(relation)->QualifierText(), name);
         } else {
             WriteColumn(relation, name);
         }
@@ -317,6 +318,18 @@ class SqlWriter {
         const std::size_t size = name.size();
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
+        }
+        next_ = name.CopyTo(next_);
+    }
+    void PutColumn(const CompactText& qualifier, const CompactText& name) {
+        const std::size_t qualifierSize = qualifier.size();
+        const std::size_t size = name.size() + (qualifierSize == 0 ? 0 : qualifierSize + 1);
+        if (static_cast<std::size_t>(end_ - next_) < size) {
+            Grow(size);
+        }
+        if (qualifierSize != 0) {
+            next_ = qualifier.CopyTo(next_);
+            *next_++ = u'.';
         }
         next_ = name.CopyTo(next_);
     }
