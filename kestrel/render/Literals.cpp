@@ -44,6 +44,20 @@ bool HoldsQuote(std::u16string_view text) {
     return quoteIn(last);  // the last four, which may overlap those before
 }
 
+// The rare literal that holds quotes, kept apart so that writing the others saves no registers
+// for it.
+[[gnu::noinline]] void WriteQuotesDoubled(SqlWriter& out, std::u16string_view text) {
+    out.Put(u'\'');
+    for (std::size_t quote = text.find(u'\''); quote != std::u16string_view::npos;
+         quote = text.find(u'\'')) {
+        out.Put(text.substr(0, quote + 1));
+        out.Put(u'\'');
+        text.remove_prefix(quote + 1);
+    }
+    out.Put(text);
+    out.Put(u'\'');
+}
+
 void PutTwoDigits(SqlWriter& out, unsigned number) {
     out.Put(static_cast<char16_t>(u'0' + number / 10 % 10));
     out.Put(static_cast<char16_t>(u'0' + number % 10));
@@ -70,19 +84,11 @@ void PutDate(SqlWriter& out, double oleDate) {
 }  // namespace
 
 void WriteStringLiteral(SqlWriter& out, std::u16string_view text) {
-    if (!HoldsQuote(text)) {
-        out.PutQuoted(text);
+    if (HoldsQuote(text)) {
+        WriteQuotesDoubled(out, text);
         return;
     }
-    std::size_t quote = text.find(u'\'');
-    out.Put(u'\'');
-    for (; quote != std::u16string_view::npos; quote = text.find(u'\'')) {
-        out.Put(text.substr(0, quote + 1));
-        out.Put(u'\'');
-        text.remove_prefix(quote + 1);
-    }
-    out.Put(text);
-    out.Put(u'\'');
+    out.PutQuoted(text);
 }
 
 void CheckLiteral(const Value& value) {

@@ -450,10 +450,10 @@ void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, I
         Wait({list, separator, &items, 0, 0, 0, rule, false, false});
         return;
     }
-    // Most lists are written at once: no cursor unless an item has to wait.
+    // Most lists are written at once: no cursor unless an item has to wait, which it does by
+    // deferring a piece (nothing was deferred before the list).
     const std::size_t count = items.size();
     const std::size_t start = Written();
-    const std::size_t mark = pending_.size();
     for (std::size_t position = 0; position < count; ++position) {
         if (position >= items.size()) {
             // Items lost since they were counted: the cursor asks the list for them.
@@ -465,7 +465,7 @@ void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, I
             Put(separator);
         }
         Item(items[position], rule);
-        if (pending_.size() != mark) {
+        if (Deferring()) {
             if (position + 1 < count) {
                 Wait({list, separator, &items, position + 1, count, start, rule, true, false});
             }
