@@ -44,6 +44,8 @@ const Value* UnicodePattern(const Value& other) {
     return static_cast<const SqlLiteral*>(object)->UnicodeText();
 }
 
+}  // namespace
+
 // left op right, where right is an element (as an object) or a literal's value. A plain column
 // on the left is kept in the condition itself.
 Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
@@ -60,32 +62,20 @@ Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
     return MakeRef<SqlBinaryCondition>(Ref<SqlElement>(&left), op, std::move(right));
 }
 
-}  // namespace
-
-Ref<SqlCondition> Compare(SqlElement& left, Operator op, Value&& other) {
-    if (other.IsObject()) {
-        Object* object = other.ObjectPointer();
-        if (object != nullptr && !object->IsForeign() && Answers(object, Interface::Element)) {
-            return Comparison(left, op, std::move(other));  // the library's element as it is
-        }
-        Ref<SqlElement> element = As<SqlElement>(other.ObjectValue());
-        if (!element) {
-            throw UnexpectedArgument(other);
-        }
-        return Comparison(left, op, Value(std::move(element)));
+Ref<SqlCondition> CompareWithObject(SqlElement& left, Operator op, Value&& other) {
+    Object* object = other.ObjectPointer();
+    if (object != nullptr && !object->IsForeign() && Answers(object, Interface::Element)) {
+        return Comparison(left, op, std::move(other));  // the library's element as it is
     }
-    if (other.IsNull()) {
-        throw InvalidCallError(
-            Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
+    Ref<SqlElement> element = As<SqlElement>(other.ObjectValue());
+    if (!element) {
+        throw UnexpectedArgument(other);
     }
-    return Comparison(left, op, std::move(other));
+    return Comparison(left, op, Value(std::move(element)));
 }
 
-Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator nullOp, Value&& other) {
-    if (other.IsNull()) {
-        return Comparison(left, nullOp, std::move(other));
-    }
-    return Compare(left, op, std::move(other));
+void RefuseNull(Operator op) {
+    throw InvalidCallError(Joined({u"Unexpected Null value in ", BareText(op), u" comparison."}));
 }
 
 Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other) {

@@ -18,10 +18,32 @@ enum class EmptyList : std::uint8_t { MatchesNothing, MatchesEverything };
 // on; every condition made holds it (or, for a plain column, its relation and name).
 namespace ExpressionsImpl {
 
-// left op other: an element as it is, a plain value as a literal.
-Ref<SqlCondition> Compare(SqlElement& left, Operator op, Value&& other);
+// left op right, where right is an element (as an object) or a literal's value.
+Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right);
+// left op other for an object: the library's element as it is, a client's as the element it
+// answers for, anything else refused.
+Ref<SqlCondition> CompareWithObject(SqlElement& left, Operator op, Value&& other);
+[[noreturn]] void RefuseNull(Operator op);
+
+// left op other: an element as it is, a plain value as a literal. Inline, like the next: most
+// comparisons are with a plain value, made in one call.
+inline Ref<SqlCondition> Compare(SqlElement& left, Operator op, Value&& other) {
+    if (other.IsObject()) {
+        return CompareWithObject(left, op, std::move(other));
+    }
+    if (other.IsNull()) {
+        RefuseNull(op);
+    }
+    return Comparison(left, op, std::move(other));
+}
 // As Compare, but Null compares with `nullOp`.
-Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator nullOp, Value&& other);
+inline Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator nullOp,
+                                        Value&& other) {
+    if (other.IsNull()) {
+        return Comparison(left, nullOp, std::move(other));
+    }
+    return Compare(left, op, std::move(other));
+}
 // left op 'pattern', the client's wildcard "*" written as "%".
 Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other);
 // left op (items), or left op subquery, or a constant condition for no items.
