@@ -63,12 +63,10 @@ bool ForeignAnswers(Object* object, Interface which) {
     return static_cast<bool>(object->Adapt(which));
 }
 
-void Object::Destroy(Object* object) noexcept {
-    if (destroying) {
-        object->automation_peer = waitingToBeDestroyed;
-        waitingToBeDestroyed = object;
-        return;
-    }
+namespace {
+
+// The outermost release of the thread: destroys the object and whatever joins the queue meanwhile.
+[[gnu::noinline]] void DestroyWithQueue(Object* object) noexcept {
     destroying = true;
     while (object != nullptr) {
         // Its parts that lose their last reference here join the queue instead of being
@@ -80,6 +78,19 @@ void Object::Destroy(Object* object) noexcept {
         }
     }
     destroying = false;
+}
+
+}  // namespace
+
+void Object::Destroy(Object* object) noexcept {
+    // Most objects lose their last reference inside another's destructor: joining the queue is
+    // the whole of their call.
+    if (destroying) {
+        object->automation_peer = waitingToBeDestroyed;
+        waitingToBeDestroyed = object;
+        return;
+    }
+    DestroyWithQueue(object);
 }
 
 }  // namespace kestrel
