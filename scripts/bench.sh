@@ -71,6 +71,7 @@ echo "=== callgrind and memory ===" >&2
 counts "$bin/kestrel_core_count" after >"$results/counts.txt"
 # The typical statement with GROUP BY and ORDER BY (the query vocabulary): only this core has them.
 echo "after ordered $(instructions "$bin/kestrel_core_count" 10 110 ordered)" >>"$results/counts.txt"
+"$bin/kestrel_core_count" nodes | sed 's/^/after /' >>"$results/counts.txt"
 nice valgrind --tool=callgrind --callgrind-out-file="$results/typical.callgrind" \
     "$bin/kestrel_core_count" typical 1000 >/dev/null 2>&1
 callgrind_annotate --inclusive=no "$results/typical.callgrind" 2>/dev/null |

@@ -8,6 +8,7 @@
 //   kestrel_core_count <shape> N        build, render and free one tree of N nodes
 //                                       (shape: and, fresh-and, nested, in)
 //   kestrel_core_count memory <shape> N resident bytes per node held, and at the render peak
+//   kestrel_core_count nodes            the number of library objects of each statement
 // Run under callgrind at two counts, the difference divided by the difference of the counts is
 // the cost of one more statement or node, free of start-up costs.
 #include <unistd.h>
@@ -83,8 +84,15 @@ bool FloorWritesTheLibrarysText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "nodes") {
+        // What the report divides the statements' figures by, from the one place that counts.
+        std::printf("typical-nodes %d\nordered-nodes %d\n", kestrel::bench::kTypicalNodes,
+                    kestrel::bench::kOrderedNodes);
+        return 0;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s typical|render|floor|and|fresh-and|nested|in|memory ...\n",
+        std::fprintf(stderr,
+                     "usage: %s typical|render|floor|and|fresh-and|nested|in|memory ...|nodes\n",
                      argv[0]);
         return 2;
     }

@@ -120,12 +120,11 @@ goals = [
      f"{fresh['peak'] / fresh['held']:.2f}× ({fresh['peak']:.0f} bytes)",
      met(fresh["peak"] <= 1.5 * fresh["held"])),
 ]
-# The typical statement with GROUP BY and ORDER BY (the query vocabulary) per node against the typical statement per node: the nodes
-# each is built of, as bench/core/Shapes.h counts them (kTypicalNodes, kOrderedNodes).
-TYPICAL_NODES, ORDERED_NODES = 19, 26
+# The typical statement with GROUP BY and ORDER BY (the query vocabulary) per node against the
+# typical statement per node: the nodes each is built of, as the count driver reports them.
 if "ordered" in after:
-    typical_per_node = after["typical"] / TYPICAL_NODES
-    ordered_per_node = after["ordered"] / ORDERED_NODES
+    typical_per_node = after["typical"] / after["typical-nodes"]
+    ordered_per_node = after["ordered"] / after["ordered-nodes"]
     goals.append(
         ("Typical statement with GROUP BY and ORDER BY, instructions per node",
          "≤ the typical statement's per node",
