@@ -84,12 +84,14 @@ bool FloorWritesTheLibrarysText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef KESTREL_BENCH_VOCABULARY
     if (argc == 2 && std::string(argv[1]) == "nodes") {
         // What the report divides the statements' figures by, from the one place that counts.
         std::printf("typical-nodes %d\nordered-nodes %d\n", kestrel::bench::kTypicalNodes,
                     kestrel::bench::kOrderedNodes);
         return 0;
     }
+#endif
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: %s typical|render|floor|and|fresh-and|nested|in|memory ...|nodes\n",
