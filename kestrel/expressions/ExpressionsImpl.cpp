@@ -46,8 +46,7 @@ const Value* UnicodePattern(const Value& other) {
 
 }  // namespace
 
-// left op right, where right is an element (as an object) or a literal's value. A plain column
-// on the left is kept in the condition itself.
+// A plain column on the left is kept in the condition itself.
 Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
     if (left.GetKind() == Kind::Field) {
         const auto& column = static_cast<const SqlFieldImpl&>(left);
