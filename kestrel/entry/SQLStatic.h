@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "kestrel/entry/SqlStatement.h"
@@ -8,6 +9,7 @@
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlRelation.h"
+#include "kestrel/model/TextIn.h"
 #include "kestrel/model/Value.h"
 
 namespace kestrel {
@@ -19,6 +21,11 @@ class SQLStatic final : public Object {
 
     // A new table with that name and no alias; every call makes a new one.
     Ref<SqlRelation> Table(std::u16string_view name);
+    // The same with a character array, a literal most often (see TextIn).
+    template <std::size_t N>
+    Ref<SqlRelation> Table(const char16_t (&name)[N]) {
+        return Table(TextIn(name));
+    }
     // Exactly what the element's ToSql gives.
     Text Stringify(Ref<SqlElement> element);
     // A function call: Arguments is a Collection (kept, not copied), an array of Variant (copied)

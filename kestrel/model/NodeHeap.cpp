@@ -37,12 +37,15 @@ void FreeElsewhere(void* memory, std::size_t size) noexcept {
         ::operator delete(memory);
         return;
     }
-    // The thread's first block kept (or first since its cache was emptied): arranges the release
-    // at its exit.
+    if (cache.kept == 0) {
+        // The thread's first block kept (or first since its cache was emptied): arranges the
+        // release at its exit.
 #if !defined(_WIN32)
-    thread_local ReleaseAtThreadExit releaseAtThreadExit;
-    static_cast<void>(releaseAtThreadExit);
+        thread_local ReleaseAtThreadExit releaseAtThreadExit;
+        static_cast<void>(releaseAtThreadExit);
 #endif
+        cache.kept = 1;
+    }
     Keep(static_cast<FreeBlock*>(memory), sizeClass);
 }
 

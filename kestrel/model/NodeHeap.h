@@ -44,6 +44,8 @@ struct FreeBlock {
 // ReleaseThreadCache there, and by a thread-exit hook that the first block kept arms elsewhere.
 struct ThreadCache {
     FreeBlock* lists[kClasses];
+    // The bytes kept, plus one once the exit hook is armed: it stays armed while the blocks are
+    // taken back and given again, statement after statement.
     std::size_t kept;
 };
 extern thread_local constinit ThreadCache cache;
@@ -75,7 +77,6 @@ inline void* Allocate(std::size_t size) {
 inline void Free(void* memory, std::size_t size) noexcept {
     using namespace detail;
     const std::size_t sizeClass = ClassOf(size);
-    // Something kept already means the thread's exit hook is armed.
     if (sizeClass < kClasses && cache.kept != 0 && cache.kept < kMostKept) {
         auto* block = static_cast<FreeBlock*>(memory);
         block->next = cache.lists[sizeClass];

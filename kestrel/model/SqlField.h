@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
+#include "kestrel/model/TextIn.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
 
@@ -13,6 +15,11 @@ namespace kestrel {
 class SqlField : public SqlElement {
   public:
     virtual Ref<SqlField> As(std::u16string_view alias) = 0;
+    // The same with a character array, a literal most often (see TextIn).
+    template <std::size_t N>
+    Ref<SqlField> As(const char16_t (&alias)[N]) {
+        return As(TextIn(alias));
+    }
     virtual Ref<SqlCondition> Eq(Value other) = 0;
     virtual Ref<SqlCondition> NotEq(Value other) = 0;
     virtual Ref<SqlCondition> Lt(Value other) = 0;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlJoinTypes.h"
+#include "kestrel/model/TextIn.h"
 #include "kestrel/model/ValueArray.h"
 
 namespace kestrel {
@@ -26,6 +28,15 @@ class SqlRelation : public SqlElement {
     virtual Ref<SqlRelation> As(std::u16string_view alias) = 0;
     virtual Ref<SqlRelation> Union(Ref<SqlRelation> other) = 0;
     virtual Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) = 0;
+    // The same calls with a character array, a literal most often (see TextIn).
+    template <std::size_t N>
+    Ref<SqlField> Field(const char16_t (&name)[N]) {
+        return Field(TextIn(name));
+    }
+    template <std::size_t N>
+    Ref<SqlRelation> As(const char16_t (&alias)[N]) {
+        return As(TextIn(alias));
+    }
 
     // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
     // relation has them too. The clauses change a query of the library in place and return it, as

@@ -13,6 +13,7 @@
 #include "kestrel/model/SharedText.h"
 #include "kestrel/model/ShortCopy.h"
 #include "kestrel/model/Text.h"
+#include "kestrel/model/TextIn.h"
 
 namespace kestrel {
 
@@ -64,7 +65,13 @@ class Value {
     Value(int number) : kind_(ValueKind::Long), integer_(number) {}
     Value(float number) : kind_(ValueKind::Single), floating_(number) {}
     Value(double number) : kind_(ValueKind::Double), floating_(number) {}
-    Value(const char16_t* text) : Value(std::u16string_view(text ? text : u"")) {}
+    // A character array, a literal most often, to its first NUL; a pointer to a string, null for
+    // the empty one. (The pointer's form is a template so that an array takes the first.)
+    template <std::size_t N>
+    Value(const char16_t (&text)[N]) : Value(TextIn(text)) {}
+    template <class P>
+    requires std::same_as<P, const char16_t*> || std::same_as<P, char16_t*> Value(P text)
+        : Value(std::u16string_view(text != nullptr ? text : u"")) {}
     Value(const Text& text) : Value(std::u16string_view(text)) {}
     Value(std::u16string_view text) : kind_(ValueKind::String) {
         if (text.size() <= kInlineCharacters) {

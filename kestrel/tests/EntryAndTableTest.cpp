@@ -25,6 +25,20 @@ TEST(EntryAndTableTest, TablesRenderTheirNameAndAlias) {
         {"Table().As(o)", [] { return SQL()->Table(u"")->As(u"o"); }, Renders(" o")},
         {"an alias of one space counts", [] { return SQL()->Table(u"T")->As(u" "); },
          Renders("T  ")},
+        {"a name from an array ends at its first NUL or its end",
+         [] {
+             static const char16_t table[2] = {u'T', u'1'};
+             static const char16_t column[3] = {u'I', u'd', u's'};
+             static const char16_t alias[] = u"t\0x";
+             return SQL()->Table(table)->Field(column)->As(alias);
+         },
+         Renders("T1.Ids AS t")},
+        {"an alias from an array too",
+         [] {
+             static const char16_t alias[] = u"t\0x";
+             return SQL()->Table(u"T")->As(alias);
+         },
+         Renders("T t")},
     });
 }
 

@@ -161,5 +161,23 @@ TEST(ValueTest, AStringReadsTheSameHoweverItIsKept) {
     }
 }
 
+TEST(ValueTest, ACharacterArrayIsReadToItsFirstNulAndNeverPastItsEnd) {
+    const char16_t early[] = u"ab\0cd";
+    const char16_t unterminated[3] = {u'a', u'b', u'c'};
+    char16_t writable[8] = u"xyz";
+    const char16_t* pointer = u"pointed";
+    const char16_t* none = nullptr;
+    const struct {
+        Value value;
+        std::u16string_view expected;
+    } cases[] = {
+        {u"Orders", u"Orders"}, {early, u"ab"},        {unterminated, u"abc"},
+        {writable, u"xyz"},     {pointer, u"pointed"}, {none, u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.StringValue(), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -22,7 +22,7 @@ set(KESTREL_PUBLIC_HEADERS
     model/Object.h model/Placeholders.h model/Ref.h
     model/SharedText.h model/ShortCopy.h model/SqlCondition.h model/SqlElement.h model/SqlField.h
     model/SqlJoinBuilder.h model/SqlJoinTypes.h model/SqlRelation.h model/Text.h
-    model/TextEncoding.h model/Value.h model/ValueArray.h model/ValueList.h
+    model/TextEncoding.h model/TextIn.h model/Value.h model/ValueArray.h model/ValueList.h
     model/ValueVector.h)
 foreach(header IN LISTS KESTREL_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
