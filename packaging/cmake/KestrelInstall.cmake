@@ -4,8 +4,9 @@
 #
 # The package has a version of its own, apart from the product's (VERSION, which the DLLs carry):
 # the C++ interface moved to counted references in 3.0 and to arrays and lists in node memory
-# (ValueVector) in 4.0, while the automation server stayed as it was.
-set(KESTREL_PACKAGE_VERSION 4.0.0)
+# (ValueVector) in 4.0, and took names and texts from character arrays as well in 4.1, while the
+# automation server stayed as it was.
+set(KESTREL_PACKAGE_VERSION 4.1.0)
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
@@ -34,7 +35,7 @@ install(EXPORT KestrelTargets NAMESPACE Kestrel:: DESTINATION ${KESTREL_CMAKE_DI
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/KestrelConfig.cmake.in
                               ${CMAKE_CURRENT_BINARY_DIR}/KestrelConfig.cmake
                               INSTALL_DESTINATION ${KESTREL_CMAKE_DIR})
-# A 3.x client builds against any later 3.x; a new major version may break it.
+# A 4.x client builds against any later 4.x; a new major version may break it.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KestrelConfigVersion.cmake
                                  VERSION ${KESTREL_PACKAGE_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KestrelConfig.cmake
