@@ -63,7 +63,8 @@ counts() {  # count_binary name -> lines "name figure value"
 }
 
 echo "=== timings: core and peers, side by side ===" >&2
-nice "$bin/kestrel_core_bench" --benchmark_out="$results/core.json" \
+# Five repetitions, of which the report takes the fastest: the best of five, as for the peers.
+nice "$bin/kestrel_core_bench" --benchmark_repetitions=5 --benchmark_out="$results/core.json" \
     --benchmark_out_format=json >&2
 nice node bench/peers/typical.mjs >"$results/peers.json"
 

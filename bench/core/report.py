@@ -35,7 +35,16 @@ if os.path.exists(os.path.join(results, "baseline.txt")):
     with open(os.path.join(results, "baseline.txt")) as f:
         baseline = f.read().split()[-1]
 
-benchmarks = {b["name"]: b for b in core["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+# Each benchmark runs several times; its fastest repetition stands for it, as the best round does
+# for the peers: what a neighbour on this shared machine adds to a repetition is not the
+# library's cost.
+benchmarks = {}
+for b in core["benchmarks"]:
+    if b.get("run_type", "iteration") != "iteration":
+        continue
+    kept = benchmarks.get(b["name"])
+    if kept is None or b["cpu_time"] < kept["cpu_time"]:
+        benchmarks[b["name"]] = b
 
 
 def nanoseconds(name):
@@ -296,9 +305,9 @@ valgrind's callgrind, resident memory from the process's own accounting.
   2⁴⁰ comparisons. Its time is the processor time of one `ToSql`, which must end in
   `KestrelError` number 7 (`TooLongRefused` in `bench/core/CoreBench.cpp`).
 - **Times** are processor time (waiting for a processor on this shared machine is not the
-  library's cost): Google Benchmark's for the core (`bench/core/CoreBench.cpp`), and for the
-  peers the best of five rounds of `process.cpuUsage` after a warm-up. Compare the figures of one
-  run with each other, not across runs.
+  library's cost): for the core the fastest of five repetitions of Google Benchmark's
+  (`bench/core/CoreBench.cpp`), and for the peers the best of five rounds of `process.cpuUsage`
+  after a warm-up. Compare the figures of one run with each other, not across runs.
 - **Instructions** are the stable figure: `bench/core/CoreCount.cpp` runs the same work under
   callgrind at two counts (10 and 110 statements; 1,000 and 11,000 nodes, or 100,000 and
   200,000 for the large trees); the difference divided by the difference of the counts is the
