@@ -6,8 +6,9 @@
 
 namespace marlin {
 
-// Display names under which the host lists the conditions and the action; the index is the
-// suffix of the entry point's name.
+// Display names under which the host lists the conditions and the actions; the index is the
+// suffix of the entry point's name. New names go at the end, so that every name keeps its
+// index.
 inline constexpr std::array<std::string_view, 6> kConditionAliases = {
     "Is Administrator", "Files in Use",        "Is Silent",
     "Is Hidden",        "Is Silent or Hidden", "Is Admin Account"};

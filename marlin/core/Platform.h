@@ -77,8 +77,7 @@ class Platform {
 
     // rstrtmgr.dll loaded by name from the system folder, never from the program's folder, with
     // its functions resolved; null when it cannot be loaded or lacks one of the four that
-    // "Files in Use" needs. The library stays loaded
-    // while the returned object lives.
+    // "Files in Use" needs. The library stays loaded while the returned object lives.
     virtual std::unique_ptr<RestartManager> LoadRestartManager() = 0;
 
     // Shows a modal box and gives the button pressed, 0 when it could not be shown.

@@ -6,9 +6,6 @@
 
 namespace marlin::host {
 
-// What the host was asked to do. Elements of the command line that begin with a slash are the
-// installer's own switches (/silent, /hide): the host leaves them to the plug-in, except after
-// "--", which makes every later element a word (a folder such as /srv/app, a message).
 // Whose token the plug-in's calls see.
 enum class Caller {
     Host,                  // the host's own
@@ -16,6 +13,9 @@ enum class Caller {
     FilteredAdministrator  // an administrator before elevation
 };
 
+// What the host was asked to do. Elements of the command line that begin with a slash are the
+// installer's own switches (/silent, /hide): the host leaves them to the plug-in, except after
+// "--", which makes every later element a word (a folder such as /srv/app, a message).
 struct HostArguments {
     std::wstring dllPath;  // empty: Marlin.dll beside the host
     Caller caller = Caller::Host;
