@@ -48,7 +48,7 @@ class SqlWriter::Captures {
     std::uint32_t Id() const { return id_; }
 
     Capture* Find(const Object& owner, Step what) {
-        if (owner.renderId_ != id_) {
+        if (owner.renderId_ != id_ || owner.renderSize_ >= all_.size()) {
             return nullptr;
         }
         Capture& latest = *all_[owner.renderSize_];
@@ -72,12 +72,32 @@ class SqlWriter::Captures {
     // An item a list handed out that must outlive the rendering's use of it.
     void Hold(Value item) { held_.push_back(std::move(item)); }
 
+    // An element the rendering (or its measurer) left a mark on, other than its top. Held, so
+    // that the mark can be taken back when the rendering ends even if the tree lost the element
+    // meanwhile.
+    void Marked(const Object& element) {
+        marked_.push_back(Ref<Object>(const_cast<Object*>(&element)));
+    }
+
+    // Takes back every mark the rendering left, however it ended. Renderings are numbered per
+    // thread, so a mark that outlived its rendering could pass for one of a later rendering on
+    // another thread (or on this one once the numbers wrap) and be read there as its own.
+    ~Captures() {
+        for (const Ref<Object>& element : marked_) {
+            element->renderId_ = 0;
+        }
+        for (const std::unique_ptr<Capture>& capture : all_) {
+            capture->owner->renderId_ = 0;
+        }
+    }
+
   private:
     std::uint32_t id_ = 0;
     // Each capture stays where it is made: the writer points into them. Nothing is allocated for
     // a rendering that meets no client object.
     std::vector<std::unique_ptr<Capture>> all_;
     std::vector<Value> held_;
+    std::vector<Ref<Object>> marked_;
 };
 
 thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
@@ -108,6 +128,7 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
                      const Placeholders* style, std::vector<Value>* values)
     : longest_(longest),
       measuring_(measuring),
+      lastLeaf_(measuring ? Kind::Field : Kind::Keyword),
       style_(style),
       values_(values),
       thread_(&threadRenderings_),  // once: where the platform emulates thread storage, a call
@@ -130,6 +151,11 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
 
 SqlWriter::~SqlWriter() {
     thread_->innermost = outer_;
+    // The top is held by the caller throughout, so it is not among the captures' marks. It may
+    // be open in a rendering further out, whose mark stays.
+    if (root_ != nullptr && root_->renderId_ == id_) {
+        root_->renderId_ = 0;
+    }
 }
 
 bool SqlWriter::OpenInAnother(std::uint32_t rendering) const {
@@ -161,6 +187,18 @@ Text SqlWriter::TakeText() {
     }
     out_.resize(Written());
     return std::move(out_);
+}
+
+bool SqlWriter::CountLong(std::size_t size) {
+    if (measuring_) {
+        Count(size);
+        return true;
+    }
+    repeated_ += size;
+    if (repeated_ > repeatedBeforeMeasuring_ && !measured_all_) {
+        MeasureAll();
+    }
+    return false;
 }
 
 void SqlWriter::TooLong() {
@@ -329,8 +367,13 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         if (Known(part)) {
             return;
         }
-    } else if (part.renderSize_ == kOpen && OpenInAnother(part.renderId_)) {
-        RaiseContainsItself(part);
+    } else {
+        if (part.renderSize_ == kOpen && OpenInAnother(part.renderId_)) {
+            RaiseContainsItself(part);
+        }
+        if (&part != root_) {
+            captures_.Marked(part);
+        }
     }
     const std::size_t start = Written();
     const std::size_t mark = pending_.size();

@@ -149,6 +149,9 @@ class SqlWriter {
     // `text` between single quotes, room made once for all three.
     void PutQuoted(std::u16string_view text) {
         const std::size_t size = text.size() + 2;
+        if (Long(size)) {
+            return;
+        }
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
@@ -216,6 +219,9 @@ class SqlWriter {
     // Past the room a text may fill, every buffer has this much that a short name's move may
     // write over (see CompactText::CopyTo).
     static constexpr std::size_t kSlack = CompactText::kOverwrite;
+    // Longer than any name or literal of a typical statement, short enough that pieces this long
+    // repeated up to the limit are few.
+    static constexpr std::size_t kLongPiece = 512;
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
               std::vector<Value>* values);
@@ -253,6 +259,9 @@ class SqlWriter {
         deferring_ = true;
     }
     void Put(const char16_t* text, std::size_t size) {
+        if (Long(size)) {
+            return;
+        }
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
@@ -260,6 +269,14 @@ class SqlWriter {
         next_ += size;
         ShortCopy(to, text, size);
     }
+    // A long piece of text can be written over and over with no part met again: a literal in
+    // each item of a list, a table's name before each of its columns, a client's text wherever
+    // the client stands. So every long piece counts as text written again; a measurer only
+    // counts it. Whether the piece is written (false) or only counted (true).
+    [[gnu::always_inline]] bool Long(std::size_t size) {
+        return size > kLongPiece && CountLong(size);
+    }
+    bool CountLong(std::size_t size);
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
     void Bound();
@@ -275,7 +292,7 @@ class SqlWriter {
     void Settle(std::size_t mark);
     void Expand(const Object& part) {
         const Kind kind = part.GetKind();
-        if (kind <= Kind::Keyword) {
+        if (kind <= lastLeaf_) {
             // No part in its text: nothing can wait inside it, and it cannot contain itself.
             static_cast<const SqlElement&>(part).Describe(*this);
         } else if (kind <= Kind::ElementList &&
@@ -316,6 +333,9 @@ class SqlWriter {
     // and a short name is moved whole into the slack past the text.
     void PutName(const CompactText& name) {
         const std::size_t size = name.size();
+        if (Long(size)) {
+            return;
+        }
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
@@ -324,6 +344,9 @@ class SqlWriter {
     void PutColumn(const CompactText& qualifier, const CompactText& name) {
         const std::size_t qualifierSize = qualifier.size();
         const std::size_t size = name.size() + (qualifierSize == 0 ? 0 : qualifierSize + 1);
+        if (Long(size)) {
+            return;
+        }
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
@@ -335,6 +358,9 @@ class SqlWriter {
     }
     void PutColumn(std::u16string_view qualifier, const CompactText& name) {
         const std::size_t size = name.size() + (qualifier.empty() ? 0 : qualifier.size() + 1);
+        if (Long(size)) {
+            return;
+        }
         if (static_cast<std::size_t>(end_ - next_) < size) {
             Grow(size);
         }
@@ -356,6 +382,10 @@ class SqlWriter {
 
     std::size_t longest_;
     bool measuring_;
+    // The last kind written without marks even when held more than once: Keyword for a writer.
+    // A measurer marks shared literals and keywords too, so that a long literal met again costs
+    // it no second look for quotes.
+    Kind lastLeaf_;
     // Compiling: how placeholders are written (null for a plain text), where their values go
     // (null for a measurer, which only counts), and how many were written.
     const Placeholders* style_;
