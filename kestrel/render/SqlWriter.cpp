@@ -82,7 +82,14 @@ class SqlWriter::Captures {
     // Takes back every mark the rendering left, however it ended. Renderings are numbered per
     // thread, so a mark that outlived its rendering could pass for one of a later rendering on
     // another thread (or on this one once the numbers wrap) and be read there as its own.
-    ~Captures() {
+    [[gnu::always_inline]] ~Captures() {
+        if (!marked_.empty() || !all_.empty()) [[unlikely]] {
+            TakeBackMarks();
+        }
+    }
+
+  private:
+    [[gnu::noinline]] void TakeBackMarks() {
         for (const Ref<Object>& element : marked_) {
             element->renderId_ = 0;
         }
@@ -91,7 +98,6 @@ class SqlWriter::Captures {
         }
     }
 
-  private:
     std::uint32_t id_ = 0;
     // Each capture stays where it is made: the writer points into them. Nothing is allocated for
     // a rendering that meets no client object.
@@ -128,7 +134,6 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
                      const Placeholders* style, std::vector<Value>* values)
     : longest_(longest),
       measuring_(measuring),
-      lastLeaf_(measuring ? Kind::Field : Kind::Keyword),
       style_(style),
       values_(values),
       thread_(&threadRenderings_),  // once: where the platform emulates thread storage, a call
@@ -142,7 +147,8 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
     if (measuring_) {
         out_.resize(std::min(kScratch, longest_) + kSlack);
         base_ = next_ = out_.data();
-        end_ = next_ + out_.size() - kSlack;
+        Bound();
+        depth_ = kDirectDepth;  // every part waits for its turn, where Measure takes it
     } else {
         base_ = next_ = first_;
         end_ = first_ + std::min(kFirstCapacity, longest_);
@@ -213,33 +219,38 @@ void SqlWriter::Count(std::size_t size) {
     Bound();
 }
 
-void SqlWriter::Bound() {
-    // The room left is what the scratch area holds or what the limit allows, whichever is less,
-    // so that Put finds a text too long where it would pass the limit.
+void SqlWriter::Bound(std::size_t size) {
+    // Less than the room when the limit is nearer, so that Put finds a text too long where it
+    // would pass the limit. A first buffer is never longer than a long piece: a typical
+    // statement never comes here.
     const std::size_t room =
         std::min(Capacity() - static_cast<std::size_t>(next_ - base_), longest_ - Written());
-    end_ = next_ + room;
+    end_ = next_ + std::min(room, std::max(size, kLongPiece));
 }
 
-void SqlWriter::Grow(std::size_t size) {
+bool SqlWriter::Grow(std::size_t size) {
+    if (size > kLongPiece && CountLong(size)) {
+        return true;
+    }
     const std::size_t written = Written();
     if (size > longest_ - written) {
         TooLong();
     }
-    if (measuring_ && size <= Capacity()) {
-        // Only the length matters: the scratch area starts over.
-        counted_ = written;
-        next_ = base_;
-        Bound();
-        return;
+    if (size > Capacity() - static_cast<std::size_t>(next_ - base_)) {
+        if (measuring_ && size <= Capacity()) {
+            // Only the length matters: the scratch area starts over.
+            counted_ = written;
+            next_ = base_;
+        } else {
+            // By half again, as the pending work grows: the room not yet written is part of a
+            // long text's peak.
+            const std::size_t grown = Capacity() + Capacity() / 2;
+            Reserve(std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size),
+                             longest_));
+        }
     }
-    // By half again, as the pending work grows: the room not yet written is part of a long
-    // text's peak.
-    const std::size_t grown = Capacity() + Capacity() / 2;
-    Reserve(std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size), longest_));
-    if (measuring_) {
-        Bound();
-    }
+    Bound(size);
+    return false;
 }
 
 void SqlWriter::Reserve(std::size_t capacity) {
@@ -251,7 +262,7 @@ void SqlWriter::Reserve(std::size_t capacity) {
     }
     base_ = out_.data();
     next_ = base_ + kept;
-    end_ = base_ + capacity;
+    Bound();
 }
 
 void SqlWriter::DeferPart(const Object* part) {
@@ -340,7 +351,11 @@ void SqlWriter::Drain() {
                 if (work.what == nullptr) {
                     throw ObjectNotSetError();
                 }
-                Expand(*static_cast<const Object*>(work.what));
+                if (measuring_) [[unlikely]] {
+                    Measure(*static_cast<const Object*>(work.what));
+                } else {
+                    Expand(*static_cast<const Object*>(work.what));
+                }
                 break;
             case Step::List:
                 Resume(work.size);
@@ -386,6 +401,19 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         Finish(part, start);  // written whole, at once
     } else {
         Defer({&part, static_cast<std::uint32_t>(start), Step::End});
+    }
+}
+
+void SqlWriter::Measure(const Object& part) {
+    const Kind kind = part.GetKind();
+    if (kind == Kind::Literal || kind == Kind::Keyword) {
+        if (part.references_.load(std::memory_order_relaxed) == 1) {
+            static_cast<const SqlElement&>(part).Describe(*this);
+        } else {
+            ExpandWithParts(part);  // a literal listed over and over is looked at once
+        }
+    } else {
+        Expand(part);
     }
 }
 

@@ -149,11 +149,8 @@ class SqlWriter {
     // `text` between single quotes, room made once for all three.
     void PutQuoted(std::u16string_view text) {
         const std::size_t size = text.size() + 2;
-        if (Long(size)) {
-            return;
-        }
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         char16_t* to = next_;
         next_ += size;
@@ -222,6 +219,7 @@ class SqlWriter {
     // Longer than any name or literal of a typical statement, short enough that pieces this long
     // repeated up to the limit are few.
     static constexpr std::size_t kLongPiece = 512;
+    static_assert(kFirstCapacity <= kLongPiece);
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
               std::vector<Value>* values);
@@ -259,28 +257,26 @@ class SqlWriter {
         deferring_ = true;
     }
     void Put(const char16_t* text, std::size_t size) {
-        if (Long(size)) {
-            return;
-        }
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         char16_t* to = next_;
         next_ += size;
         ShortCopy(to, text, size);
     }
+    [[noreturn]] static void TooLong();
+    void Count(std::size_t size);
+    // The room to write in: what the buffer (or a measurer's scratch area) holds and the limit
+    // allows, and never more than a long piece, so that every long piece takes the way through
+    // Grow.
+    void Bound(std::size_t size = 0);
+    // Makes room for a piece of `size` characters, or (true) counts it without writing it.
+    bool Grow(std::size_t size);
     // A long piece of text can be written over and over with no part met again: a literal in
     // each item of a list, a table's name before each of its columns, a client's text wherever
     // the client stands. So every long piece counts as text written again; a measurer only
-    // counts it. Whether the piece is written (false) or only counted (true).
-    [[gnu::always_inline]] bool Long(std::size_t size) {
-        return size > kLongPiece && CountLong(size);
-    }
+    // counts it (true).
     bool CountLong(std::size_t size);
-    [[noreturn]] static void TooLong();
-    void Count(std::size_t size);
-    void Bound();
-    void Grow(std::size_t size);
     Text TakeText();
     std::size_t Capacity() const { return base_ == first_ ? kFirstCapacity : out_.size() - kSlack; }
     // Makes room for `capacity` characters, keeping what is written.
@@ -292,7 +288,7 @@ class SqlWriter {
     void Settle(std::size_t mark);
     void Expand(const Object& part) {
         const Kind kind = part.GetKind();
-        if (kind <= lastLeaf_) {
+        if (kind <= Kind::Keyword) {
             // No part in its text: nothing can wait inside it, and it cannot contain itself.
             static_cast<const SqlElement&>(part).Describe(*this);
         } else if (kind <= Kind::ElementList &&
@@ -311,6 +307,9 @@ class SqlWriter {
     // An element whose text holds parts and that is held more than once, a client's element, or
     // an object that is no element.
     void ExpandWithParts(const Object& part);
+    // A part as a measurer takes it: as Expand does, but a literal or keyword held more than
+    // once is marked, so that one listed over and over is looked at (for its quotes) once.
+    void Measure(const Object& part);
     // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
     // nothing waits before it.
     void DeferPart(const Object* part);
@@ -333,22 +332,16 @@ class SqlWriter {
     // and a short name is moved whole into the slack past the text.
     void PutName(const CompactText& name) {
         const std::size_t size = name.size();
-        if (Long(size)) {
-            return;
-        }
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         next_ = name.CopyTo(next_);
     }
     void PutColumn(const CompactText& qualifier, const CompactText& name) {
         const std::size_t qualifierSize = qualifier.size();
         const std::size_t size = name.size() + (qualifierSize == 0 ? 0 : qualifierSize + 1);
-        if (Long(size)) {
-            return;
-        }
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         if (qualifierSize != 0) {
             next_ = qualifier.CopyTo(next_);
@@ -358,11 +351,8 @@ class SqlWriter {
     }
     void PutColumn(std::u16string_view qualifier, const CompactText& name) {
         const std::size_t size = name.size() + (qualifier.empty() ? 0 : qualifier.size() + 1);
-        if (Long(size)) {
-            return;
-        }
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         if (!qualifier.empty()) {
             ShortCopy(next_, qualifier.data(), qualifier.size());
@@ -382,10 +372,6 @@ class SqlWriter {
 
     std::size_t longest_;
     bool measuring_;
-    // The last kind written without marks even when held more than once: Keyword for a writer.
-    // A measurer marks shared literals and keywords too, so that a long literal met again costs
-    // it no second look for quotes.
-    Kind lastLeaf_;
     // Compiling: how placeholders are written (null for a plain text), where their values go
     // (null for a measurer, which only counts), and how many were written.
     const Placeholders* style_;
