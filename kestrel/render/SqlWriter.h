@@ -40,11 +40,12 @@ enum class ItemRule : std::uint8_t {
 // the writer's own, so the depth of a tree costs heap, not machine stack. Errors propagate
 // unchanged and the partial text is dropped.
 //
-// Parts shared within one tree can multiply its text far past memory. Once the writer has
-// written 16 megacharacters again for parts it met again, it measures the whole text, each shared
-// part once, and refuses a text longer than the limit with OutOfMemoryError before writing more
-// of it. A client's text is asked for once in a rendering and a client's list read once, however
-// often they appear.
+// Parts shared within one tree can multiply its text far past memory, and so can a long text
+// repeated (a literal in every item of a list, a client's text wherever the client stands). Once
+// the writer has written 16 megacharacters again for parts it met again and in long pieces, it
+// measures the whole text, each shared part once, and refuses a text longer than the limit with
+// OutOfMemoryError before writing more of it. A client's text is asked for once in a rendering
+// and a client's list read once, however often they appear.
 //
 // An element met again while its own text is still being written contains itself: that raises
 // InvalidCallError instead of writing without end.
@@ -190,11 +191,12 @@ class SqlWriter {
         bool done;
     };
     class Captures;
-    // The renderings of a thread. Each rendering and measuring has a number of its own, so marks
-    // left on an element by an earlier one mean nothing to a later one; the writers still running
-    // (a client's text can start another rendering inside one) are linked from the innermost, so
-    // an element still open in one of them is known from one left open by a rendering that
-    // failed. Plain data: nothing runs at thread exit.
+    // The renderings of a thread. Each rendering and measuring has a number of its own, and a
+    // rendering takes back its marks when it ends, however it ends: the next rendering on this
+    // thread or another (a tree may move between threads) finds none of them. The writers still
+    // running (a client's text can start another rendering inside one) are linked from the
+    // innermost, so an element still open in one of them is told by its number. Plain data:
+    // nothing runs at thread exit.
     struct ThreadRenderings {
         std::uint32_t last = 0;
         const SqlWriter* innermost = nullptr;
