@@ -11,7 +11,6 @@
 
 #include <objbase.h>
 #include <oleauto.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "Expect.h"
 #include "Impostor.h"
 #include "KestrelInterfaces.h"
+#include "ProcessMemory.h"
 
 using namespace KestrelCom;
 
@@ -1021,15 +1021,6 @@ void ReferencesBalance() {
         tally.Equal(canUnload(), S_FALSE, "objects held: the DLL stays");
     }
     tally.Equal(canUnload(), S_OK, "10^5 objects built and dropped: none is alive");
-}
-
-// The process's commit charge: its private memory. (PagefileUsage, not PrivateUsage, which
-// Windows reports alike and Wine leaves at zero.)
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
 }
 
 // 10^6 late-bound calls, each making and dropping objects: memory stays flat.

@@ -6,13 +6,13 @@
 #include <windows.h>
 
 #include <objbase.h>
-#include <psapi.h>
 
 #include <string>
 
 #include "ComHandles.h"
 #include "Expect.h"
 #include "KestrelInterfaces.h"
+#include "ProcessMemory.h"
 #include "kestrel/KestrelCore.h"
 
 using namespace KestrelCom;
@@ -72,14 +72,6 @@ DWORD WINAPI UseCoreAndEnd(void*) {
     }
     kestrel::EndSqlStaticInstance();
     return 0;
-}
-
-// The process's commit charge (PagefileUsage: Wine leaves PrivateUsage at zero).
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
 }
 
 // What 200 such threads, one after another, leave behind in KiB: each kept up to 256 KB until it
