@@ -1,7 +1,10 @@
 #include "kestrel/render/SqlWriter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -104,6 +107,25 @@ class SqlWriter::Captures {
     std::vector<std::unique_ptr<Capture>> all_;
     std::vector<Value> held_;
     std::vector<Ref<Object>> marked_;
+};
+
+// What a measurer learned of long string literals: by where each text is, which stays as it is
+// while a measurer counts (no client's code runs then), its size and its length in quotes with
+// its quotes doubled.
+class SqlWriter::LiteralLengths {
+  public:
+    std::size_t Of(std::u16string_view text) {
+        auto [known, added] = lengths_.try_emplace(text.data());
+        if (added || known->second.first != text.size()) {
+            const auto quotes =
+                static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\''));
+            known->second = {text.size(), text.size() + 2 + quotes};
+        }
+        return known->second.second;
+    }
+
+  private:
+    std::unordered_map<const char16_t*, std::pair<std::size_t, std::size_t>> lengths_;
 };
 
 thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
@@ -417,6 +439,11 @@ void SqlWriter::Measure(const Object& part) {
     }
 }
 
+void SqlWriter::CountStringLiteral(std::u16string_view text) {
+    assert(measuring_ && literalLengths_ != nullptr);
+    Count(literalLengths_->Of(text));
+}
+
 bool SqlWriter::Known(const Object& element) {
     if (measuring_) {
         Count(element.renderSize_);
@@ -439,6 +466,8 @@ void SqlWriter::MeasureAll() {
     // that contains itself, and no client's code runs again in this rendering to change that.
     // Compiling, it writes placeholders too, but keeps no values.
     SqlWriter measurer(longest_, true, captures_, style_, nullptr);
+    LiteralLengths lengths;
+    measurer.literalLengths_ = &lengths;
     measurer.Run(*root_);
     const std::size_t total = measurer.Written();
     if (total > Capacity()) {

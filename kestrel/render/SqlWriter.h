@@ -144,6 +144,17 @@ class SqlWriter {
     // than a part of it: where a rule of the grammar depends on where a text stands.
     bool IsRoot(const Object& element) const noexcept { return root_ == &element; }
 
+    // Longer than any name or literal of a typical statement, short enough that pieces this long
+    // repeated up to the limit are few.
+    static constexpr std::size_t kLongPiece = 512;
+
+    // Whether this writer only measures the text.
+    bool Measuring() const noexcept { return measuring_; }
+    // A measurer's count of a string literal longer than kLongPiece, in quotes with its quotes
+    // doubled: a text repeated (one value in every item of a list) is looked at for its quotes
+    // once. No client's code runs while a measurer counts, so a text stays where it is.
+    void CountStringLiteral(std::u16string_view text);
+
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }
     void Put(char16_t character) { Put(&character, 1); }
@@ -191,6 +202,7 @@ class SqlWriter {
         bool done;
     };
     class Captures;
+    class LiteralLengths;
     // The renderings of a thread. Each rendering and measuring has a number of its own, and a
     // rendering takes back its marks when it ends, however it ends: the next rendering on this
     // thread or another (a tree may move between threads) finds none of them. The writers still
@@ -218,9 +230,6 @@ class SqlWriter {
     // Past the room a text may fill, every buffer has this much that a short name's move may
     // write over (see CompactText::CopyTo).
     static constexpr std::size_t kSlack = CompactText::kOverwrite;
-    // Longer than any name or literal of a typical statement, short enough that pieces this long
-    // repeated up to the limit are few.
-    static constexpr std::size_t kLongPiece = 512;
     static_assert(kFirstCapacity <= kLongPiece);
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
@@ -403,6 +412,7 @@ class SqlWriter {
     bool deferring_ = false;      // whether the next piece waits: pieces before it are pending
     int depth_ = 0;               // parts being written by nested calls
     std::vector<ListCursor> lists_;
+    LiteralLengths* literalLengths_ = nullptr;  // a measurer's
 };
 
 }  // namespace kestrel

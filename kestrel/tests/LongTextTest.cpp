@@ -23,13 +23,19 @@ Ref<SqlCondition> LongChain() {
     return chain;
 }
 
-// Text repeated with no part met again: one long literal in every item of a list, a client's
-// long text in every place the client stands, a long table name before each of its columns.
+// Text repeated with no part met again: one long literal or text value (all quotes, each doubled)
+// in every item of a list, a client's long text in every place the client stands, a long table
+// name before each of its columns.
 constexpr std::size_t kLong = 5000;
 
 Ref<Object> LongLiteralListed() {
     const Value literal = Value::FromObject(SQL()->Unicode(Text(kLong, u'\'')));
     return SQL()->Table(u"T")->Field(u"A")->InArray(Value(ValueArray(std::vector(40, literal))));
+}
+
+Ref<Object> LongValueListed() {
+    const Value text(Text(kLong, u'\''));
+    return SQL()->Table(u"T")->Field(u"A")->In(ValueArray(std::vector(40, text)));
 }
 
 class LongClientText final : public SqlElement {
@@ -68,6 +74,7 @@ TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
              return Ref<Object>(query->Union(query));
          }()},
         {"a long literal in every item of a list", LongLiteralListed()},
+        {"a long text value in every item of a list", LongValueListed()},
         {"a client's long text in every item of a list", LongClientTextListed()},
         {"a long table name before each of its columns", LongNameBeforeEachColumn()},
     };
