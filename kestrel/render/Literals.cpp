@@ -64,6 +64,7 @@ bool HoldsQuote(std::u16string_view text) {
     if (out.Measuring()) {
         out.CountStringLiteral(text);
     } else if (text.find(u'\'') != std::u16string_view::npos) {
+        out.WritingInShortPieces(2 * text.size() + 2);  // at most this long
         WriteQuotesDoubled(out, text);
     } else {
         out.PutQuoted(text);

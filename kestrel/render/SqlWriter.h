@@ -154,6 +154,9 @@ class SqlWriter {
     // doubled: a text repeated (one value in every item of a list) is looked at for its quotes
     // once. No client's code runs while a measurer counts, so a text stays where it is.
     void CountStringLiteral(std::u16string_view text);
+    // A long text the writer is about to write in pieces too short to count on their own (a
+    // literal between its doubled quotes): it counts as one long piece.
+    void WritingInShortPieces(std::size_t size) { CountLong(size); }
 
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }

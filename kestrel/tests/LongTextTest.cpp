@@ -34,7 +34,7 @@ Ref<Object> LongLiteralListed() {
 }
 
 Ref<Object> LongValueListed() {
-    const Value text(Text(kLong, u'\''));
+    const Value text(Text(kLong, u'\''));  // written a quote at a time, each doubled
     return SQL()->Table(u"T")->Field(u"A")->In(ValueArray(std::vector(40, text)));
 }
 
