@@ -18,7 +18,8 @@ install(TARGETS kestrel_core EXPORT KestrelTargets ARCHIVE DESTINATION ${CMAKE_I
 # their #include lines expect; the library's own classes stay private.
 set(KESTREL_PUBLIC_HEADERS
     KestrelCore.h
-    entry/SQLStatic.h entry/Singletons.h entry/SqlOf.h entry/SqlStatement.h
+    entry/SQLStatic.h entry/Singletons.h entry/SingletonsMod.h entry/SqlOf.h
+    entry/SqlStatement.h
     model/Collection.h model/CompactText.h model/Counted.h model/Errors.h model/NodeHeap.h
     model/Object.h model/Placeholders.h model/Ref.h
     model/SharedText.h model/ShortCopy.h model/SqlCondition.h model/SqlElement.h model/SqlField.h
