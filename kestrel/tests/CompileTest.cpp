@@ -256,8 +256,8 @@ TEST(CompileTest, InlineValuesAreLiteralsTheServerReadsAlike) {
     auto o = O();
     const Value placed = Value::Date(OleDateFromParts({2024, 4, 1, 13, 5, 9}));
     const Ref<SqlStatement> inlined =
-        Compiled(o->Field(u"A")->In({true, false, placed, 2.5, u"O'B", Value::Empty(), Value::Null(),
-                                     Value(SQL()->Unicode(u"Zo\u00eb"))}),
+        Compiled(o->Field(u"A")->In({true, false, placed, 2.5, u"O'B", Value::Empty(),
+                                     Value::Null(), Value(SQL()->Unicode(u"Zo\u00eb"))}),
                  Placeholders::Inline);
     EXPECT_EQ(ToUtf8(inlined->Text()),
               "o.A IN (CAST(1 AS bit), CAST(0 AS bit), CONVERT(datetime2, '2024-04-01T13:05:09', "
