@@ -103,7 +103,7 @@ void PutIsoDate(SqlWriter& out, double oleDate) {
 
 }  // namespace
 
-void WriteInlineLiteral(SqlWriter& out, const Value& value, bool unicode) {
+void WriteInlineLiteral(SqlWriter& out, const Value& value) {
     switch (value.Kind()) {
         case ValueKind::Boolean:
             out.Put(value.BooleanValue() ? u"CAST(1 AS bit)"sv : u"CAST(0 AS bit)"sv);
@@ -113,10 +113,13 @@ void WriteInlineLiteral(SqlWriter& out, const Value& value, bool unicode) {
             PutIsoDate(out, value.FloatingValue());
             out.Put(u", 126)"sv);
             return;
+        case ValueKind::String:
+        case ValueKind::Empty:
+            // A text travels as Unicode when it is a parameter: inline too.
+            out.Put(u'N');
+            WriteLiteral(out, value);
+            return;
         default:
-            if (unicode) {
-                out.Put(u'N');
-            }
             WriteLiteral(out, value);
             return;
     }
