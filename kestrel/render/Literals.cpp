@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -63,21 +65,26 @@ void PutTwoDigits(SqlWriter& out, unsigned number) {
     out.Put(static_cast<char16_t>(u'0' + number % 10));
 }
 
+// Each part of a date in two digits (the year in four), after the separator before it.
+void PutDateParts(SqlWriter& out, std::initializer_list<std::pair<char16_t, unsigned>> parts) {
+    for (const auto& [separator, number] : parts) {
+        if (separator != 0) {
+            out.Put(separator);
+        }
+        PutTwoDigits(out, number);
+    }
+}
+
 // 'YYYY-DD-MM HH:NN': the day before the month.
 void PutDate(SqlWriter& out, double oleDate) {
     const DateParts parts = SplitOleDate(oleDate);
     const auto year = static_cast<unsigned>(parts.year);
-    out.Put(u'\'');
-    PutTwoDigits(out, year / 100);
-    PutTwoDigits(out, year % 100);
-    out.Put(u'-');
-    PutTwoDigits(out, static_cast<unsigned>(parts.day));
-    out.Put(u'-');
-    PutTwoDigits(out, static_cast<unsigned>(parts.month));
-    out.Put(u' ');
-    PutTwoDigits(out, static_cast<unsigned>(parts.hour));
-    out.Put(u':');
-    PutTwoDigits(out, static_cast<unsigned>(parts.minute));
+    PutDateParts(out, {{u'\'', year / 100},
+                       {0, year % 100},
+                       {u'-', parts.day},
+                       {u'-', parts.month},
+                       {u' ', parts.hour},
+                       {u':', parts.minute}});
     out.Put(u'\'');
 }
 
@@ -85,19 +92,13 @@ void PutDate(SqlWriter& out, double oleDate) {
 void PutIsoDate(SqlWriter& out, double oleDate) {
     const DateParts parts = SplitOleDate(oleDate);
     const auto year = static_cast<unsigned>(parts.year);
-    out.Put(u'\'');
-    PutTwoDigits(out, year / 100);
-    PutTwoDigits(out, year % 100);
-    out.Put(u'-');
-    PutTwoDigits(out, parts.month);
-    out.Put(u'-');
-    PutTwoDigits(out, parts.day);
-    out.Put(u'T');
-    PutTwoDigits(out, parts.hour);
-    out.Put(u':');
-    PutTwoDigits(out, parts.minute);
-    out.Put(u':');
-    PutTwoDigits(out, parts.second);
+    PutDateParts(out, {{u'\'', year / 100},
+                       {0, year % 100},
+                       {u'-', parts.month},
+                       {u'-', parts.day},
+                       {u'T', parts.hour},
+                       {u':', parts.minute},
+                       {u':', parts.second}});
     out.Put(u'\'');
 }
 
