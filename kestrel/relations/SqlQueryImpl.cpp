@@ -215,12 +215,11 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     if (clauses_) {
         DescribeClauses(out, here);
     }
-    if (enclosed) {
-        out.Fixed(u")"sv);
-    }
     if (derived) {
-        out.Fixed(u" "sv);
+        out.Fixed(u") "sv);
         out.Alias(alias_);
+    } else if (enclosed) {
+        out.Fixed(u")"sv);
     }
 }
 

@@ -74,6 +74,12 @@ void RefusePastMostParameters(std::uint32_t count) {
 // rendering marks.
 class SqlWriter::Captures {
   public:
+    Captures() = default;
+    Captures(const Captures&) = delete;
+    Captures& operator=(const Captures&) = delete;
+    // Inline where a rendering ends, which most often has captured nothing.
+    [[gnu::always_inline]] ~Captures() {}
+
     struct Capture {
         Ref<Object> owner;
         Step what;
