@@ -207,6 +207,36 @@ Holdings HoldingsOf(const Value& item) {
 
 }  // namespace
 
+void ForEachValue(const ValueVector& items, const std::function<void(const Value&)>& visit) {
+    int budget = 256;
+    const std::function<void(const Object*, int)> walk = [&](const Object* object, int depth) {
+        if (object == nullptr || --budget < 0 || depth > 32) {
+            return;
+        }
+        if (object->GetKind() == Kind::Ordering) {
+            walk(static_cast<const SqlOrdering*>(object)->Element().get(), depth + 1);
+            return;
+        }
+        if (object->GetKind() != Kind::Function) {
+            return;
+        }
+        const ValueList* arguments = static_cast<const SqlNamedFunction*>(object)->Arguments();
+        if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+            return;
+        }
+        for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+            if (argument.IsObject()) {
+                walk(argument.ObjectPointer(), depth + 1);
+            } else {
+                visit(argument);
+            }
+        }
+    };
+    for (const Value& item : items) {
+        walk(item.ObjectPointer(), 0);
+    }
+}
+
 void CheckGroupBy(const ValueVector& groupBy) {
     for (const Value& item : groupBy) {
         const Holdings holds = HoldingsOf(item);

@@ -305,6 +305,10 @@ void SqlWriter::Placeholder(const Value& value) {
     }
     CheckLiteral(value);
     if (*style_ == Placeholders::Positional) {
+        if (inline_ && inline_->contains(&value)) {
+            WriteInlineLiteral(*this, value);
+            return;
+        }
         // Each "?" is a parameter of its own: a value met again is sent again.
         ++placed_;
         RefusePastMostParameters(placed_);
@@ -329,6 +333,16 @@ void SqlWriter::Placeholder(const Value& value) {
     }
     Put(u"@p");
     Put(WholeNumberDigits(number).View());
+}
+
+void SqlWriter::KeepInline(const Value& value) {
+    if (!KeepsInline()) {
+        return;
+    }
+    if (!inline_) {
+        inline_ = std::make_unique<std::unordered_set<const Value*>>();
+    }
+    inline_->insert(&value);
 }
 
 std::uint32_t SqlWriter::NumberOf(const Value& value) const {

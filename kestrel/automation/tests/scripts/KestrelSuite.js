@@ -471,7 +471,7 @@ run([
             return s.Text + ' / ' + valuesOf(s) + ' / ' +
                 SQL.Compile(o.Select(year.As('d')).GroupBy(year)).Count;
         },
-        'SELECT YEAR(@p1) AS d FROM Orders o GROUP BY YEAR(@p1) / number 2024 / 2'
+        'SELECT YEAR(@p1) AS d FROM Orders o GROUP BY YEAR(@p1) / number 2024 / 0'
     ],
     [
         'more than 2100 parameters',
