@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/model/Collection.h"
@@ -215,6 +216,10 @@ void ForEachValue(const ValueVector& items, const std::function<void(const Value
         }
         if (object->GetKind() == Kind::Ordering) {
             walk(static_cast<const SqlOrdering*>(object)->Element().get(), depth + 1);
+            return;
+        }
+        if (object->GetKind() == Kind::Literal) {
+            visit(static_cast<const SqlLiteral*>(object)->Held());
             return;
         }
         if (object->GetKind() != Kind::Function) {
