@@ -347,6 +347,17 @@ TEST(CompileTest, LongAndDeepTreesKeepTheirValuesInOrder) {
     const Ref<SqlStatement> deep = Compiled(chain, Placeholders::Inline);
     EXPECT_EQ(deep->Count(), 0);
     EXPECT_EQ(ToUtf8(deep->Text()), Sql(chain));
+    // Derived tables within derived tables, each written for its place as a source: the
+    // statement is the outermost query, without its alias.
+    Ref<SqlRelation> nested = SQL()->Table(u"T");
+    for (int i = 0; i < 100000; ++i) {
+        nested = nested->Select({u"*"})->As(u"q");
+    }
+    const std::string derived = ToUtf8(Compiled(nested, Placeholders::Numbered)->Text());
+    EXPECT_EQ(derived.size(), 14 + 99999 * 18 + 1);
+    EXPECT_TRUE(derived.starts_with("SELECT * FROM (SELECT * FROM (SELECT"));
+    EXPECT_NE(derived.find("(SELECT * FROM (SELECT * FROM T) q) q) q"), std::string::npos);
+    EXPECT_TRUE(derived.ends_with(") q) q"));
 
     // Shared parts, written as the writer writes them and once it has measured the whole first.
     const Ref<SqlCondition> doubled = Doubled(6);
