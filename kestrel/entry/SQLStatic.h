@@ -17,6 +17,10 @@ namespace kestrel {
 // The entry operations a client reaches as the global SQL.
 class SQLStatic final : public Object {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::SqlStatic;
+    }
     SQLStatic() noexcept : Object(Kind::SqlStatic) {}
 
     // A new table with that name and no alias; every call makes a new one.

@@ -15,6 +15,10 @@ namespace kestrel {
 // placeholders, each keeping its own type. Made by SQL.Compile; it never changes.
 class SqlStatement final : public Object {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Statement;
+    }
     SqlStatement(kestrel::Text text, std::vector<Value> values) noexcept
         : Object(Kind::Statement), text_(std::move(text)), values_(std::move(values)) {}
 

@@ -5,6 +5,7 @@
 #include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlMembership.h"
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/ToText.h"
@@ -38,10 +39,10 @@ Text PatternText(Text text) {
 // A Unicode literal given as a pattern, or null.
 const Value* UnicodePattern(const Value& other) {
     const Object* object = other.ObjectPointer();
-    if (object == nullptr || object->GetKind() != Kind::Literal) {
+    if (!Is<SqlLiteral>(object)) {
         return nullptr;
     }
-    return static_cast<const SqlLiteral*>(object)->UnicodeText();
+    return Cast<SqlLiteral>(object)->UnicodeText();
 }
 
 }  // namespace
@@ -49,10 +50,7 @@ const Value* UnicodePattern(const Value& other) {
 // A plain column on the left is kept in the condition itself.
 Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
     if (left.GetKind() == Kind::Field) {
-        const auto& column = static_cast<const SqlFieldImpl&>(left);
-        if (column.IsPlainColumn()) {
-            return MakeRef<SqlColumnComparison>(column, op, std::move(right));
-        }
+        return MakeRef<SqlColumnComparison>(Cast<SqlFieldImpl>(left), op, std::move(right));
     }
     if (right.IsObject()) {
         return MakeRef<SqlBinaryCondition>(Ref<SqlElement>(&left), op,

@@ -7,6 +7,10 @@ namespace kestrel {
 // One element in parentheses.
 class Grouping final : public ConditionNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Grouping;
+    }
     explicit Grouping(Ref<SqlElement> element) noexcept
         : ConditionNode(Kind::Grouping), element_(std::move(element)) {}
 

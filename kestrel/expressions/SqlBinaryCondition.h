@@ -44,6 +44,11 @@ std::u16string_view BareText(Operator op);
 // operator is kept in the object's header, so a condition holds its two sides and nothing else.
 class SqlBinaryCondition : public ConditionNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Condition ||
+               object.GetKind() == Kind::OwnOperatorCondition;
+    }
     SqlBinaryCondition(Ref<SqlElement> left, Operator op, Ref<SqlElement> right) noexcept
         : ConditionNode(Kind::Condition), left_(std::move(left)), right_(std::move(right)) {
         variety_ = static_cast<std::uint8_t>(op);
@@ -55,7 +60,9 @@ class SqlBinaryCondition : public ConditionNode {
   protected:
     // For an operator of the caller's own, which its class keeps and writes.
     SqlBinaryCondition(Ref<SqlElement> left, Ref<SqlElement> right) noexcept
-        : ConditionNode(Kind::Condition), left_(std::move(left)), right_(std::move(right)) {}
+        : ConditionNode(Kind::OwnOperatorCondition),
+          left_(std::move(left)),
+          right_(std::move(right)) {}
     void DescribeAround(SqlWriter& out, std::u16string_view spacedOperator) const;
 
   private:
@@ -68,6 +75,10 @@ class SqlBinaryCondition : public ConditionNode {
 // A condition whose operator is the caller's own text, written as given.
 class SqlOwnOperatorCondition final : public SqlBinaryCondition {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::OwnOperatorCondition;
+    }
     SqlOwnOperatorCondition(Ref<SqlElement> left, std::u16string_view op, Ref<SqlElement> right);
 
   private:

@@ -14,8 +14,12 @@ namespace kestrel {
 // text is the same; clients see a SqlBinaryCondition.
 class SqlColumnComparison final : public ConditionNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::ColumnComparison;
+    }
     SqlColumnComparison(const SqlFieldImpl& column, Operator op, Value right) noexcept
-        : ConditionNode(Kind::Condition),
+        : ConditionNode(Kind::ColumnComparison),
           relation_(column.Relation()),
           name_(column.Name()),
           right_(std::move(right)) {

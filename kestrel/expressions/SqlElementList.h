@@ -10,6 +10,10 @@ namespace kestrel {
 // items are examined afresh at every rendering.
 class SqlElementList final : public ElementNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::ElementList;
+    }
     SqlElementList(Ref<ValueList> elements, CompactText separator) noexcept
         : ElementNode(Kind::ElementList),
           elements_(std::move(elements)),

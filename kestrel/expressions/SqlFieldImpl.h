@@ -10,6 +10,10 @@ namespace kestrel {
 // own: one that has is a SqlAliasedField, so the others hold no room for it.
 class SqlFieldImpl : public ComparableField {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Field || object.GetKind() == Kind::AliasedField;
+    }
     SqlFieldImpl(Ref<SqlRelation> relation, std::u16string_view name)
         : ComparableField(Kind::Field), relation_(std::move(relation)), name_(name) {}
 
@@ -17,12 +21,10 @@ class SqlFieldImpl : public ComparableField {
 
     const Ref<SqlRelation>& Relation() const noexcept { return relation_; }
     const CompactText& Name() const noexcept { return name_; }
-    // A column written as its qualified name alone, without an alias of its own.
-    bool IsPlainColumn() const noexcept { return variety_ == 0; }
 
   protected:
-    SqlFieldImpl(const Ref<SqlRelation>& relation, const CompactText& name) noexcept
-        : ComparableField(Kind::Field), relation_(relation), name_(name) {}
+    SqlFieldImpl(const Ref<SqlRelation>& relation, const CompactText& name, Kind kind) noexcept
+        : ComparableField(kind), relation_(relation), name_(name) {}
     void Describe(SqlWriter& out) const override;
 
   private:
@@ -33,17 +35,17 @@ class SqlFieldImpl : public ComparableField {
 // The same column under an alias of its own: "T.Name AS N".
 class SqlAliasedField final : public SqlFieldImpl {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::AliasedField;
+    }
     SqlAliasedField(const Ref<SqlRelation>& relation, const CompactText& name,
                     std::u16string_view alias)
-        : SqlFieldImpl(relation, name), alias_(alias) {
-        variety_ = kAliased;
-    }
+        : SqlFieldImpl(relation, name, Kind::AliasedField), alias_(alias) {}
 
     const CompactText& AliasName() const noexcept { return alias_; }
 
   private:
-    static constexpr std::uint8_t kAliased = 1;
-
     void Describe(SqlWriter& out) const override;
 
     const CompactText alias_;

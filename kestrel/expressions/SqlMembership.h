@@ -16,9 +16,13 @@ enum class MembershipOrigin : std::uint8_t { In, InArray };
 // and never change. Clients see a SqlBinaryCondition.
 class SqlMembership final : public ConditionNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Membership;
+    }
     SqlMembership(Ref<SqlElement> left, Operator op, ValueVector&& items,
                   MembershipOrigin origin = MembershipOrigin::In) noexcept
-        : ConditionNode(Kind::Condition), left_(std::move(left)), items_(std::move(items)) {
+        : ConditionNode(Kind::Membership), left_(std::move(left)), items_(std::move(items)) {
         variety_ = static_cast<std::uint8_t>(static_cast<std::uint8_t>(op) |
                                              (origin == MembershipOrigin::InArray ? kInArray : 0));
     }

@@ -19,6 +19,10 @@ enum class Quantifier : std::uint8_t { All, Distinct };
 // respect.
 class SqlNamedFunction final : public ComparableField {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Function;
+    }
     SqlNamedFunction(CompactText name, Ref<ValueList> arguments, FunctionForm form,
                      Quantifier quantifier, CompactText alias = {}) noexcept
         : ComparableField(Kind::Function),

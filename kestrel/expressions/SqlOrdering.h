@@ -8,6 +8,10 @@ namespace kestrel {
 // tells it at once; clients see it as a SqlElementList (an element and a keyword).
 class SqlOrdering final : public ElementNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Ordering;
+    }
     enum class Direction : std::uint8_t { Ascending, Descending };
 
     SqlOrdering(Ref<SqlElement> element, Direction direction) noexcept

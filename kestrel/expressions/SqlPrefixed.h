@@ -7,9 +7,13 @@
 namespace kestrel {
 
 // A keyword and one element in parentheses: «NOT (condition)», «EXISTS (query)». A condition of
-// the library; clients see it as a Grouping (one element in parentheses), whose kind it shares.
+// the library; clients see it as a Grouping (one element in parentheses).
 class SqlPrefixed final : public ConditionNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Prefixed;
+    }
     // What the element must be when it renders.
     enum class Operand : std::uint8_t {
         Condition,  // NOT: any element
@@ -18,7 +22,7 @@ class SqlPrefixed final : public ConditionNode {
 
     // `keyword` is a literal of the program, with its trailing space ("NOT ").
     SqlPrefixed(std::u16string_view keyword, Ref<SqlElement> element, Operand operand) noexcept
-        : ConditionNode(Kind::Grouping),
+        : ConditionNode(Kind::Prefixed),
           element_(std::move(element)),
           keyword_(keyword),
           operand_(operand) {}

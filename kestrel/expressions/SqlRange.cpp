@@ -45,7 +45,7 @@ void DescribeBound(SqlWriter& out, const Value& bound) {
 }  // namespace
 
 SqlRange::SqlRange(Ref<SqlElement> left, Value low, Value high, bool negated)
-    : ConditionNode(Kind::Condition),
+    : ConditionNode(Kind::Range),
       left_(std::move(left)),
       low_(Bound(std::move(low), negated)),
       high_(Bound(std::move(high), negated)),

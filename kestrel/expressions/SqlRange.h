@@ -9,6 +9,8 @@ namespace kestrel {
 // as its literal. Clients see it as a SqlBinaryCondition (a comparison), whose kind it shares.
 class SqlRange final : public ConditionNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Range; }
     // Refuses a bound that is an object but no element (TypeMismatchError), or that cannot be a
     // literal (as a comparison does).
     SqlRange(Ref<SqlElement> left, Value low, Value high, bool negated);

@@ -276,7 +276,8 @@ Outcome ExpectedQuery(const Recipe& recipe) {
                              ? nullptr
                              : ordering->second.parts[0].ObjectPointer();
             }
-            if (object == nullptr || object->GetKind() != kestrel::Kind::Field) {
+            if (object == nullptr || (object->GetKind() != kestrel::Kind::Field &&
+                                      object->GetKind() != kestrel::Kind::AliasedField)) {
                 return true;
             }
         }

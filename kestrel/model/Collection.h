@@ -13,6 +13,10 @@ namespace kestrel {
 // The library's in-memory ValueList.
 class Collection final : public ValueList {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::Collection;
+    }
     Collection() noexcept : ValueList(Kind::Collection) {}
     explicit Collection(ValueVector&& items) noexcept
         : ValueList(Kind::Collection), items_(std::move(items)) {}

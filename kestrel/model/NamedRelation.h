@@ -13,6 +13,12 @@ namespace kestrel {
 // statement's text is qualified columns, and the call it saves costs more than the copy.
 class NamedRelation : public SqlRelation {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        const Kind kind = object.GetKind();
+        return kind == Kind::Table || kind == Kind::Join || kind == Kind::Query ||
+               kind == Kind::Union;
+    }
     // The alias, or the name when the alias is empty (empty when it has neither).
     const CompactText& QualifierText() const noexcept { return alias_.empty() ? name_ : alias_; }
     std::u16string_view Qualifier(Text&) override { return QualifierText(); }

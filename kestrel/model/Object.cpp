@@ -12,18 +12,9 @@ namespace kestrel {
 namespace {
 
 // The objects of this thread whose last reference went while another one was being destroyed,
-// linked through their automation_peer; plain data, so nothing runs at thread exit.
+// linked through nextToDestroy; plain data, so nothing runs at thread exit.
 thread_local Object* waitingToBeDestroyed = nullptr;
 thread_local bool destroying = false;
-
-constexpr std::u16string_view kKindNames[] = {
-    u"SqlTable",           u"SqlFieldImpl", u"SqlLiteral",      u"SqlKeyword",
-    u"SqlQueryImpl",       u"SqlJoin",      u"SqlUnion",        u"SqlNamedFunction",
-    u"SqlBinaryCondition", u"Grouping",     u"SqlElementList",  u"SqlElementList",
-    u"SqlJoinBuilderImpl", u"Collection",   u"SqlRelationBase", u"SQLStatic",
-    u"Singletons",         u"SqlStatement", u"Object",
-};
-static_assert(std::size(kKindNames) == static_cast<std::size_t>(Kind::Foreign) + 1);
 
 template <class I>
 Object* IfItIs(Object* object) {
@@ -33,7 +24,7 @@ Object* IfItIs(Object* object) {
 }  // namespace
 
 std::u16string_view KindName(Kind kind) noexcept {
-    return kKindNames[static_cast<std::size_t>(kind)];
+    return TraitsOf(kind).name;
 }
 
 Text Object::TypeName() const {
@@ -74,7 +65,7 @@ namespace {
         delete object;
         object = waitingToBeDestroyed;
         if (object != nullptr) {
-            waitingToBeDestroyed = static_cast<Object*>(object->automation_peer);
+            waitingToBeDestroyed = object->nextToDestroy;
         }
     }
     destroying = false;
@@ -86,7 +77,7 @@ void Object::Destroy(Object* object) noexcept {
     // Most objects lose their last reference inside another's destructor: joining the queue is
     // the whole of their call.
     if (destroying) {
-        object->automation_peer = waitingToBeDestroyed;
+        object->nextToDestroy = waitingToBeDestroyed;
         waitingToBeDestroyed = object;
         return;
     }

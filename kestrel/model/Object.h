@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,22 +12,28 @@
 
 namespace kestrel {
 
-// What an object is. Every object of the library says so in its tag, so the library tells its
-// own classes apart without a cast; everything else (a client's object, or the automation
-// layer's adapter of one) is Foreign and answers the interface test itself. The order is the
-// writer's: first the elements whose text holds no part, then those whose text holds parts, up
-// to ElementList, then the objects that are no element.
+// What an object is: each class of the library has a kind of its own, which it gives its
+// objects and tests with its `classof`. Everything else (a client's object, or the automation
+// layer's adapter of one) is Foreign and answers the interface test itself. What the interface
+// test and the writer need to know of a kind is in KindTraits, not in the order, which only makes
+// their tests cheaper where kinds of one trait stand side by side.
 enum class Kind : std::uint8_t {
     Table,
     Field,
+    AliasedField,  // a field with an alias of its own; clients see it as a SqlFieldImpl
     Literal,
     Keyword,
     Query,
     Join,
     Union,
     Function,
-    Condition,
+    Condition,  // left operator right; the conditions below are SqlBinaryCondition to clients
+    OwnOperatorCondition,
+    ColumnComparison,
+    Range,
+    Membership,
     Grouping,
+    Prefixed,  // NOT, EXISTS: a Grouping to clients
     Ordering,  // an ORDER BY item of the extension; clients see it as a SqlElementList
     ElementList,
     JoinBuilder,
@@ -40,6 +47,108 @@ enum class Kind : std::uint8_t {
 
 // The interfaces of the interface test.
 enum class Interface : std::uint8_t { Element, Condition, Field, Relation, JoinBuilder, ValueList };
+
+// What the library knows of the objects of one kind.
+struct KindTraits {
+    Kind kind;
+    // The class name that type names print for it ("SqlTable", ...).
+    std::u16string_view name;
+    // The interfaces it answers.
+    bool element, condition, field, relation;
+    // Whether its text holds parts of the tree: an element that holds none can neither contain
+    // itself nor have anything wait inside it.
+    bool holdsParts;
+};
+
+namespace kinds {
+
+// Keyed by kind: each row names its kind, which the check below holds to its place. Foreign
+// answers every test itself.
+inline constexpr KindTraits kTable[] = {
+    // kind, name, element, condition, field, relation, holdsParts
+    {Kind::Table, u"SqlTable", true, false, false, true, false},
+    {Kind::Field, u"SqlFieldImpl", true, false, true, false, false},
+    {Kind::AliasedField, u"SqlFieldImpl", true, false, true, false, false},
+    {Kind::Literal, u"SqlLiteral", true, false, false, false, false},
+    {Kind::Keyword, u"SqlKeyword", true, false, false, false, false},
+    {Kind::Query, u"SqlQueryImpl", true, false, false, true, true},
+    {Kind::Join, u"SqlJoin", true, false, false, true, true},
+    {Kind::Union, u"SqlUnion", true, false, false, true, true},
+    {Kind::Function, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Condition, u"SqlBinaryCondition", true, true, false, false, true},
+    {Kind::OwnOperatorCondition, u"SqlBinaryCondition", true, true, false, false, true},
+    {Kind::ColumnComparison, u"SqlBinaryCondition", true, true, false, false, true},
+    {Kind::Range, u"SqlBinaryCondition", true, true, false, false, true},
+    {Kind::Membership, u"SqlBinaryCondition", true, true, false, false, true},
+    {Kind::Grouping, u"Grouping", true, true, false, false, true},
+    {Kind::Prefixed, u"Grouping", true, true, false, false, true},
+    {Kind::Ordering, u"SqlElementList", true, false, false, false, true},
+    {Kind::ElementList, u"SqlElementList", true, false, false, false, true},
+    {Kind::JoinBuilder, u"SqlJoinBuilderImpl", false, false, false, false, false},
+    {Kind::Collection, u"Collection", false, false, false, false, false},
+    {Kind::RelationBase, u"SqlRelationBase", false, false, false, true, false},
+    {Kind::SqlStatic, u"SQLStatic", false, false, false, false, false},
+    {Kind::Singletons, u"Singletons", false, false, false, false, false},
+    {Kind::Statement, u"SqlStatement", false, false, false, false, false},
+    {Kind::Foreign, u"Object", false, false, false, false, false},
+};
+
+constexpr std::size_t kCount = std::size(kTable);
+
+constexpr bool KeyedByKind() {
+    for (std::size_t index = 0; index < kCount; ++index) {
+        if (static_cast<std::size_t>(kTable[index].kind) != index) {
+            return false;
+        }
+    }
+    return static_cast<std::size_t>(Kind::Foreign) + 1 == kCount;
+}
+static_assert(KeyedByKind(), "one row for every kind, in the place of its kind");
+static_assert(kCount <= 32, "the kinds of a trait are one 32-bit mask");
+
+// The kinds that have a trait, one bit each: a test of a kind is then a shift and a mask.
+constexpr std::uint32_t Having(bool KindTraits::*trait) {
+    std::uint32_t mask = 0;
+    for (const KindTraits& row : kTable) {
+        if (row.*trait) {
+            mask |= std::uint32_t{1} << static_cast<unsigned>(row.kind);
+        }
+    }
+    return mask;
+}
+
+// Whether `kind` is among the kinds of `mask`. Where those kinds stand side by side in the enum
+// (the writer's tests, every time a part is written), one comparison; else a shift.
+template <std::uint32_t mask>
+constexpr bool Among(Kind kind) noexcept {
+    static_assert(mask != 0);
+    constexpr unsigned first = static_cast<unsigned>(std::countr_zero(mask));
+    constexpr std::uint32_t run = mask >> first;
+    const unsigned index = static_cast<unsigned>(kind);
+    if constexpr ((run & (run + 1)) == 0) {
+        return index - first < static_cast<unsigned>(std::popcount(run));
+    } else {
+        return ((mask >> index) & 1U) != 0;
+    }
+}
+
+}  // namespace kinds
+
+inline constexpr std::size_t kKindCount = kinds::kCount;
+
+constexpr const KindTraits& TraitsOf(Kind kind) noexcept {
+    return kinds::kTable[static_cast<std::size_t>(kind)];
+}
+// Whether kinds of `trait` include `kind`.
+template <bool KindTraits::*trait>
+constexpr bool Has(Kind kind) noexcept {
+    return kinds::Among<kinds::Having(trait)>(kind);
+}
+// Whether `kind` is of the library's elements whose text holds no part of the tree.
+constexpr bool IsLeafElement(Kind kind) noexcept {
+    return kinds::Among<kinds::Having(&KindTraits::element) &
+                        ~kinds::Having(&KindTraits::holdsParts)>(kind);
+}
 
 // The class name that type names print for an object of the library ("SqlTable", ...).
 std::u16string_view KindName(Kind kind) noexcept;
@@ -105,11 +214,14 @@ class Object {
     std::uint8_t variety_ = 0;
 
   public:
-    // Owned by the automation layer, which keeps its wrapper of this object here so that one core
-    // object always reaches a client as one foreign object. The core never reads it, except that
-    // once the last reference has gone (and the wrapper with it) the release queue links through
-    // it.
-    void* automation_peer = nullptr;
+    union {
+        // Owned by the automation layer, which keeps its wrapper of this object here so that one
+        // core object always reaches a client as one foreign object. The core never reads it.
+        void* automation_peer = nullptr;
+        // The core's own, once the last reference has gone (and the automation layer's wrapper
+        // with it): the next object in the thread's queue of objects waiting to be destroyed.
+        Object* nextToDestroy;
+    };
 };
 
 // Whether a foreign `object` answers the interface `which`: it says so itself.
@@ -127,14 +239,13 @@ inline bool Answers(Object* object, Interface which) {
     }
     switch (which) {
         case Interface::Element:
-            return kind <= Kind::ElementList;
+            return Has<&KindTraits::element>(kind);
         case Interface::Condition:
-            return kind == Kind::Condition || kind == Kind::Grouping;
+            return Has<&KindTraits::condition>(kind);
         case Interface::Field:
-            return kind == Kind::Field || kind == Kind::Function;
+            return Has<&KindTraits::field>(kind);
         case Interface::Relation:
-            return kind == Kind::Table || kind == Kind::Query || kind == Kind::Join ||
-                   kind == Kind::Union || kind == Kind::RelationBase;
+            return Has<&KindTraits::relation>(kind);
         case Interface::JoinBuilder:
             return kind == Kind::JoinBuilder;
         case Interface::ValueList:

@@ -10,6 +10,10 @@ class SqlWriter;
 // Anything that writes itself as SQL.
 class SqlElement : public Object {
   public:
+    // One of the library's own elements.
+    static bool classof(const Object& object) noexcept {
+        return Has<&KindTraits::element>(object.GetKind());
+    }
     virtual Text ToSql() = 0;
 
   protected:

@@ -18,6 +18,10 @@ class SqlJoinBuilder;
 // A table-like source of rows.
 class SqlRelation : public SqlElement {
   public:
+    // One of the library's own relations.
+    static bool classof(const Object& object) noexcept {
+        return Has<&KindTraits::relation>(object.GetKind());
+    }
     virtual Ref<SqlRelation> Where(Ref<SqlCondition> condition) = 0;
     // The variable argument list arrives as one array, lower bound 0: Select({u"Id", field}).
     virtual Ref<SqlRelation> Select(ValueArray fields) = 0;

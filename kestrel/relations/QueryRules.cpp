@@ -6,6 +6,7 @@
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/NamedRelation.h"
@@ -34,8 +35,8 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 // The expression an ORDER BY item orders by: the field of an ordering.
 const Object* Ordered(const Value& item) {
     const Object* object = item.ObjectPointer();
-    if (object != nullptr && object->GetKind() == Kind::Ordering) {
-        return static_cast<const SqlOrdering*>(object)->Element().get();
+    if (Is<SqlOrdering>(object)) {
+        return Cast<SqlOrdering>(object)->Element().get();
     }
     return object;
 }
@@ -46,12 +47,12 @@ bool SameExpression(const Object* a, const Object* b) {
     if (a == b) {
         return a != nullptr;
     }
-    if (a == nullptr || b == nullptr || a->GetKind() != b->GetKind()) {
+    if (a == nullptr || b == nullptr) {
         return false;
     }
-    if (a->GetKind() == Kind::Field) {
-        const auto& x = static_cast<const SqlFieldImpl&>(*a);
-        const auto& y = static_cast<const SqlFieldImpl&>(*b);
+    if (Is<SqlFieldImpl>(*a) && Is<SqlFieldImpl>(*b)) {
+        const auto& x = Cast<SqlFieldImpl>(*a);
+        const auto& y = Cast<SqlFieldImpl>(*b);
         if (!SameName(x.Name(), y.Name())) {
             return false;
         }
@@ -65,12 +66,11 @@ bool SameExpression(const Object* a, const Object* b) {
                    (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join);
         };
         return named(r) && named(s) &&
-               SameName(static_cast<const NamedRelation*>(r)->QualifierText(),
-                        static_cast<const NamedRelation*>(s)->QualifierText());
+               SameName(Cast<NamedRelation>(r)->QualifierText(),
+                        Cast<NamedRelation>(s)->QualifierText());
     }
-    if (a->GetKind() == Kind::Function) {
-        return static_cast<const SqlNamedFunction&>(*a).SameCall(
-            static_cast<const SqlNamedFunction&>(*b));
+    if (Is<SqlNamedFunction>(*a) && Is<SqlNamedFunction>(*b)) {
+        return Cast<SqlNamedFunction>(*a).SameCall(Cast<SqlNamedFunction>(*b));
     }
     return false;
 }
@@ -79,7 +79,7 @@ bool SameExpression(const Object* a, const Object* b) {
 bool Known(const Value& field) {
     const Object* object = field.ObjectPointer();
     return object != nullptr && !object->IsForeign() &&
-           (object->GetKind() == Kind::Field || object->GetKind() == Kind::Function);
+           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object));
 }
 
 // The name a derived table's column has: a field's alias or its own name, a call's alias; a text
@@ -91,12 +91,13 @@ std::u16string_view ColumnName(const Value& field) {
         return point == std::u16string_view::npos ? text : text.substr(point + 1);
     }
     const Object* object = field.ObjectPointer();
-    if (object->GetKind() == Kind::Function) {
-        return static_cast<const SqlNamedFunction&>(*object).AliasName();
+    if (Is<SqlNamedFunction>(*object)) {
+        return Cast<SqlNamedFunction>(*object).AliasName();
     }
-    const auto& column = static_cast<const SqlFieldImpl&>(*object);
-    return column.IsPlainColumn() ? column.Name().View()
-                                  : static_cast<const SqlAliasedField&>(column).AliasName().View();
+    if (Is<SqlAliasedField>(*object)) {
+        return Cast<SqlAliasedField>(*object).AliasName().View();
+    }
+    return Cast<SqlFieldImpl>(*object).Name().View();
 }
 
 // Whether a select list item is a text of the caller's own that names one column ("Id", "t.Id").
@@ -160,21 +161,21 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
     }
     switch (object->GetKind()) {
         case Kind::Field:
+        case Kind::AliasedField:
             found.column = true;
             return;
         case Kind::Ordering:
-            Walk(static_cast<const SqlOrdering*>(object)->Element().get(), found, depth + 1,
-                 budget);
+            Walk(Cast<SqlOrdering>(object)->Element().get(), found, depth + 1, budget);
             return;
         case Kind::Function: {
-            const auto& call = static_cast<const SqlNamedFunction&>(*object);
+            const auto& call = Cast<SqlNamedFunction>(*object);
             found.aggregate = found.aggregate || IsAggregate(call.Name());
             const ValueList* arguments = call.Arguments();
-            if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+            if (!Is<Collection>(arguments)) {
                 found.column = true;
                 return;
             }
-            for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+            for (const Value& argument : Cast<Collection>(arguments)->Items()) {
                 Walk(argument.ObjectPointer(), found, depth + 1, budget);
             }
             return;
@@ -197,7 +198,7 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
 Holdings HoldingsOf(const Value& item) {
     // Most items are a column, or an ordering of one.
     const Object* object = Ordered(item);
-    if (object != nullptr && object->GetKind() == Kind::Field) {
+    if (Is<SqlFieldImpl>(object)) {
         return {true, false, false};
     }
     Holdings found;
@@ -214,22 +215,22 @@ void ForEachValue(const ValueVector& items, const std::function<void(const Value
         if (object == nullptr || --budget < 0 || depth > 32) {
             return;
         }
-        if (object->GetKind() == Kind::Ordering) {
-            walk(static_cast<const SqlOrdering*>(object)->Element().get(), depth + 1);
+        if (Is<SqlOrdering>(*object)) {
+            walk(Cast<SqlOrdering>(object)->Element().get(), depth + 1);
             return;
         }
-        if (object->GetKind() == Kind::Literal) {
-            visit(static_cast<const SqlLiteral*>(object)->Held());
+        if (Is<SqlLiteral>(*object)) {
+            visit(Cast<SqlLiteral>(object)->Held());
             return;
         }
-        if (object->GetKind() != Kind::Function) {
+        if (!Is<SqlNamedFunction>(*object)) {
             return;
         }
-        const ValueList* arguments = static_cast<const SqlNamedFunction*>(object)->Arguments();
-        if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+        const ValueList* arguments = Cast<SqlNamedFunction>(object)->Arguments();
+        if (!Is<Collection>(arguments)) {
             return;
         }
-        for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+        for (const Value& argument : Cast<Collection>(arguments)->Items()) {
             if (argument.IsObject()) {
                 walk(argument.ObjectPointer(), depth + 1);
             } else {
@@ -271,11 +272,11 @@ void CheckOrderByItems(const ValueVector& orderBy) {
 
 void CheckDerivedColumns(const Object& setOperation) {
     const Object* first = &setOperation;
-    while (first != nullptr && first->GetKind() == Kind::Union) {
-        first = static_cast<const SqlUnion*>(first)->Left().get();
+    while (Is<SqlUnion>(first)) {
+        first = Cast<SqlUnion>(first)->Left().get();
     }
-    if (first != nullptr && first->GetKind() == Kind::Query) {
-        CheckDerivedColumns(static_cast<const SqlQueryImpl*>(first)->Fields());
+    if (Is<SqlQueryImpl>(first)) {
+        CheckDerivedColumns(Cast<SqlQueryImpl>(first)->Fields());
     }
 }
 
@@ -301,10 +302,9 @@ void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool di
         const Object* ordered = Ordered(item);
         bool selected = false;
         for (const Value& field : fields) {
-            selected =
-                selected || SameExpression(ordered, field.ObjectPointer()) ||
-                (PlainName(field) && ordered->GetKind() == Kind::Field &&
-                 SameName(ColumnName(field), static_cast<const SqlFieldImpl*>(ordered)->Name()));
+            selected = selected || SameExpression(ordered, field.ObjectPointer()) ||
+                       (PlainName(field) && Is<SqlFieldImpl>(ordered) &&
+                        SameName(ColumnName(field), Cast<SqlFieldImpl>(ordered)->Name()));
         }
         if (!selected) {
             throw InvalidCallError(

@@ -11,6 +11,10 @@ namespace kestrel {
 // A join waiting for its ON condition. It never changes: every On makes a new join.
 class SqlJoinBuilderImpl final : public SqlJoinBuilder {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::JoinBuilder;
+    }
     SqlJoinBuilderImpl(Ref<SqlRelation> left, Ref<SqlRelation> right, std::int32_t joinType,
                        JoinStyle style = JoinStyle::ByType) noexcept
         : SqlJoinBuilder(Kind::JoinBuilder),

@@ -5,6 +5,7 @@
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -57,7 +58,8 @@ inline bool Allowed(const Value& item, bool orderings) {
         return false;
     }
     const Kind kind = object->GetKind();
-    if (kind == Kind::Field || kind == Kind::Function || (orderings && kind == Kind::Ordering)) {
+    if (kind == Kind::Field || kind == Kind::AliasedField || kind == Kind::Function ||
+        (orderings && kind == Kind::Ordering)) {
         return true;
     }
     return object->IsForeign() && Answers(object, Interface::Field);
@@ -256,8 +258,7 @@ bool SqlQueryImpl::CheckSelectList() const {
             continue;
         }
         empty = false;
-        if (object->GetKind() == Kind::Function &&
-            static_cast<const SqlNamedFunction*>(object)->QuantifiesQuery()) {
+        if (Is<SqlNamedFunction>(*object) && Cast<SqlNamedFunction>(*object).QuantifiesQuery()) {
             if (position != 0) {
                 RefuseDistinctConcatenation();
             }

@@ -9,6 +9,10 @@ namespace kestrel {
 // relation, never to the base. It is no element and has neither name nor alias.
 class SqlRelationBase final : public SqlRelation {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept {
+        return object.GetKind() == Kind::RelationBase;
+    }
     explicit SqlRelationBase(Ref<SqlRelation> relation) noexcept
         : SqlRelation(Kind::RelationBase), relation_(std::move(relation)) {}
 

@@ -7,6 +7,8 @@ namespace kestrel {
 // A table by name: the leaf of every relation tree.
 class SqlTable final : public RelationNode {
   public:
+    // Whether `object` is one: its kind.
+    static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Table; }
     explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table, name) {}
 
     Text Name() override { return Text(name_.View()); }

@@ -3,6 +3,7 @@
 #include "kestrel/expressions/ExpressionsImpl.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/expressions/SqlRange.h"
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlRelation.h"
@@ -17,8 +18,8 @@ namespace {
 // The relation an operation works on: the relation itself, or the one a relation base serves
 // (every object it makes refers to the served relation, never to the base).
 Ref<SqlRelation> Self(SqlRelation* relation) {
-    if (relation->GetKind() == Kind::RelationBase) {
-        return static_cast<SqlRelationBase*>(relation)->Served();
+    if (Is<SqlRelationBase>(*relation)) {
+        return Cast<SqlRelationBase>(relation)->Served();
     }
     return Ref<SqlRelation>(relation);
 }
@@ -26,11 +27,11 @@ Ref<SqlRelation> Self(SqlRelation* relation) {
 // The query a clause goes into: this one when it is a query of the library, else a new
 // «SELECT * FROM relation».
 Ref<SqlQueryImpl> QueryOf(SqlRelation* relation) {
-    if (relation->GetKind() == Kind::Query) {
-        return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(relation));
+    if (Is<SqlQueryImpl>(*relation)) {
+        return Ref<SqlQueryImpl>(Cast<SqlQueryImpl>(relation));
     }
     Ref<SqlRelation> query = RelationOperations::Where(Self(relation), nullptr);
-    return Ref<SqlQueryImpl>(static_cast<SqlQueryImpl*>(query.get()));
+    return Ref<SqlQueryImpl>(Cast<SqlQueryImpl>(query.get()));
 }
 
 // The items of a pick list built at run time, each an item of the IN list: `values` must be a

@@ -489,10 +489,10 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         Foreign(part);
         return;
     }
-    if (part.GetKind() > Kind::ElementList) {
+    if (!Is<SqlElement>(part)) {
         throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
-    const auto& element = static_cast<const SqlElement&>(part);
+    const auto& element = Cast<SqlElement>(part);
     if (part.renderId_ == id_) {
         if (part.renderSize_ == kOpen) {
             // Its text would never end; without this the text would grow until memory runs out.
@@ -527,7 +527,7 @@ void SqlWriter::Measure(const Object& part) {
     const Kind kind = part.GetKind();
     if (kind == Kind::Literal || kind == Kind::Keyword) {
         if (part.references_.load(std::memory_order_relaxed) == 1) {
-            static_cast<const SqlElement&>(part).Describe(*this);
+            Cast<SqlElement>(part).Describe(*this);
         } else {
             ExpandWithParts(part);  // a literal listed over and over is looked at once
         }
@@ -631,8 +631,8 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule, Place place) {
 
 void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule,
                      Place place) {
-    if (!Deferring() && list != nullptr && list->GetKind() == Kind::Collection) {
-        Items(static_cast<const Collection*>(list)->Items(), separator, rule, place, list);
+    if (!Deferring() && Is<Collection>(list)) {
+        Items(Cast<Collection>(list)->Items(), separator, rule, place, list);
         return;
     }
     ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, place, false, false};
@@ -683,8 +683,8 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
             cursor.count = cursor.items->size();  // items an element keeps itself
         } else if (cursor.list == nullptr) {
             throw ObjectNotSetError();
-        } else if (cursor.list->GetKind() == Kind::Collection) {
-            cursor.items = &static_cast<const Collection*>(cursor.list)->Items();
+        } else if (Is<Collection>(*cursor.list)) {
+            cursor.items = &Cast<Collection>(cursor.list)->Items();
             cursor.count = cursor.items->size();
         } else if ((cursor.items = cursor.list->Stored()) != nullptr) {
             cursor.count = static_cast<std::size_t>(std::max(cursor.list->Count(), 0));

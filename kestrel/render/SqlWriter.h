@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/CompactText.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/NamedRelation.h"
@@ -173,7 +174,7 @@ class SqlWriter {
         } else if (relation != nullptr &&
                    (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join)) {
             // A table's or join's qualifier is its own text and never fails.
-            PutColumn(static_cast<const NamedRelation*>(relation)->QualifierText(), name);
+            PutColumn(Cast<NamedRelation>(*relation).QualifierText(), name);
         } else {
             WriteColumn(relation, name);
         }
@@ -355,17 +356,17 @@ class SqlWriter {
     void Settle(std::size_t mark);
     void Expand(const Object& part) {
         const Kind kind = part.GetKind();
-        if (kind <= Kind::Keyword) {
+        if (IsLeafElement(kind)) {
             // No part in its text: nothing can wait inside it, and it cannot contain itself.
-            static_cast<const SqlElement&>(part).Describe(*this);
-        } else if (kind <= Kind::ElementList &&
+            Cast<SqlElement>(part).Describe(*this);
+        } else if (Has<&KindTraits::element>(kind) &&
                    part.references_.load(std::memory_order_relaxed) == 1 && &part != root_) {
             // Held once, by the part that led here: it is met again only inside a rewrite of a
             // part held twice, which carries the marks, and a cycle always passes a part held
             // twice (the top, held by its caller besides, is marked for a rendering a client's
             // text starts).
             ++depth_;
-            static_cast<const SqlElement&>(part).Describe(*this);
+            Cast<SqlElement>(part).Describe(*this);
             --depth_;
         } else {
             ExpandWithParts(part);

@@ -3,6 +3,7 @@
 #include "SqlTestSupport.h"
 #include "kestrel/entry/Singletons.h"
 #include "kestrel/entry/SqlOf.h"
+#include "kestrel/entry/SqlUtils.h"
 #include "kestrel/model/Collection.h"
 
 namespace kestrel::testing {
@@ -99,6 +100,37 @@ TEST(EntryAndTableTest, ClassesAnswerTheirOwnTypeNames) {
     EXPECT_EQ(ToUtf8(t->Field(u"a")->Eq(1)->TypeName()), "SqlBinaryCondition");
     EXPECT_EQ(ToUtf8(t->Field(u"a")->Eq(1)->Or(nullptr)->TypeName()), "Grouping");
     EXPECT_EQ(ToUtf8(SQL()->Func(u"F", 1)->TypeName()), "SqlNamedFunction");
+}
+
+TEST(EntryAndTableTest, ClassesOfTheirOwnKindKeepTheNamesAndInterfacesClientsKnow) {
+    // Each has a kind of its own now; clients still see the class and interfaces they saw.
+    auto t = SQL()->Table(u"T");
+    const struct {
+        const char* what;
+        Ref<SqlElement> element;
+        const char* typeName;
+        bool condition;
+        bool field;
+    } cases[] = {
+        {"a field with an alias", t->Field(u"a")->As(u"b"), "SqlFieldImpl", false, true},
+        {"a comparison of two elements", t->Field(u"a")->As(u"b")->Eq(t->Field(u"c")),
+         "SqlBinaryCondition", true, false},
+        {"an operator of the caller's own", SqlUtils::NewBinaryCondition(t, u"~", t),
+         "SqlBinaryCondition", true, false},
+        {"Between", t->Field(u"a")->Between(1, 2), "SqlBinaryCondition", true, false},
+        {"InArray", t->Field(u"a")->InArray(ValueArray{1, 2}), "SqlBinaryCondition", true, false},
+        {"Not", SQL()->Not(t->Field(u"a")->Eq(1)), "Grouping", true, false},
+        {"Exists", SQL()->Exists(t), "Grouping", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Object* object = c.element.get();
+        EXPECT_EQ(ToUtf8(object->TypeName()), c.typeName);
+        EXPECT_TRUE(Answers(object, Interface::Element));
+        EXPECT_EQ(Answers(object, Interface::Condition), c.condition);
+        EXPECT_EQ(Answers(object, Interface::Field), c.field);
+        EXPECT_FALSE(Answers(object, Interface::Relation));
+    }
 }
 
 TEST(EntryAndTableTest, SqlOfWritesAnyElementWithoutItsElementInterface) {

@@ -10,7 +10,7 @@
 namespace kestrel::automation {
 namespace {
 
-constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Foreign) + 1;
+constexpr std::size_t kKinds = kKindCount;
 
 // The class of the type library that a library object of `kind` is to clients, or null for a
 // private class. Read once for every kind: the kinds and the type library never change.

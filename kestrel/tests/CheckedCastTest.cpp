@@ -1,0 +1,36 @@
+// What debug builds catch before it does harm: a cast to a class the object is not. Release
+// builds pay nothing for the check.
+#include "SqlTestSupport.h"
+#include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/model/Cast.h"
+#include "kestrel/relations/SqlTable.h"
+
+namespace kestrel::testing {
+namespace {
+
+TEST(CheckedCastTest, TellsEachClassByItsKind) {
+    auto t = SQL()->Table(u"T");
+    Ref<SqlField> plain = t->Field(u"a");
+    Ref<SqlField> aliased = t->Field(u"a")->As(u"b");
+    EXPECT_TRUE(Is<SqlTable>(*t));
+    EXPECT_FALSE(Is<SqlFieldImpl>(*t));
+    EXPECT_TRUE(Is<SqlFieldImpl>(*plain));
+    EXPECT_TRUE(Is<SqlFieldImpl>(*aliased));  // a field under an alias is a field still
+    EXPECT_FALSE(Is<SqlAliasedField>(*plain));
+    EXPECT_TRUE(Is<SqlAliasedField>(*aliased));
+    EXPECT_FALSE(Is<SqlTable>(static_cast<const Object*>(nullptr)));
+    EXPECT_EQ(ToUtf8(Cast<SqlAliasedField>(*aliased).AliasName().View()), "b");
+}
+
+#ifndef NDEBUG
+TEST(CheckedCastDeathTest, ACastToAnotherClassStopsADebugBuild) {
+    auto t = SQL()->Table(u"T");
+    Ref<SqlField> plain = t->Field(u"a");
+    EXPECT_DEATH((void)Cast<SqlAliasedField>(*plain), "cast to a class the object is not");
+    EXPECT_DEATH((void)Cast<SqlTable>(static_cast<Object*>(plain.get())),
+                 "cast to a class the object is not");
+}
+#endif
+
+}  // namespace
+}  // namespace kestrel::testing
