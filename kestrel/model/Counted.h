@@ -1,16 +1,15 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <utility>
 
 #include "kestrel/model/Ref.h"
+#include "kestrel/model/ReferenceCounting.h"
 
 namespace kestrel {
 
 // A value that never changes once made, shared by counting (a Value's decimal or array).
 template <class T>
-class Counted {
+class Counted : private ReferenceCounting {
   public:
     template <class... Arguments>
     static Ref<const Counted> Make(Arguments&&... arguments) {
@@ -19,9 +18,9 @@ class Counted {
 
     const T& Get() const noexcept { return value_; }
 
-    void AddRef() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+    using ReferenceCounting::AddRef;
     void Release() const noexcept {
-        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (DropReference()) {
             delete this;
         }
     }
@@ -30,7 +29,6 @@ class Counted {
     template <class... Arguments>
     explicit Counted(Arguments&&... arguments) : value_(std::forward<Arguments>(arguments)...) {}
 
-    mutable std::atomic<std::uint32_t> references_{1};
     const T value_;
 };
 

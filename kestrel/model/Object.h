@@ -8,6 +8,7 @@
 
 #include "kestrel/model/NodeHeap.h"
 #include "kestrel/model/Ref.h"
+#include "kestrel/model/ReferenceCounting.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel {
@@ -160,7 +161,7 @@ std::u16string_view KindName(Kind kind) noexcept;
 // An object that loses its last reference while the thread is already letting go of another one
 // waits in a queue instead of being destroyed inside its holder's destructor, so a chain of any
 // length is released in a loop, not by one nested destructor per link.
-class Object {
+class Object : private ReferenceCounting {
   public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -178,9 +179,9 @@ class Object {
     // type of a client's class, an adapter answers by what its foreign object supports.
     virtual Ref<Object> Adapt(Interface which);
 
-    void AddRef() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+    using ReferenceCounting::AddRef;
     void Release() const noexcept {
-        if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (DropReference()) {
             Destroy(const_cast<Object*>(this));
         }
     }
@@ -198,7 +199,6 @@ class Object {
     friend class SqlWriter;
     static void Destroy(Object* object) noexcept;
 
-    mutable std::atomic<std::uint32_t> references_{1};
     // The writer's marks: in which rendering it last met this object and what it learned then,
     // the length of its text, or that its text is still being written (meeting it again then
     // means it contains itself). A mark of another rendering means nothing, and a rendering

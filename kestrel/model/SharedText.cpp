@@ -15,7 +15,7 @@ std::size_t BlockBytes(std::size_t characters) {
 
 }  // namespace
 
-static_assert(sizeof(std::atomic<std::uint32_t>) == 4 && alignof(char16_t) <= 4);
+static_assert(sizeof(ReferenceCounting) == 4 && alignof(char16_t) <= 4);
 
 SharedText::SharedText(std::u16string_view text) {
     if (text.empty()) {
@@ -24,13 +24,14 @@ SharedText::SharedText(std::u16string_view text) {
     if (text.size() > UINT32_MAX / sizeof(char16_t) - 8) {
         throw std::bad_alloc();
     }
+    static_assert(sizeof(Block) == 8);
     void* memory = NodeHeap::Allocate(BlockBytes(text.size()));
-    block_ = new (memory) Block{{1}, static_cast<std::uint32_t>(text.size())};
+    block_ = new (memory) Block(static_cast<std::uint32_t>(text.size()));
     ShortCopy(reinterpret_cast<char16_t*>(block_ + 1), text.data(), text.size());
 }
 
 void SharedText::Release() noexcept {
-    if (block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (block_->LetGo()) {
         const std::size_t size = block_->size;
         block_->~Block();
         NodeHeap::Free(block_, BlockBytes(size));

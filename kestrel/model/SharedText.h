@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
+#include "kestrel/model/ReferenceCounting.h"
 #include "kestrel/model/Text.h"
 
 namespace kestrel {
@@ -18,7 +18,7 @@ class SharedText {
     SharedText(const Text& text) : SharedText(std::u16string_view(text)) {}
     SharedText(const SharedText& other) noexcept : block_(other.block_) {
         if (block_ != nullptr) {
-            block_->references.fetch_add(1, std::memory_order_relaxed);
+            block_->AddRef();
         }
     }
     SharedText(SharedText&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
@@ -42,9 +42,12 @@ class SharedText {
 
   private:
     // The characters follow the block in the same allocation.
-    struct Block {
-        std::atomic<std::uint32_t> references;
-        std::uint32_t size;
+    struct Block : ReferenceCounting {
+        explicit Block(std::uint32_t characters) noexcept : size(characters) {}
+        // Whether the last copy let go of it.
+        bool LetGo() const noexcept { return DropReference(); }
+
+        const std::uint32_t size;
     };
     static const char16_t* Characters(const Block* block) noexcept {
         return reinterpret_cast<const char16_t*>(block + 1);

@@ -526,7 +526,7 @@ void SqlWriter::ExpandWithParts(const Object& part) {
 void SqlWriter::Measure(const Object& part) {
     const Kind kind = part.GetKind();
     if (kind == Kind::Literal || kind == Kind::Keyword) {
-        if (part.references_.load(std::memory_order_relaxed) == 1) {
+        if (part.HeldOnce()) {
             Cast<SqlElement>(part).Describe(*this);
         } else {
             ExpandWithParts(part);  // a literal listed over and over is looked at once

@@ -359,8 +359,7 @@ class SqlWriter {
         if (IsLeafElement(kind)) {
             // No part in its text: nothing can wait inside it, and it cannot contain itself.
             Cast<SqlElement>(part).Describe(*this);
-        } else if (Has<&KindTraits::element>(kind) &&
-                   part.references_.load(std::memory_order_relaxed) == 1 && &part != root_) {
+        } else if (Has<&KindTraits::element>(kind) && part.HeldOnce() && &part != root_) {
             // Held once, by the part that led here: it is met again only inside a rewrite of a
             // part held twice, which carries the marks, and a cycle always passes a part held
             // twice (the top, held by its caller besides, is marked for a rendering a client's

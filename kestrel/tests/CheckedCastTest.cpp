@@ -1,8 +1,9 @@
-// What debug builds catch before it does harm: a cast to a class the object is not. Release
-// builds pay nothing for the check.
+// What debug builds catch before it does harm: a cast to a class the object is not, a reference
+// let go of that was never taken. Release builds pay nothing for either check.
 #include "SqlTestSupport.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/model/Cast.h"
+#include "kestrel/model/ReferenceCounting.h"
 #include "kestrel/relations/SqlTable.h"
 
 namespace kestrel::testing {
@@ -29,6 +30,17 @@ TEST(CheckedCastDeathTest, ACastToAnotherClassStopsADebugBuild) {
     EXPECT_DEATH((void)Cast<SqlAliasedField>(*plain), "cast to a class the object is not");
     EXPECT_DEATH((void)Cast<SqlTable>(static_cast<Object*>(plain.get())),
                  "cast to a class the object is not");
+}
+
+TEST(CheckedCastDeathTest, LettingGoOfAReferenceNeverTakenStopsADebugBuild) {
+    // A holder that keeps what it counts, so that the second release finds the count, not freed
+    // memory.
+    struct Holder : ReferenceCounting {
+        bool LetGo() const { return DropReference(); }
+    };
+    const Holder holder;
+    EXPECT_TRUE(holder.LetGo());
+    EXPECT_DEATH((void)holder.LetGo(), "never taken");
 }
 #endif
 
