@@ -230,6 +230,8 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
 }
 
 SqlWriter::~SqlWriter() {
+    // Renderings nest: a client's text starts one inside another, which ends before it returns.
+    assert(thread_->innermost == this);
     thread_->innermost = outer_;
     // The top is held by the caller throughout, so it is not among the captures' marks. It may
     // be open in a rendering further out, whose mark stays.
@@ -260,6 +262,8 @@ void SqlWriter::Run(const Object& root) {
         Settle(0);
         Drain();
     }
+    // Every piece that waited has been written, and every list that waited with it.
+    assert(pending_.empty() && lists_.empty());
 }
 
 Text SqlWriter::TakeText() {
@@ -454,6 +458,8 @@ void SqlWriter::Drain() {
                 WriteUnicodeValue(*static_cast<const Value*>(work.what));
                 continue;
             case Step::Qualifier: {
+                // Deferred as a pair, the column's name after its relation.
+                assert(!pending_.empty() && pending_.back().step == Step::ColumnName);
                 const Work name = pending_.back();
                 pending_.pop_back();
                 WriteColumn(static_cast<SqlRelation*>(const_cast<void*>(work.what)),
@@ -542,6 +548,8 @@ void SqlWriter::CountStringLiteral(std::u16string_view text) {
 }
 
 bool SqlWriter::Known(const Object& element) {
+    // Met again and no longer open: its mark is the length of its text.
+    assert(element.renderId_ == id_ && element.renderSize_ != kOpen);
     if (measuring_) {
         Count(element.renderSize_);
         return true;
@@ -568,6 +576,8 @@ void SqlWriter::MeasureAll() {
     measurer.rootPlace_ = rootPlace_;
     measurer.Run(*root_);
     const std::size_t total = measurer.Written();
+    // The whole text holds what this writer has written of it so far.
+    assert(total >= Written());
     if (total > Capacity()) {
         Reserve(total);
     }
@@ -588,6 +598,8 @@ void SqlWriter::Foreign(const Object& part) {
 }
 
 void SqlWriter::Resume(std::uint32_t index) {
+    // Each waiting list is resumed once, by the one step that waits for it.
+    assert(index < lists_.size() && !lists_[index].done);
     ListCursor cursor = lists_[index];
     lists_[index].done = true;
     while (!lists_.empty() && lists_.back().done) {

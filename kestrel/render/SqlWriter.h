@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -328,6 +329,8 @@ class SqlWriter {
         if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
             return;  // counted only
         }
+        // Grow made room for the whole piece within the buffer.
+        assert(static_cast<std::size_t>(end_ - next_) >= size);
         char16_t* to = next_;
         next_ += size;
         ShortCopy(to, text, size);
@@ -385,6 +388,8 @@ class SqlWriter {
     // The element's text is written: its length is known for the rest of the rendering. (A
     // measurer may have left its own mark meanwhile.)
     void Finish(const Object& element, std::size_t start) {
+        // A length, never the mark of an element still open.
+        assert(Written() - start < UINT32_MAX);
         element.renderId_ = id_;
         element.renderSize_ = static_cast<std::uint32_t>(Written() - start);
     }
@@ -402,6 +407,7 @@ class SqlWriter {
         if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
             return;  // counted only
         }
+        assert(static_cast<std::size_t>(end_ - next_) >= size);
         next_ = name.CopyTo(next_);
     }
     void PutColumn(const CompactText& qualifier, const CompactText& name) {
