@@ -12,8 +12,8 @@
 
 namespace kestrel {
 
-// Which rows a union keeps: duplicates removed (UNION) or all of them (UNION ALL).
-enum class UnionKind : std::uint8_t { Distinct, All, Intersect, Except };
+// The set operation: UNION (duplicates removed), UNION ALL, INTERSECT or EXCEPT.
+enum class UnionKind : std::uint8_t { Union, All, Intersect, Except };
 
 // How a join is written: by its SqlJoinTypes value as it always was (LeftJoin a left join,
 // anything else an inner join), or as one of the extension's joins, which no SqlJoinTypes value

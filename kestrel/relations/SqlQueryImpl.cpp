@@ -231,7 +231,7 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
     out.Part(relation_.get(), placed ? Place::Source : Place::AsWritten);
     if (!conditions_.empty()) {
         out.Fixed(u" WHERE "sv);
-        out.Items(conditions_, u" AND "sv, ItemRule::Condition,
+        out.Items(conditions_, u" AND "sv, ItemRule::Element,
                   placed ? Place::Expression : Place::AsWritten);
     }
     if (kPlaced && clauses_) {
@@ -276,7 +276,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
     const Clauses& clauses = *clauses_;
     if (!clauses.groupBy.empty()) {
         out.Fixed(u" GROUP BY "sv);
-        out.Items(clauses.groupBy, u", "sv, ItemRule::Condition, Place::Expression);
+        out.Items(clauses.groupBy, u", "sv, ItemRule::Element, Place::Expression);
     }
     if (clauses.having) {
         out.Fixed(u" HAVING "sv);
@@ -293,7 +293,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
                 u"Offset: SQL Server refuses it");
         }
         out.Fixed(u" ORDER BY "sv);
-        out.Items(clauses.orderBy, u", "sv, ItemRule::Condition, Place::Expression);
+        out.Items(clauses.orderBy, u", "sv, ItemRule::Element, Place::Expression);
     }
     if (!clauses.skip.IsEmpty()) {
         out.Fixed(u" OFFSET "sv);

@@ -1,30 +1,24 @@
 #pragma once
 
 #include "kestrel/model/SqlRelation.h"
+#include "kestrel/relations/SharedRelationOperations.h"
 
 namespace kestrel {
 
 // The relation operations that give the same kind of result for every relation, over the
 // relation it serves (a client's relation, say); every object it makes refers to the served
 // relation, never to the base. It is no element and has neither name nor alias.
-class SqlRelationBase final : public SqlRelation {
+class SqlRelationBase final : public SharedRelationOperations<SqlRelation, SqlRelationBase> {
   public:
     // Whether `object` is one: its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::RelationBase;
     }
     explicit SqlRelationBase(Ref<SqlRelation> relation) noexcept
-        : SqlRelation(Kind::RelationBase), relation_(std::move(relation)) {}
+        : SharedRelationOperations(Kind::RelationBase), relation_(std::move(relation)) {}
 
     // Raises TypeMismatchError: it writes no SQL of its own.
     Text ToSql() override;
-
-    Ref<SqlRelation> Where(Ref<SqlCondition> condition) override;
-    Ref<SqlRelation> Select(ValueArray fields) override;
-    Ref<SqlJoinBuilder> Join(Ref<SqlRelation> right, std::int32_t joinType = InnerJoin) override;
-    Ref<SqlField> Field(std::u16string_view name) override;
-    Ref<SqlRelation> Union(Ref<SqlRelation> other) override;
-    Ref<SqlRelation> UnionAll(Ref<SqlRelation> other) override;
 
     // Every relation class answers these itself.
     Text Alias() override;
@@ -35,6 +29,9 @@ class SqlRelationBase final : public SqlRelation {
     const Ref<SqlRelation>& Served() const noexcept { return relation_; }
 
   private:
+    friend SharedRelationOperations;
+    const Ref<SqlRelation>& Operand() const noexcept { return relation_; }
+
     Ref<SqlRelation> relation_;
 };
 

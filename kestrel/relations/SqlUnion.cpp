@@ -19,7 +19,7 @@ std::u16string_view OperatorText(UnionKind kind) {
             return u") INTERSECT ("sv;
         case UnionKind::Except:
             return u") EXCEPT ("sv;
-        case UnionKind::Distinct:
+        case UnionKind::Union:
             break;
     }
     return u") UNION ("sv;

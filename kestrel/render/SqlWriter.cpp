@@ -504,7 +504,7 @@ void SqlWriter::ExpandWithParts(const Object& part) {
             // Its text would never end; without this the text would grow until memory runs out.
             RaiseContainsItself(part);
         }
-        if (Known(part)) {
+        if (CountMetAgain(part)) {
             return;
         }
     } else {
@@ -547,7 +547,7 @@ void SqlWriter::CountStringLiteral(std::u16string_view text) {
     Count(literalLengths_->Of(text));
 }
 
-bool SqlWriter::Known(const Object& element) {
+bool SqlWriter::CountMetAgain(const Object& element) {
     // Met again and no longer open: its mark is the length of its text.
     assert(element.renderId_ == id_ && element.renderSize_ != kOpen);
     if (measuring_) {
@@ -632,7 +632,7 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule, Place place) {
                 Put(ToText(item));
             }
             return;
-        case ItemRule::Condition:
+        case ItemRule::Element:
             if (!item.IsObject()) {
                 throw TypeMismatchError();
             }

@@ -36,8 +36,8 @@ enum class ItemRule : std::uint8_t {
     // A field renders itself; any other value is raw SQL through the to-text conversion, Null and
     // Empty adding nothing.
     FieldOrRawText,
-    // It must be an element.
-    Condition,
+    // It must be an object, and an element when it is written; a plain value is refused.
+    Element,
 };
 
 // Where a part stands in the statement, which decides how it is written, each rule in one place:
@@ -383,8 +383,9 @@ class SqlWriter {
     // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
     // nothing waits before it.
     void DeferPart(const Object* part, Place place);
-    // Whether a part met again in this rendering can be written from what is known of it.
-    bool Known(const Object& element);
+    // A part met again in this rendering: counts its text as written again, and measures the
+    // whole once that passes the allowance. Whether that is all (a measurer counts its length).
+    bool CountMetAgain(const Object& element);
     // The element's text is written: its length is known for the rest of the rendering. (A
     // measurer may have left its own mark meanwhile.)
     void Finish(const Object& element, std::size_t start) {
