@@ -1,6 +1,7 @@
 #include "kestrel/relations/SqlJoin.h"
 
 #include "kestrel/model/SqlJoinTypes.h"
+#include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -8,12 +9,36 @@ namespace kestrel {
 using namespace std::literals;
 
 void SqlJoin::Describe(SqlWriter& out) const {
+    // Most joins are the original operations' own, written as they always were; the extension's
+    // are written for their places wherever they stand.
+    const Place here = out.Here();
+    if (style_ == JoinStyle::ByType && here == Place::AsWritten) [[likely]] {
+        DescribeAt<false>(out, here);
+    } else {
+        DescribeAt<true>(out, here);
+    }
+}
+
+template <bool kPlaced>
+void SqlJoin::DescribeAt(SqlWriter& out, Place given) const {
+    const Place here = kPlaced ? given : Place::AsWritten;
+    constexpr bool placed = kPlaced;
+    const Place sources = placed ? Place::Source : Place::AsWritten;
+    const bool query = QueryGoes(here);
     const bool aliased = !alias_.empty();
-    if (aliased) {
+    if (query) [[unlikely]] {
+        OpenQueryOf(out, here);
+    }
+    // An aliased join is a derived table: as it always was, within parentheses SQL Server
+    // refuses around a single source; written for its place, without them.
+    const bool enclosed = aliased && here == Place::AsWritten;
+    if (enclosed) {
         out.Fixed(u"((SELECT * FROM "sv);
+    } else if (aliased) {
+        out.Fixed(u"(SELECT * FROM "sv);
     }
     out.Fixed(u"("sv);
-    out.Part(left_.get());
+    out.Part(left_.get(), sources);
     switch (style_) {
         case JoinStyle::ByType:
             // Any join type other than a left join is written as an inner join.
@@ -29,16 +54,21 @@ void SqlJoin::Describe(SqlWriter& out) const {
             out.Fixed(u" CROSS JOIN "sv);
             break;
     }
-    out.Part(right_.get());
+    out.Part(right_.get(), sources);
     if (style_ != JoinStyle::Cross) {
         out.Fixed(u" ON "sv);
-        out.Part(condition_.get());
+        out.Part(condition_.get(), placed ? Place::Expression : Place::AsWritten);
     }
     out.Fixed(u")"sv);
     if (aliased) {
         out.Fixed(u") "sv);
         out.Alias(alias_);
-        out.Fixed(u")"sv);
+        if (enclosed) {
+            out.Fixed(u")"sv);
+        }
+    }
+    if (query) [[unlikely]] {
+        CloseQueryOf(out, here);
     }
 }
 

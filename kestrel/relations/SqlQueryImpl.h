@@ -5,6 +5,7 @@
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/ValueVector.h"
 #include "kestrel/relations/RelationNode.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
@@ -23,6 +24,9 @@ class SqlQueryImpl final : public RelationNode {
     Text Name() override;
     std::u16string_view Qualifier(Text& scratch) override;
 
+    // What Select was given.
+    const ValueVector& Fields() const noexcept { return fields_; }
+
     // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
     bool Aliased() const noexcept { return !alias_.empty(); }
 
@@ -40,7 +44,13 @@ class SqlQueryImpl final : public RelationNode {
     struct Clauses;
 
     void Describe(SqlWriter& out) const override;
-    void DescribeClauses(SqlWriter& out) const;
+    // Written for its places (kPlaced) or as the original operations always wrote it.
+    template <bool kPlaced>
+    void DescribeAt(SqlWriter& out, Place here) const;
+    void DescribeClauses(SqlWriter& out, Place here) const;
+    // Refuses a select list that writes nothing, or a distinct concatenation anywhere but first;
+    // whether one stands first, which makes the query DISTINCT.
+    bool CheckSelectList() const;
     Clauses& TheClauses();
 
     Ref<SqlRelation> relation_;

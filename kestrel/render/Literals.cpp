@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -76,25 +78,66 @@ void PutTwoDigits(SqlWriter& out, unsigned number) {
     out.Put(static_cast<char16_t>(u'0' + number % 10));
 }
 
+// Each part of a date in two digits (the year in four), after the separator before it.
+void PutDateParts(SqlWriter& out, std::initializer_list<std::pair<char16_t, unsigned>> parts) {
+    for (const auto& [separator, number] : parts) {
+        if (separator != 0) {
+            out.Put(separator);
+        }
+        PutTwoDigits(out, number);
+    }
+}
+
 // 'YYYY-DD-MM HH:NN': the day before the month.
 void PutDate(SqlWriter& out, double oleDate) {
     const DateParts parts = SplitOleDate(oleDate);
     const auto year = static_cast<unsigned>(parts.year);
+    PutDateParts(out, {{u'\'', year / 100},
+                       {0, year % 100},
+                       {u'-', parts.day},
+                       {u'-', parts.month},
+                       {u' ', parts.hour},
+                       {u':', parts.minute}});
     out.Put(u'\'');
-    PutTwoDigits(out, year / 100);
-    PutTwoDigits(out, year % 100);
-    out.Put(u'-');
-    PutTwoDigits(out, static_cast<unsigned>(parts.day));
-    out.Put(u'-');
-    PutTwoDigits(out, static_cast<unsigned>(parts.month));
-    out.Put(u' ');
-    PutTwoDigits(out, static_cast<unsigned>(parts.hour));
-    out.Put(u':');
-    PutTwoDigits(out, static_cast<unsigned>(parts.minute));
+}
+
+// 'YYYY-MM-DDTHH:NN:SS', as ISO 8601 (style 126) writes it.
+void PutIsoDate(SqlWriter& out, double oleDate) {
+    const DateParts parts = SplitOleDate(oleDate);
+    const auto year = static_cast<unsigned>(parts.year);
+    PutDateParts(out, {{u'\'', year / 100},
+                       {0, year % 100},
+                       {u'-', parts.month},
+                       {u'-', parts.day},
+                       {u'T', parts.hour},
+                       {u':', parts.minute},
+                       {u':', parts.second}});
     out.Put(u'\'');
 }
 
 }  // namespace
+
+void WriteInlineLiteral(SqlWriter& out, const Value& value) {
+    switch (value.Kind()) {
+        case ValueKind::Boolean:
+            out.Put(value.BooleanValue() ? u"CAST(1 AS bit)"sv : u"CAST(0 AS bit)"sv);
+            return;
+        case ValueKind::Date:
+            out.Put(u"CONVERT(datetime2, "sv);
+            PutIsoDate(out, value.FloatingValue());
+            out.Put(u", 126)"sv);
+            return;
+        case ValueKind::String:
+        case ValueKind::Empty:
+            // A text travels as Unicode when it is a parameter: inline too.
+            out.Put(u'N');
+            WriteLiteral(out, value);
+            return;
+        default:
+            WriteLiteral(out, value);
+            return;
+    }
+}
 
 void WriteStringLiteral(SqlWriter& out, std::u16string_view text) {
     if (text.size() > SqlWriter::kLongPiece) [[unlikely]] {

@@ -1,0 +1,343 @@
+#include "kestrel/relations/QueryRules.h"
+
+#include <string_view>
+
+#include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/expressions/SqlLiteral.h"
+#include "kestrel/expressions/SqlNamedFunction.h"
+#include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/model/Collection.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/NamedRelation.h"
+#include "kestrel/relations/SqlQueryImpl.h"
+#include "kestrel/relations/SqlUnion.h"
+
+namespace kestrel::QueryRules {
+namespace {
+
+// SQL Server's names are compared without regard to case (as its usual collations do).
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The expression an ORDER BY item orders by: the field of an ordering.
+const Object* Ordered(const Value& item) {
+    const Object* object = item.ObjectPointer();
+    if (object != nullptr && object->GetKind() == Kind::Ordering) {
+        return static_cast<const SqlOrdering*>(object)->Element().get();
+    }
+    return object;
+}
+
+// Whether two of the library's fields or calls write the same expression: the same column of the
+// same relation (or of relations that qualify it alike), or the same call.
+bool SameExpression(const Object* a, const Object* b) {
+    if (a == b) {
+        return a != nullptr;
+    }
+    if (a == nullptr || b == nullptr || a->GetKind() != b->GetKind()) {
+        return false;
+    }
+    if (a->GetKind() == Kind::Field) {
+        const auto& x = static_cast<const SqlFieldImpl&>(*a);
+        const auto& y = static_cast<const SqlFieldImpl&>(*b);
+        if (!SameName(x.Name(), y.Name())) {
+            return false;
+        }
+        const SqlRelation* r = x.Relation().get();
+        const SqlRelation* s = y.Relation().get();
+        if (r == s) {
+            return true;
+        }
+        const auto named = [](const SqlRelation* relation) {
+            return relation != nullptr &&
+                   (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join);
+        };
+        return named(r) && named(s) &&
+               SameName(static_cast<const NamedRelation*>(r)->QualifierText(),
+                        static_cast<const NamedRelation*>(s)->QualifierText());
+    }
+    if (a->GetKind() == Kind::Function) {
+        return static_cast<const SqlNamedFunction&>(*a).SameCall(
+            static_cast<const SqlNamedFunction&>(*b));
+    }
+    return false;
+}
+
+// Whether a select list item is one of the library's fields or calls, whose expression is known.
+bool Known(const Value& field) {
+    const Object* object = field.ObjectPointer();
+    return object != nullptr && !object->IsForeign() &&
+           (object->GetKind() == Kind::Field || object->GetKind() == Kind::Function);
+}
+
+// The name a derived table's column has: a field's alias or its own name, a call's alias; a text
+// of the caller's own is the name after its last point. Empty for a call without an alias.
+std::u16string_view ColumnName(const Value& field) {
+    if (field.Kind() == ValueKind::String) {
+        const std::u16string_view text = field.StringValue();
+        const std::size_t point = text.rfind(u'.');
+        return point == std::u16string_view::npos ? text : text.substr(point + 1);
+    }
+    const Object* object = field.ObjectPointer();
+    if (object->GetKind() == Kind::Function) {
+        return static_cast<const SqlNamedFunction&>(*object).AliasName();
+    }
+    const auto& column = static_cast<const SqlFieldImpl&>(*object);
+    return column.IsPlainColumn() ? column.Name().View()
+                                  : static_cast<const SqlAliasedField&>(column).AliasName().View();
+}
+
+// Whether a select list item is a text of the caller's own that names one column ("Id", "t.Id").
+bool PlainName(const Value& field) {
+    if (field.Kind() != ValueKind::String || field.StringValue().empty()) {
+        return false;
+    }
+    for (const char16_t c : field.StringValue()) {
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                            (c >= u'0' && c <= u'9') || c == u'_' || c == u'.';
+        if (!letter) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQL Server's aggregate functions.
+bool IsAggregate(std::u16string_view name) {
+    static constexpr std::u16string_view kAggregates[] = {u"APPROX_COUNT_DISTINCT",
+                                                          u"AVG",
+                                                          u"CHECKSUM_AGG",
+                                                          u"COUNT",
+                                                          u"COUNT_BIG",
+                                                          u"GROUPING",
+                                                          u"GROUPING_ID",
+                                                          u"MAX",
+                                                          u"MIN",
+                                                          u"STDEV",
+                                                          u"STDEVP",
+                                                          u"STRING_AGG",
+                                                          u"SUM",
+                                                          u"VAR",
+                                                          u"VARP"};
+    for (const std::u16string_view aggregate : kAggregates) {
+        if (SameName(name, aggregate)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What an item's expression holds, through the arguments of its calls. What is not the library's
+// own (a client's element or list), or lies deeper than is worth looking (a call within itself,
+// say), counts as a column: it is never refused.
+struct Holdings {
+    bool column = false;
+    bool aggregate = false;
+    bool subquery = false;
+};
+
+// Most items are a field, or a call of a few fields and values: walked on the machine stack to
+// a bounded depth and number of parts, without allocating.
+void Walk(const Object* object, Holdings& found, int depth, int& budget) {
+    if (object == nullptr) {
+        return;
+    }
+    if (--budget < 0 || depth > 32) {
+        found.column = true;
+        return;
+    }
+    switch (object->GetKind()) {
+        case Kind::Field:
+            found.column = true;
+            return;
+        case Kind::Ordering:
+            Walk(static_cast<const SqlOrdering*>(object)->Element().get(), found, depth + 1,
+                 budget);
+            return;
+        case Kind::Function: {
+            const auto& call = static_cast<const SqlNamedFunction&>(*object);
+            found.aggregate = found.aggregate || IsAggregate(call.Name());
+            const ValueList* arguments = call.Arguments();
+            if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+                found.column = true;
+                return;
+            }
+            for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+                Walk(argument.ObjectPointer(), found, depth + 1, budget);
+            }
+            return;
+        }
+        case Kind::Table:
+        case Kind::Query:
+        case Kind::Join:
+        case Kind::Union:
+            found.subquery = true;
+            return;
+        case Kind::Literal:
+        case Kind::Keyword:
+            return;
+        default:
+            found.column = true;
+            return;
+    }
+}
+
+Holdings HoldingsOf(const Value& item) {
+    // Most items are a column, or an ordering of one.
+    const Object* object = Ordered(item);
+    if (object != nullptr && object->GetKind() == Kind::Field) {
+        return {true, false, false};
+    }
+    Holdings found;
+    int budget = 256;
+    Walk(item.ObjectPointer(), found, 0, budget);
+    return found;
+}
+
+}  // namespace
+
+void ForEachValue(const ValueVector& items, const std::function<void(const Value&)>& visit) {
+    int budget = 256;
+    const std::function<void(const Object*, int)> walk = [&](const Object* object, int depth) {
+        if (object == nullptr || --budget < 0 || depth > 32) {
+            return;
+        }
+        if (object->GetKind() == Kind::Ordering) {
+            walk(static_cast<const SqlOrdering*>(object)->Element().get(), depth + 1);
+            return;
+        }
+        if (object->GetKind() == Kind::Literal) {
+            visit(static_cast<const SqlLiteral*>(object)->Held());
+            return;
+        }
+        if (object->GetKind() != Kind::Function) {
+            return;
+        }
+        const ValueList* arguments = static_cast<const SqlNamedFunction*>(object)->Arguments();
+        if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+            return;
+        }
+        for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+            if (argument.IsObject()) {
+                walk(argument.ObjectPointer(), depth + 1);
+            } else {
+                visit(argument);
+            }
+        }
+    };
+    for (const Value& item : items) {
+        walk(item.ObjectPointer(), 0);
+    }
+}
+
+void CheckGroupBy(const ValueVector& groupBy) {
+    for (const Value& item : groupBy) {
+        const Holdings holds = HoldingsOf(item);
+        if (holds.aggregate || holds.subquery) {
+            throw InvalidCallError(
+                u"GroupBy takes no aggregate (COUNT, SUM, ...) or subquery: SQL Server refuses "
+                u"them in a GROUP BY item");
+        }
+        if (!holds.column) {
+            throw InvalidCallError(
+                u"GroupBy takes expressions of columns: SQL Server refuses a GROUP BY item of "
+                u"values alone");
+        }
+    }
+}
+
+void CheckOrderByItems(const ValueVector& orderBy) {
+    for (const Value& item : orderBy) {
+        const Holdings holds = HoldingsOf(item);
+        if (!holds.column && !holds.subquery) {
+            throw InvalidCallError(
+                u"OrderBy takes expressions of columns: SQL Server refuses an ORDER BY item of "
+                u"values alone");
+        }
+    }
+}
+
+void CheckDerivedColumns(const Object& setOperation) {
+    const Object* first = &setOperation;
+    while (first != nullptr && first->GetKind() == Kind::Union) {
+        first = static_cast<const SqlUnion*>(first)->Left().get();
+    }
+    if (first != nullptr && first->GetKind() == Kind::Query) {
+        CheckDerivedColumns(static_cast<const SqlQueryImpl*>(first)->Fields());
+    }
+}
+
+void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool distinct) {
+    for (std::size_t i = 1; i < orderBy.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameExpression(Ordered(orderBy[i]), Ordered(orderBy[j]))) {
+                throw InvalidCallError(
+                    u"OrderBy names each column once: SQL Server refuses an ORDER BY that names "
+                    u"the same column twice");
+            }
+        }
+    }
+    if (!distinct) {
+        return;
+    }
+    for (const Value& field : fields) {
+        if (!Known(field) && !PlainName(field)) {
+            return;  // a text of the caller's own, "*" say, may hold any column
+        }
+    }
+    for (const Value& item : orderBy) {
+        const Object* ordered = Ordered(item);
+        bool selected = false;
+        for (const Value& field : fields) {
+            selected =
+                selected || SameExpression(ordered, field.ObjectPointer()) ||
+                (PlainName(field) && ordered->GetKind() == Kind::Field &&
+                 SameName(ColumnName(field), static_cast<const SqlFieldImpl*>(ordered)->Name()));
+        }
+        if (!selected) {
+            throw InvalidCallError(
+                u"A DISTINCT query orders only by what its select list holds: SQL Server refuses "
+                u"ORDER BY items that are not in the select list of a SELECT DISTINCT");
+        }
+    }
+}
+
+void CheckDerivedColumns(const ValueVector& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!Known(fields[i]) &&
+            (fields[i].Kind() != ValueKind::String || fields[i].StringValue().empty())) {
+            continue;  // a client's field, Null, Empty, no text: no column, or none known here
+        }
+        const std::u16string_view name = ColumnName(fields[i]);
+        if (name.empty()) {
+            throw InvalidCallError(
+                u"A derived table names every column: give each function call in the select list "
+                u"of a query used as a source an alias (As)");
+        }
+        if (name == u"*") {
+            continue;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if ((Known(fields[j]) || fields[j].Kind() == ValueKind::String) &&
+                SameName(ColumnName(fields[j]), name)) {
+                throw InvalidCallError(
+                    u"A derived table names each column once: give one of two columns of the same "
+                    u"name in the select list of a query used as a source an alias (As)");
+            }
+        }
+    }
+}
+
+}  // namespace kestrel::QueryRules
