@@ -496,11 +496,12 @@ run([
     [
         'more than 2100 parameters',
         function() {
+            // Two lists of 1,051 values: InArray alone takes at most 2,100.
             var many = [];
-            for (var i = 0; i <= 2100; i++) {
+            for (var i = 0; i <= 1050; i++) {
                 many.push(i);
             }
-            return SQL.Compile(o('Id').InArray(many)).Text;
+            return SQL.Compile(o('Id').InArray(many).Or(o('Id').InArray(many))).Text;
         },
         5,
         'SQL Server takes at most 2100 parameters in one request and this statement needs more: ' +
