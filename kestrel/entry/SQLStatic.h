@@ -17,7 +17,7 @@ namespace kestrel {
 // The entry operations a client reaches as the global SQL.
 class SQLStatic final : public Object {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::SqlStatic;
     }

@@ -8,7 +8,7 @@ namespace kestrel {
 // The library's application object, whose members a client sees as global names.
 class Singletons final : public Object {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Singletons;
     }

@@ -15,7 +15,7 @@ namespace kestrel {
 // placeholders, each keeping its own type. Made by SQL.Compile; it never changes.
 class SqlStatement final : public Object {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Statement;
     }

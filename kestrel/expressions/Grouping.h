@@ -7,7 +7,7 @@ namespace kestrel {
 // One element in parentheses.
 class Grouping final : public ConditionNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Grouping;
     }

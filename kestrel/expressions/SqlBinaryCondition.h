@@ -44,7 +44,7 @@ std::u16string_view BareText(Operator op);
 // operator is kept in the object's header, so a condition holds its two sides and nothing else.
 class SqlBinaryCondition : public ConditionNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Condition ||
                object.GetKind() == Kind::OwnOperatorCondition;
@@ -75,7 +75,7 @@ class SqlBinaryCondition : public ConditionNode {
 // A condition whose operator is the caller's own text, written as given.
 class SqlOwnOperatorCondition final : public SqlBinaryCondition {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::OwnOperatorCondition;
     }

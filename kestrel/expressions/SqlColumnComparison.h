@@ -14,7 +14,7 @@ namespace kestrel {
 // text is the same; clients see a SqlBinaryCondition.
 class SqlColumnComparison final : public ConditionNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::ColumnComparison;
     }

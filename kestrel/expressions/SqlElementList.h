@@ -10,7 +10,7 @@ namespace kestrel {
 // items are examined afresh at every rendering.
 class SqlElementList final : public ElementNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::ElementList;
     }

@@ -10,7 +10,7 @@ namespace kestrel {
 // own: one that has is a SqlAliasedField, so the others hold no room for it.
 class SqlFieldImpl : public ComparableField {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Field || object.GetKind() == Kind::AliasedField;
     }
@@ -35,7 +35,7 @@ class SqlFieldImpl : public ComparableField {
 // The same column under an alias of its own: "T.Name AS N".
 class SqlAliasedField final : public SqlFieldImpl {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::AliasedField;
     }

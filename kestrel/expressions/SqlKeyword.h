@@ -8,7 +8,7 @@ namespace kestrel {
 // A fixed piece of SQL, written unchanged.
 class SqlKeyword final : public ElementNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Keyword; }
     explicit SqlKeyword(CompactText text) noexcept
         : ElementNode(Kind::Keyword), text_(std::move(text)) {}

@@ -11,7 +11,7 @@ enum class LiteralForm : std::uint8_t { Plain, Unicode };
 // One plain value written as an SQL literal.
 class SqlLiteral final : public ElementNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Literal; }
     // Refuses an object reference, the null reference included (InvalidCallError, source
     // "SqlLiteral").

@@ -16,7 +16,7 @@ enum class MembershipOrigin : std::uint8_t { In, InArray };
 // and never change. Clients see a SqlBinaryCondition.
 class SqlMembership final : public ConditionNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Membership;
     }

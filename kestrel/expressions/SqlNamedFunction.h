@@ -19,7 +19,7 @@ enum class Quantifier : std::uint8_t { All, Distinct };
 // respect.
 class SqlNamedFunction final : public ComparableField {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Function;
     }

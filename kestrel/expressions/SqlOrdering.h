@@ -8,7 +8,7 @@ namespace kestrel {
 // tells it at once; clients see it as a SqlElementList (an element and a keyword).
 class SqlOrdering final : public ElementNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Ordering;
     }

@@ -10,7 +10,7 @@ namespace kestrel {
 // the library; clients see it as a Grouping (one element in parentheses).
 class SqlPrefixed final : public ConditionNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Prefixed;
     }

@@ -6,10 +6,10 @@
 namespace kestrel {
 
 // «left BETWEEN low AND high», or NOT BETWEEN. Each bound is an element or a plain value written
-// as its literal. Clients see it as a SqlBinaryCondition (a comparison), whose kind it shares.
+// as its literal. Clients see it as a SqlBinaryCondition (a comparison).
 class SqlRange final : public ConditionNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Range; }
     // Refuses a bound that is an object but no element (TypeMismatchError), or that cannot be a
     // literal (as a comparison does).

@@ -13,7 +13,7 @@ namespace kestrel {
 // The library's in-memory ValueList.
 class Collection final : public ValueList {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::Collection;
     }

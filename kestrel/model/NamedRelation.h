@@ -13,7 +13,7 @@ namespace kestrel {
 // statement's text is qualified columns, and the call it saves costs more than the copy.
 class NamedRelation : public SqlRelation {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         const Kind kind = object.GetKind();
         return kind == Kind::Table || kind == Kind::Join || kind == Kind::Query ||

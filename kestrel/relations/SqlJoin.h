@@ -12,7 +12,7 @@ namespace kestrel {
 // Two relations joined ON a condition. Only its alias changes after it is made.
 class SqlJoin final : public RelationNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Join; }
     SqlJoin(Ref<SqlRelation> left, Ref<SqlRelation> right, std::int32_t joinType,
             Ref<SqlCondition> condition, JoinStyle style = JoinStyle::ByType) noexcept

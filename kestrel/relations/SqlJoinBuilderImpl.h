@@ -11,7 +11,7 @@ namespace kestrel {
 // A join waiting for its ON condition. It never changes: every On makes a new join.
 class SqlJoinBuilderImpl final : public SqlJoinBuilder {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::JoinBuilder;
     }

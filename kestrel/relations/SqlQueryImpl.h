@@ -14,7 +14,7 @@ namespace kestrel {
 // (DISTINCT, TOP, GROUP BY, HAVING, ORDER BY, OFFSET/FETCH).
 class SqlQueryImpl final : public RelationNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Query; }
     // A missing condition starts the query without any condition.
     SqlQueryImpl(Ref<SqlRelation> relation, ValueVector&& fields, Ref<SqlCondition> condition);

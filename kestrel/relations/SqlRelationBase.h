@@ -10,7 +10,7 @@ namespace kestrel {
 // relation, never to the base. It is no element and has neither name nor alias.
 class SqlRelationBase final : public SharedRelationOperations<SqlRelation, SqlRelationBase> {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept {
         return object.GetKind() == Kind::RelationBase;
     }

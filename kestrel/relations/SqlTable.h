@@ -7,7 +7,7 @@ namespace kestrel {
 // A table by name: the leaf of every relation tree.
 class SqlTable final : public RelationNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Table; }
     explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table, name) {}
 

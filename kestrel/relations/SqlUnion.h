@@ -8,7 +8,7 @@ namespace kestrel {
 // UNION or UNION ALL of two relations. It has no name, so its fields need it aliased.
 class SqlUnion final : public RelationNode {
   public:
-    // Whether `object` is one: its kind.
+    // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Union; }
     SqlUnion(Ref<SqlRelation> left, Ref<SqlRelation> right, UnionKind kind) noexcept
         : RelationNode(Kind::Union),

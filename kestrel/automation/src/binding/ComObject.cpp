@@ -33,8 +33,8 @@ ComObject* ComObject::FromIdentity(IUnknown* identity) noexcept {
 }
 
 ComObject::~ComObject() {
-    // Before the reference goes: once the core object's count is zero, its release queue links
-    // through this field.
+    // Before the reference goes: once the core object's count is zero, the release queue's link
+    // (nextToDestroy) shares this field's room.
     core_->automation_peer = nullptr;
     core_.reset();
     ObjectDestroyed();
