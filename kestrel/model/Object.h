@@ -214,6 +214,7 @@ class Object : private ReferenceCounting {
     std::uint8_t variety_ = 0;
 
   public:
+    // Two uses that never meet share one field, so that no node grows for the second.
     union {
         // Owned by the automation layer, which keeps its wrapper of this object here so that one
         // core object always reaches a client as one foreign object. The core never reads it.

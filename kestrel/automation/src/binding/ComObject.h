@@ -10,6 +10,7 @@
 #include "IdentityMap.h"
 #include "KestrelInterfaces.h"
 #include "TypeDescriptions.h"
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Object.h"
 #include "kestrel/model/Ref.h"
@@ -175,14 +176,14 @@ class ComObject final : public com::SqlElement,
         return typed;
     }
 
-    // The core object as the class of that kind (an entry object, a statement); TypeMismatchError
-    // when it is another.
+    // The core object as the class Core (an entry object, a statement); TypeMismatchError when
+    // it is another.
     template <class Core>
-    Ref<Core> CoreOfKind(Kind kind) const {
-        if (core_->GetKind() != kind) {
+    Ref<Core> CoreOfClass() const {
+        if (!Is<Core>(*core_)) {
             throw TypeMismatchError();
         }
-        return StaticRef<Core>(core_);
+        return Ref<Core>(&Cast<Core>(*core_));
     }
 
     std::atomic<ULONG> references_{1};

@@ -11,13 +11,13 @@
 namespace kestrel::automation {
 namespace {
 
-// The entry object of that kind the operation belongs to.
+// The entry object the operation belongs to.
 template <class Entry>
-Ref<Entry> EntryObject(const Ref<Object>& core, Kind kind) {
-    if (core->GetKind() != kind) {
+Ref<Entry> EntryObject(const Ref<Object>& core) {
+    if (!Is<Entry>(*core)) {
         throw TypeMismatchError();
     }
-    return StaticRef<Entry>(core);
+    return Ref<Entry>(&Cast<Entry>(*core));
 }
 
 Value ArgumentsOf(const VARIANT* arguments) {
@@ -28,22 +28,22 @@ Value ArgumentsOf(const VARIANT* arguments) {
 
 HRESULT ComObject::Table(BSTR name, com::SqlRelation** result) {
     return GuardedResult(result, [&] {
-        SetResult(EntryObject<SQLStatic>(core_, Kind::SqlStatic)->Table(BstrView(name)),
-                  com::IID_SqlRelation, result);
+        SetResult(EntryObject<SQLStatic>(core_)->Table(BstrView(name)), com::IID_SqlRelation,
+                  result);
     });
 }
 
 HRESULT ComObject::Stringify(com::SqlElement* element, BSTR* result) {
     return GuardedResult(result, [&] {
-        *result = ToBstr(EntryObject<SQLStatic>(core_, Kind::SqlStatic)
-                             ->Stringify(CoreOf<kestrel::SqlElement>(element)));
+        *result =
+            ToBstr(EntryObject<SQLStatic>(core_)->Stringify(CoreOf<kestrel::SqlElement>(element)));
     });
 }
 
 HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct,
                         com::SqlField** result) {
     return GuardedResult(result, [&] {
-        auto entry = EntryObject<SQLStatic>(core_, Kind::SqlStatic);
+        auto entry = EntryObject<SQLStatic>(core_);
         SetResult(entry->Func(BstrView(name), ArgumentsOf(arguments), distinct != VARIANT_FALSE),
                   com::IID_SqlField, result);
     });
@@ -51,7 +51,7 @@ HRESULT ComObject::Func(BSTR name, VARIANT* arguments, VARIANT_BOOL distinct,
 
 HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, com::SqlField** result) {
     return GuardedResult(result, [&] {
-        auto entry = EntryObject<SQLStatic>(core_, Kind::SqlStatic);
+        auto entry = EntryObject<SQLStatic>(core_);
         SetResult(entry->Concat(ArgumentsOf(arguments), distinct != VARIANT_FALSE),
                   com::IID_SqlField, result);
     });
@@ -59,7 +59,7 @@ HRESULT ComObject::Concat(VARIANT* arguments, VARIANT_BOOL distinct, com::SqlFie
 
 HRESULT ComObject::get_SQL(com::_SQLStatic** result) {
     return GuardedResult(result, [&] {
-        auto application = EntryObject<Singletons>(core_, Kind::Singletons);
+        auto application = EntryObject<Singletons>(core_);
         EndSqlWithApartment();
         SetResult(application->SQL(), com::IID__SQLStatic, result);
     });

@@ -50,7 +50,7 @@ HRESULT GuardedNumber(LONG* result, Body&& body) noexcept {
 
 HRESULT ComObject::Compile(IDispatch* element, VARIANT style, IDispatch** result) {
     return GuardedResult(result, [&] {
-        auto entry = CoreOfKind<SQLStatic>(Kind::SqlStatic);
+        auto entry = CoreOfClass<SQLStatic>();
         SetResult(entry->Compile(CoreOf<kestrel::SqlElement>(element), StyleOf(style)),
                   IID_IDispatch, result);
     });
@@ -58,33 +58,29 @@ HRESULT ComObject::Compile(IDispatch* element, VARIANT style, IDispatch** result
 
 HRESULT ComObject::Unicode(BSTR text, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetResult(CoreOfKind<SQLStatic>(Kind::SqlStatic)->Unicode(BstrView(text)), IID_IDispatch,
-                  result);
+        SetResult(CoreOfClass<SQLStatic>()->Unicode(BstrView(text)), IID_IDispatch, result);
     });
 }
 
 HRESULT ComObject::QuoteName(BSTR name, BSTR* result) {
-    return GuardedResult(result, [&] {
-        *result = ToBstr(CoreOfKind<SQLStatic>(Kind::SqlStatic)->QuoteName(BstrView(name)));
-    });
+    return GuardedResult(
+        result, [&] { *result = ToBstr(CoreOfClass<SQLStatic>()->QuoteName(BstrView(name))); });
 }
 
 HRESULT ComObject::get_Text(BSTR* result) {
-    return GuardedResult(
-        result, [&] { *result = ToBstr(CoreOfKind<SqlStatement>(Kind::Statement)->Text()); });
+    return GuardedResult(result, [&] { *result = ToBstr(CoreOfClass<SqlStatement>()->Text()); });
 }
 
 // A new array each time: a client may change the one it was given.
 HRESULT ComObject::get_Values(VARIANT* result) {
     return GuardedVariant(result, [&] {
-        const auto statement = CoreOfKind<SqlStatement>(Kind::Statement);
+        const auto statement = CoreOfClass<SqlStatement>();
         VariantFromValue(Value(ValueArray(statement->Values())), result);
     });
 }
 
 HRESULT ComObject::get_Count(LONG* result) {
-    return GuardedNumber(result,
-                         [&] { *result = CoreOfKind<SqlStatement>(Kind::Statement)->Count(); });
+    return GuardedNumber(result, [&] { *result = CoreOfClass<SqlStatement>()->Count(); });
 }
 
 }  // namespace kestrel::automation

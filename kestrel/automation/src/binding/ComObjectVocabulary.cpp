@@ -152,21 +152,15 @@ HRESULT ComObject::Except(IDispatch* other, IDispatch** result) {
 
 HRESULT ComObject::Exists(IDispatch* query, IDispatch** result) {
     return GuardedResult(result, [&] {
-        if (core_->GetKind() != Kind::SqlStatic) {
-            throw TypeMismatchError();
-        }
-        SetDispatchResult(StaticRef<SQLStatic>(core_)->Exists(CoreOf<kestrel::SqlRelation>(query)),
+        SetDispatchResult(CoreOfClass<SQLStatic>()->Exists(CoreOf<kestrel::SqlRelation>(query)),
                           result);
     });
 }
 
 HRESULT ComObject::Not(IDispatch* condition, IDispatch** result) {
     return GuardedResult(result, [&] {
-        if (core_->GetKind() != Kind::SqlStatic) {
-            throw TypeMismatchError();
-        }
-        SetDispatchResult(
-            StaticRef<SQLStatic>(core_)->Not(CoreOf<kestrel::SqlCondition>(condition)), result);
+        SetDispatchResult(CoreOfClass<SQLStatic>()->Not(CoreOf<kestrel::SqlCondition>(condition)),
+                          result);
     });
 }
 
