@@ -53,6 +53,7 @@ counts() {  # count_binary name -> lines "name figure value"
     local floor
     floor=$(instructions "$program" 10 110 floor)
     echo "$name floor $floor"
+    echo "$name runtime-floor $(instructions "$program" 10 110 runtime-floor)"
     for shape in and fresh-and nested in; do
         echo "$name $shape $(instructions "$program" 1000 11000 "$shape")"
         echo "$name $shape-large $(instructions "$program" 100000 200000 "$shape")"

@@ -70,6 +70,15 @@ void TypicalHandWritten(benchmark::State& state) {
 }
 BENCHMARK(TypicalHandWritten);
 
+// The second floor: the same from names and values read at run time.
+void TypicalHandWrittenAtRunTime(benchmark::State& state) {
+    const kestrel::bench::TypicalParts parts = kestrel::bench::ReadTypicalParts();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kestrel::bench::HandWrittenTypical(parts));
+    }
+}
+BENCHMARK(TypicalHandWrittenAtRunTime);
+
 // One ToSql of a tree whose text is past the limit: it must end in OutOfMemoryError as soon as
 // its length is known, not once the limit's worth is written.
 void Refused(benchmark::State& state, const kestrel::bench::Element& tree) {

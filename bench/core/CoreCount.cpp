@@ -5,6 +5,7 @@
 //                                       and ORDER BY K times
 //   kestrel_core_count floor K          write the typical statement's text by hand K times, once
 //                                       its text is checked against the library's
+//   kestrel_core_count runtime-floor K  the same from names and values read at run time
 //   kestrel_core_count <shape> N        build, render and free one tree of N nodes
 //                                       (shape: and, fresh-and, nested, in)
 //   kestrel_core_count memory <shape> N resident bytes per node held, and at the render peak
@@ -74,7 +75,9 @@ int Memory(const Shape& shape, int nodes) {
 
 // A floor that wrote another text would be no floor: refuse to count it.
 bool FloorWritesTheLibrarysText() {
-    if (kestrel::bench::HandWrittenTypical() == kestrel::bench::TypicalStatement()->ToSql()) {
+    const kestrel::Text library = kestrel::bench::TypicalStatement()->ToSql();
+    if (kestrel::bench::HandWrittenTypical() == library &&
+        kestrel::bench::HandWrittenTypical(kestrel::bench::ReadTypicalParts()) == library) {
         return true;
     }
     std::fprintf(stderr, "the hand-written text differs from the library's\n");
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
 #endif
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: %s typical|render|floor|and|fresh-and|nested|in|memory ...|nodes\n",
+                     "usage: %s typical|render|floor|runtime-floor|and|fresh-and|nested|in|"
+                     "memory ...|nodes\n",
                      argv[0]);
         return 2;
     }
@@ -121,6 +125,14 @@ int main(int argc, char** argv) {
         }
         for (int i = std::atoi(argv[2]); i > 0; --i) {
             total += kestrel::bench::HandWrittenTypical().size();
+        }
+    } else if (mode == "runtime-floor") {
+        if (!FloorWritesTheLibrarysText()) {
+            return 1;
+        }
+        const kestrel::bench::TypicalParts parts = kestrel::bench::ReadTypicalParts();
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += kestrel::bench::HandWrittenTypical(parts).size();
         }
     } else if (mode == "memory" && argc == 4 && Shapes().count(argv[2])) {
         return Memory(Shapes().at(argv[2]), std::atoi(argv[3]));

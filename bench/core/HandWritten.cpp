@@ -78,6 +78,9 @@ constexpr std::u16string_view Part(const char16_t (&keyword)[N]) {
 constexpr std::u16string_view Part(std::u16string_view name) {
     return name;
 }
+constexpr std::u16string_view Part(const std::u16string& name) {
+    return name;
+}
 constexpr Literal Part(Literal literal) {
     return literal;
 }
@@ -103,6 +106,24 @@ std::u16string HandWrittenTypical() {
                   u" LEFT JOIN ", customers, u" ", c, u" ON ", o, u".", u"CustomerId", u" = ", c,
                   u".", u"Id", u") WHERE ", c, u".", u"Country", u" = ", Literal{u"NL"}, u" AND ",
                   o, u".", u"Status", u" IN (", Literal{u"open"}, u", ", Literal{u"held"}, u")");
+}
+
+TypicalParts ReadTypicalParts() {
+    // Read through a volatile pointer, as from a file or a form: the compiler knows none of them.
+    static const char16_t* const kParts[] = {u"Orders", u"o",    u"Customers",  u"c",
+                                             u"Id",     u"Name", u"CustomerId", u"Country",
+                                             u"Status", u"NL",   u"open",       u"held"};
+    const char16_t* const volatile* parts = kParts;
+    return {parts[0], parts[1], parts[2], parts[3], parts[4],  parts[5],
+            parts[6], parts[7], parts[8], parts[9], parts[10], parts[11]};
+}
+
+std::u16string HandWrittenTypical(const TypicalParts& p) {
+    return Joined(u"SELECT ", p.o, u".", p.id, u", ", p.c, u".", p.name, u" FROM (", p.orders, u" ",
+                  p.o, u" LEFT JOIN ", p.customers, u" ", p.c, u" ON ", p.o, u".", p.customerId,
+                  u" = ", p.c, u".", p.id, u") WHERE ", p.c, u".", p.country, u" = ", Literal{p.nl},
+                  u" AND ", p.o, u".", p.status, u" IN (", Literal{p.open}, u", ", Literal{p.held},
+                  u")");
 }
 
 }  // namespace kestrel::bench

@@ -74,6 +74,7 @@ typical_ns = nanoseconds("TypicalWhole")
 render_ns = nanoseconds("TypicalRender")
 copy_ns = nanoseconds("TypicalCopyOutput")
 floor_ns = nanoseconds("TypicalHandWritten")
+runtime_floor_ns = nanoseconds("TypicalHandWrittenAtRunTime")
 knex_ns = peers["knex"]["ns"]
 kysely_ns = peers["kysely"]["ns"]
 shapes = {
@@ -88,6 +89,7 @@ per_node = {shape: series(shape, "per_node") for shape in shapes}
 per_char = series("RenderAndChain", "per_char", "characters")
 fresh = after["memory-fresh-and"]
 floor = after["floor"]
+runtime_floor = after["runtime-floor"]
 
 
 def instruction_spread(shape):
@@ -157,9 +159,10 @@ for name, what in (("TooLongRefused", "a condition or'ed with itself 40 times"),
                   f"{seconds:.6f} s, {end}" if seconds is not None
                   else f"did not end in error 7: {end}",
                   met(seconds is not None and seconds < 0.1)))
-goals.append(("The hand-written floor, a row of its own", "beside every figure",
-              f"{floor:,} instructions, {floor_ns:,.0f} ns; its text is the library's",
-              "shown"))
+goals.append(("The hand-written floors, rows of their own", "beside every figure",
+              f"{floor:,} instructions, {floor_ns:,.0f} ns; from parts read at run time "
+              f"{runtime_floor:,} instructions, {runtime_floor_ns:,.0f} ns; their text is the "
+              "library's", "shown"))
 
 def table(header, rows):
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
@@ -170,18 +173,28 @@ def table(header, rows):
 goal_table = table(["Goal", "Target", "Measured", ""], goals)
 print(goal_table)
 
+def against_floors(ns, instructions=None):
+    """Time and instructions against the constant-part floor, then against the run-time one."""
+    def against(floor_time, floor_count):
+        count = "–" if instructions is None else f"{instructions / floor_count:.1f}×"
+        return f"{ns / floor_time:.1f}×, {count}"
+    return against(floor_ns, floor), against(runtime_floor_ns, runtime_floor)
+
+
 typical_rows = [
     ("Kestrel, built, rendered and freed", f"{typical_ns:,.0f}", f"{after['typical']:,}",
-     f"{typical_ns / floor_ns:.1f}×, {after['typical'] / floor:.1f}×", "1.0×"),
+     *against_floors(typical_ns, after["typical"]), "1.0×"),
     ("Kestrel, ToSql of the built statement", f"{render_ns:,.0f}", f"{after['render']:,}",
-     f"{render_ns / floor_ns:.1f}×, {after['render'] / floor:.1f}×", ""),
+     *against_floors(render_ns, after["render"]), ""),
     ("Hand-written floor: the text appended from its parts", f"{floor_ns:,.0f}", f"{floor:,}",
-     "1.0×, 1.0×", ""),
-    ("Copying the finished text once", f"{copy_ns:,.0f}", "", "", ""),
-    ("Knex (client mssql, toString)", f"{knex_ns:,.0f}", "", f"{knex_ns / floor_ns:.0f}×, –",
+     *against_floors(floor_ns, floor), ""),
+    ("Hand-written floor from parts read at run time", f"{runtime_floor_ns:,.0f}",
+     f"{runtime_floor:,}", *against_floors(runtime_floor_ns, runtime_floor), ""),
+    ("Copying the finished text once", f"{copy_ns:,.0f}", "", "", "", ""),
+    ("Knex (client mssql, toString)", f"{knex_ns:,.0f}", "", *against_floors(knex_ns),
      f"{knex_ns / typical_ns:.1f}×"),
-    ("Kysely (SQL Server dialect, compile)", f"{kysely_ns:,.0f}", "",
-     f"{kysely_ns / floor_ns:.0f}×, –", f"{kysely_ns / typical_ns:.1f}×"),
+    ("Kysely (SQL Server dialect, compile)", f"{kysely_ns:,.0f}", "", *against_floors(kysely_ns),
+     f"{kysely_ns / typical_ns:.1f}×"),
 ]
 
 size_rows = []
@@ -215,6 +228,7 @@ for key, label in [("typical", "typical statement, built, rendered and freed"),
                                "rendered and freed"),
                    ("render", "ToSql of the built typical statement"),
                    ("floor", "hand-written floor: the same text appended from its parts"),
+                   ("runtime-floor", "hand-written floor from parts read at run time"),
                    ("and", "one more link of a shared-comparison AND chain, at 10³"),
                    ("and-large", "… at 10⁵"),
                    ("fresh-and", "one more link of a new-comparison AND chain, at 10³"),
@@ -227,12 +241,12 @@ for key, label in [("typical", "typical statement, built, rendered and freed"),
         continue
     row = [label, f"{after[key]:,}"]
     if before:
-        # The floor is the same code on both sides: no gain to show; the earlier core may not
+        # The floors are the same code on both sides: no gain to show; the earlier core may not
         # have the work at all.
         if key not in before:
             row = [label, "–", f"{after[key]:,}", "–"]
         else:
-            gain = "–" if key == "floor" else f"{before[key] / after[key]:.1f}×"
+            gain = "–" if key.endswith("floor") else f"{before[key] / after[key]:.1f}×"
             row = [label, f"{before[key]:,}", f"{after[key]:,}", gain]
     count_rows.append(row)
 count_header = ["Work (instructions, callgrind)", "Now"]
@@ -305,6 +319,10 @@ valgrind's callgrind, resident memory from the process's own accounting.
   client's code, so the compiler knows every length: it is the cost of the text itself and of
   its one allocation, the limit every figure of the typical statement is also given against,
   not a rival. The count driver checks that its text is the library's before it counts it.
+- **The floor from parts read at run time** is the same text from its names and values as a
+  program that reads them from a file or a form has them: the compiler sees none of them, so
+  the lengths are added up and the quotes counted when it runs. A library that gets its parts
+  at run time too reads against both floors.
 - **The text past the limit** is T.A = 1 or'ed with itself 40 times: 41 nodes whose text would be
   2⁴⁰ comparisons. Its time is the processor time of one `ToSql`, which must end in
   `KestrelError` number 7 (`TooLongRefused` in `bench/core/CoreBench.cpp`). So must one
@@ -328,7 +346,7 @@ valgrind's callgrind, resident memory from the process's own accounting.
 ## The typical statement
 
 {table(["", "Nanoseconds", "Instructions", "Against the floor (time, instructions)",
-        "Peer / Kestrel"], typical_rows)}
+        "Against the run-time floor", "Peer / Kestrel"], typical_rows)}
 
 ## Instruction counts
 
