@@ -20,14 +20,14 @@ namespace kestrel {
 // their tests cheaper where kinds of one trait stand side by side.
 enum class Kind : std::uint8_t {
     Table,
-    Field,
-    AliasedField,  // a field with an alias of its own; clients see it as a SqlFieldImpl
     Literal,
     Keyword,
+    Field,
+    AliasedField,  // a field with an alias of its own; clients see it as a SqlFieldImpl
+    Function,
     Query,
     Join,
     Union,
-    Function,
     Condition,  // left operator right; the conditions below are SqlBinaryCondition to clients
     OwnOperatorCondition,
     ColumnComparison,
@@ -68,14 +68,14 @@ namespace kinds {
 inline constexpr KindTraits kTable[] = {
     // kind, name, element, condition, field, relation, holdsParts
     {Kind::Table, u"SqlTable", true, false, false, true, false},
-    {Kind::Field, u"SqlFieldImpl", true, false, true, false, false},
-    {Kind::AliasedField, u"SqlFieldImpl", true, false, true, false, false},
     {Kind::Literal, u"SqlLiteral", true, false, false, false, false},
     {Kind::Keyword, u"SqlKeyword", true, false, false, false, false},
+    {Kind::Field, u"SqlFieldImpl", true, false, true, false, false},
+    {Kind::AliasedField, u"SqlFieldImpl", true, false, true, false, false},
+    {Kind::Function, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Query, u"SqlQueryImpl", true, false, false, true, true},
     {Kind::Join, u"SqlJoin", true, false, false, true, true},
     {Kind::Union, u"SqlUnion", true, false, false, true, true},
-    {Kind::Function, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Condition, u"SqlBinaryCondition", true, true, false, false, true},
     {Kind::OwnOperatorCondition, u"SqlBinaryCondition", true, true, false, false, true},
     {Kind::ColumnComparison, u"SqlBinaryCondition", true, true, false, false, true},
