@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -51,6 +52,36 @@ bool SameValue(const Value& a, const Value& b) {
             return a.IntegerValue() == b.IntegerValue() && a.BooleanValue() == b.BooleanValue();
     }
 }
+
+}  // namespace
+
+std::size_t SqlWriter::ValueContentHash::operator()(const Value& value) const noexcept {
+    std::size_t content = 0;
+    switch (value.Kind()) {
+        case ValueKind::String:
+            content = std::hash<std::u16string_view>{}(value.StringValue());
+            break;
+        case ValueKind::Single:
+        case ValueKind::Double:
+        case ValueKind::Date:
+            content =
+                std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(value.FloatingValue()));
+            break;
+        case ValueKind::Decimal:
+            content = std::hash<std::uint64_t>{}(value.DecimalValue().low);
+            break;
+        default:
+            content = std::hash<std::int64_t>{}(value.IntegerValue());
+            break;
+    }
+    return content ^ static_cast<std::size_t>(value.Kind());
+}
+
+bool SqlWriter::SameValueContent::operator()(const Value& a, const Value& b) const noexcept {
+    return SameValue(a, b);
+}
+
+namespace {
 
 [[noreturn, gnu::noinline]] void RaiseMostParameters() {
     throw InvalidCallError(
@@ -378,7 +409,7 @@ void SqlWriter::Placeholder(const Value& value) {
     }
     CheckLiteral(value);
     if (*style_ == Placeholders::Positional) {
-        if (inline_ && inline_->contains(&value)) {
+        if (inline_ && inline_->contains(value)) {
             WriteInlineLiteral(*this, value);
             return;
         }
@@ -396,10 +427,9 @@ void SqlWriter::Placeholder(const Value& value) {
         number = ++placed_;
         RefusePastMostParameters(placed_);
         if (!numbered_) {
-            numbered_ = std::make_unique<
-                std::unordered_map<const Value*, std::pair<Value, std::uint32_t>>>();
+            numbered_ = std::make_unique<decltype(numbered_)::element_type>();
         }
-        (*numbered_)[&value] = {value, number};
+        numbered_->emplace(value, number);
         if (values_ != nullptr) {
             values_->push_back(SentValue(value));
         }
@@ -413,20 +443,17 @@ void SqlWriter::KeepInline(const Value& value) {
         return;
     }
     if (!inline_) {
-        inline_ = std::make_unique<std::unordered_set<const Value*>>();
+        inline_ = std::make_unique<decltype(inline_)::element_type>();
     }
-    inline_->insert(&value);
+    inline_->insert(value);
 }
 
 std::uint32_t SqlWriter::NumberOf(const Value& value) const {
     if (!numbered_) {
         return 0;
     }
-    const auto found = numbered_->find(&value);
-    if (found == numbered_->end() || !SameValue(found->second.first, value)) {
-        return 0;
-    }
-    return found->second.second;
+    const auto found = numbered_->find(value);
+    return found == numbered_->end() ? 0 : found->second;
 }
 
 void SqlWriter::Wait(const ListCursor& rest) {

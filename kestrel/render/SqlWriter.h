@@ -183,7 +183,8 @@ class SqlWriter {
 
     // A value a positional statement writes as its literal wherever it stands: one within a
     // GROUP BY item, which the server matches with the select list by its text, where two "?"
-    // are two parameters that never match. (Numbered, the same value is the same "@pN".)
+    // are two parameters that never match; an equal value elsewhere is written alike. (Numbered,
+    // equal values are the same "@pN".)
     void KeepInline(const Value& value);
     // Whether this rendering keeps values inline so (a positional statement).
     bool KeepsInline() const noexcept {
@@ -451,13 +452,22 @@ class SqlWriter {
     const Placeholders* style_;
     std::vector<Value>* values_;
     std::uint32_t placed_ = 0;  // placeholders written ("?") or parameters made ("@pN")
+    // Values told apart by kind and content, not by where they are: SQL Server matches a
+    // select-list expression with a GROUP BY item by its text, and two expressions built apart
+    // from equal values are the same expression to it only when their values are written alike.
+    struct ValueContentHash {
+        std::size_t operator()(const Value& value) const noexcept;
+    };
+    struct SameValueContent {
+        bool operator()(const Value& a, const Value& b) const noexcept;
+    };
     // Numbered: each value met with its parameter, so that a value met again (a part written
-    // twice) is the same parameter and an expression written twice stays the same expression.
-    // The value is kept beside its place, which a list's item read afresh may reuse for another.
-    // Made by the first parameter.
-    std::unique_ptr<std::unordered_map<const Value*, std::pair<Value, std::uint32_t>>> numbered_;
+    // twice, or an equal value elsewhere) is the same parameter and an expression written twice
+    // stays the same expression. Made by the first parameter.
+    std::unique_ptr<std::unordered_map<Value, std::uint32_t, ValueContentHash, SameValueContent>>
+        numbered_;
     // Positional: the values KeepInline was given.
-    std::unique_ptr<std::unordered_set<const Value*>> inline_;
+    std::unique_ptr<std::unordered_set<Value, ValueContentHash, SameValueContent>> inline_;
     bool measured_all_ = false;
     std::size_t repeated_ = 0;  // the text written again for parts met again
     std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;

@@ -295,17 +295,28 @@ TEST(CompileTest, AValueMetAgainIsTheSameParameter) {
               "2024) > ? GROUP BY DATEFROMPARTS(o.Y, 1, 2024) HAVING DATEFROMPARTS(o.Y, 1, 2024) "
               "!= ?");
     EXPECT_EQ(positional->Count(), 2);
-    // Equal values of different expressions stay parameters of their own.
+    // The same expression built twice from equal values is still the same expression to the
+    // server: equal values (kind and content) are one parameter, or inline alike.
+    auto again = SQL()->Func(u"DATEFROMPARTS", ValueArray{o->Field(u"Y"), 1, 2024});
+    auto builtApart = o->Select({again->As(u"d")})->GroupBy({year});
+    EXPECT_EQ(ToUtf8(Compiled(builtApart, Placeholders::Numbered)->Text()),
+              ToUtf8(numbered->Text()));
+    EXPECT_EQ(ToUtf8(Compiled(builtApart)->Text()),
+              "SELECT DATEFROMPARTS(o.Y, 1, 2024) AS d FROM Orders o GROUP BY "
+              "DATEFROMPARTS(o.Y, 1, 2024)");
     auto twice = o->Field(u"A")->Eq(5)->And(o->Field(u"B")->Eq(5));
     const Ref<SqlStatement> apart = Compiled(twice, Placeholders::Numbered);
-    EXPECT_EQ(ToUtf8(apart->Text()), "o.A = @p1 AND o.B = @p2");
-    EXPECT_EQ(apart->Count(), 2);
+    EXPECT_EQ(ToUtf8(apart->Text()), "o.A = @p1 AND o.B = @p1");
+    EXPECT_EQ(Described(apart->Values()), (std::vector<std::string>{"Long 5"}));
+    // Equal in content but of other kinds, they are parameters of their own types.
+    auto kinds = o->Field(u"A")->Eq(Value::Integer(5))->And(o->Field(u"B")->Eq(5));
+    EXPECT_EQ(ToUtf8(Compiled(kinds, Placeholders::Numbered)->Text()), "o.A = @p1 AND o.B = @p2");
     // A shared value counts once toward SQL Server's 2,100 parameters.
     Ref<SqlCondition> chain = twice;
     for (int i = 0; i < 3000; ++i) {
         chain = chain->And(twice);
     }
-    EXPECT_EQ(Compiled(chain, Placeholders::Numbered)->Count(), 2);
+    EXPECT_EQ(Compiled(chain, Placeholders::Numbered)->Count(), 1);
     EXPECT_EQ(RaisedBy([&] { Compiled(chain); }).number, 5);
 }
 
