@@ -48,7 +48,9 @@ def reason_class(form, reason):
     # The word it stopped at tells the rules apart ("expected a name" near FROM, SELECT, DISTINCT);
     # a name or number there does not.
     m = re.match(r"(.*) near '(.*)' \(token \d+\)$", reason)
-    if m:
+    if m and "(Msg" in m.group(1):
+        reason = m.group(1)  # a rule of its own, wherever it was found
+    elif m:
         word = m.group(2)
         if word.upper() not in tsql.RESERVED and not re.fullmatch(r"\W+", word):
             word = "a name or value"
