@@ -4,6 +4,8 @@
 //
 //   kestrel_generate_statements [--seed N] [--sets N] [--steps N]
 //
+// Each set of trees is built in 3 to 2 * steps calls (16 by default).
+//
 // One record a line, its fields separated by tabs:
 //   R  tree  recipe                          the calls that build the tree, "; " between them
 //   T  tree  form  values  distinct  text    a text; values: the compiled values' count;
@@ -76,7 +78,8 @@ int main(int argc, char** argv) {
     grammar::RandomTrees trees(seed);
     int tree = 0;
     for (int set = 0; set < sets; ++set) {
-        const std::vector<int> roots = trees.Grow(steps);
+        // From a few calls, whose failures are the easiest to read, to twice the number asked.
+        const std::vector<int> roots = trees.Grow(3 + set % (2 * steps));
         for (const grammar::BuildFailure& failure : trees.Failures()) {
             std::cout << "B\t" << failure.number << '\t' << OneLine(failure.description) << '\t'
                       << OneLine(failure.call) << std::endl;

@@ -54,8 +54,7 @@ bool UnsoundSource(const Node& node) {
 
 }  // namespace
 
-RandomTrees::RandomTrees(std::uint64_t seed)
-    : random_(seed), sql_(MakeRef<Singletons>()->SQL()) {}
+RandomTrees::RandomTrees(std::uint64_t seed) : random_(seed), sql_(MakeRef<Singletons>()->SQL()) {}
 
 std::vector<int> RandomTrees::Grow(int steps) {
     nodes_.clear();
@@ -79,16 +78,16 @@ std::vector<int> RandomTrees::Grow(int steps) {
 void RandomTrees::Step() {
     // Weighted so that most steps build on what is there: fields and clauses most.
     constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 21> kSteps{{
-        {6, &RandomTrees::MakeTable},      {12, &RandomTrees::MakeField},
-        {10, &RandomTrees::SelectFrom},    {6, &RandomTrees::Filter},
-        {4, &RandomTrees::JoinOn},         {4, &RandomTrees::Unite},
-        {14, &RandomTrees::Clause},        {3, &RandomTrees::VocabularyJoin},
-        {3, &RandomTrees::SetOperation},   {6, &RandomTrees::CallFunction},
-        {3, &RandomTrees::Concatenate},    {5, &RandomTrees::AliasExpression},
-        {10, &RandomTrees::Compare},       {2, &RandomTrees::Match},
-        {4, &RandomTrees::InList},         {4, &RandomTrees::Combine},
-        {2, &RandomTrees::Negate},         {3, &RandomTrees::Exists},
-        {3, &RandomTrees::Between},        {3, &RandomTrees::InArray},
+        {6, &RandomTrees::MakeTable},    {12, &RandomTrees::MakeField},
+        {10, &RandomTrees::SelectFrom},  {6, &RandomTrees::Filter},
+        {4, &RandomTrees::JoinOn},       {4, &RandomTrees::Unite},
+        {14, &RandomTrees::Clause},      {3, &RandomTrees::VocabularyJoin},
+        {3, &RandomTrees::SetOperation}, {6, &RandomTrees::CallFunction},
+        {5, &RandomTrees::Concatenate},  {5, &RandomTrees::AliasExpression},
+        {10, &RandomTrees::Compare},     {2, &RandomTrees::Match},
+        {4, &RandomTrees::InList},       {4, &RandomTrees::Combine},
+        {2, &RandomTrees::Negate},       {3, &RandomTrees::Exists},
+        {3, &RandomTrees::Between},      {3, &RandomTrees::InArray},
         {4, &RandomTrees::Order},
     }};
     int total = 0;
@@ -212,8 +211,7 @@ int RandomTrees::Pick(Sort sort) {
     }
     // Half the time one of the newest, so that trees grow deep as well as wide.
     const std::size_t count = candidates.size();
-    const std::size_t from =
-        std::bernoulli_distribution(0.5)(random_) && count > 3 ? count - 3 : 0;
+    const std::size_t from = std::bernoulli_distribution(0.5)(random_) && count > 3 ? count - 3 : 0;
     return candidates[std::uniform_int_distribution<std::size_t>(from, count - 1)(random_)];
 }
 
@@ -385,8 +383,7 @@ void RandomTrees::Filter() {
     node.unsound = UnsoundSource(At(source));
     std::string recipe = Name(source) + call;
     Ref<SqlRelation> query;
-    if (!Attempt(recipe,
-                 [&] { query = Relation(At(source))->Where(Condition(At(condition))); })) {
+    if (!Attempt(recipe, [&] { query = Relation(At(source))->Where(Condition(At(condition))); })) {
         return;
     }
     if (std::bernoulli_distribution(0.3)(random_)) {
@@ -415,9 +412,8 @@ void RandomTrees::JoinOn() {
     node.unsound = UnsoundSource(At(left)) || UnsoundSource(At(right));
     Ref<SqlRelation> join;
     if (!Attempt(recipe, [&] {
-            join = Relation(At(left))
-                       ->Join(Relation(At(right)), type)
-                       ->On(Condition(At(condition)));
+            join =
+                Relation(At(left))->Join(Relation(At(right)), type)->On(Condition(At(condition)));
         })) {
         return;
     }
@@ -470,9 +466,8 @@ void RandomTrees::Clause() {
                                   ? 0
                                   : std::uniform_int_distribution<int>(1, 2)(random_);
             for (int i = 0; i < count; ++i) {
-                const int item = std::bernoulli_distribution(0.5)(random_)
-                                     ? Pick(Sort::Ordering)
-                                     : Pick(Sort::Expression);
+                const int item = std::bernoulli_distribution(0.5)(random_) ? Pick(Sort::Ordering)
+                                                                           : Pick(Sort::Expression);
                 if (item >= 0) {
                     arguments.Add(NodeOperand(item));
                 }
@@ -499,9 +494,7 @@ void RandomTrees::Clause() {
             }
             arguments.Add(NodeOperand(condition));
             call = ".Having(" + Name(condition) + ")";
-            apply = [&, condition](SqlRelation& r) {
-                return r.Having(Condition(At(condition)));
-            };
+            apply = [&, condition](SqlRelation& r) { return r.Having(Condition(At(condition))); };
             break;
         }
         case 3:
@@ -570,7 +563,9 @@ void RandomTrees::VocabularyJoin() {
         return;
     }
     std::string recipe = Name(left) +
-                         (kind == 0 ? ".RightJoin(" : kind == 1 ? ".FullJoin(" : ".CrossJoin(") +
+                         (kind == 0   ? ".RightJoin("
+                          : kind == 1 ? ".FullJoin("
+                                      : ".CrossJoin(") +
                          Name(right) + ")" + (kind < 2 ? ".On(" + Name(condition) + ")" : "");
     Node node{Sort::Relation, Shape::Join};
     node.parts = {left, right};
@@ -650,8 +645,7 @@ void RandomTrees::CallFunction() {
         if (std::bernoulli_distribution(name.empty() ? 0.5 : 0.04)(random_)) {
             const int relation = PickRelation();
             arguments.Add(NodeOperand(relation));
-            unsound = unsound || !name.empty() || !IsSubquery(At(relation)) ||
-                      At(relation).aliased;
+            unsound = unsound || !name.empty() || !IsSubquery(At(relation)) || At(relation).aliased;
             continue;
         }
         const Operand operand = ValueOrExpression(false);
@@ -665,9 +659,8 @@ void RandomTrees::CallFunction() {
     node.parts = arguments.nodes;
     node.values = arguments.parameters;
     node.unsound = unsound || arguments.boolean;
-    if (Attempt(recipe, [&] {
-            node.object = sql_->Func(name, Value(arguments.Array()), distinct);
-        })) {
+    if (Attempt(recipe,
+                [&] { node.object = sql_->Func(name, Value(arguments.Array()), distinct); })) {
         Add(std::move(node), recipe);
     }
 }
@@ -689,8 +682,7 @@ void RandomTrees::Concatenate() {
     node.values = arguments.parameters;
     node.unsound = unsound || arguments.boolean;
     node.distinctConcat = distinct;
-    if (Attempt(recipe,
-                [&] { node.object = sql_->Concat(Value(arguments.Array()), distinct); })) {
+    if (Attempt(recipe, [&] { node.object = sql_->Concat(Value(arguments.Array()), distinct); })) {
         Add(std::move(node), recipe);
     }
 }
@@ -783,8 +775,8 @@ void RandomTrees::Match() {
     node.unsound = NoPlaceForIt(At(left));
     const Value pattern = text ? Value(u"O'*") : Value(5);
     if (Attempt(recipe, [&] {
-            node.object = negated ? Field(At(left))->NotLike(pattern)
-                                  : Field(At(left))->Like(pattern);
+            node.object =
+                negated ? Field(At(left))->NotLike(pattern) : Field(At(left))->Like(pattern);
         })) {
         Add(std::move(node), recipe);
     }
@@ -877,8 +869,8 @@ void RandomTrees::Between() {
     const Operand low = ValueOrExpression(nulls);
     const Operand high = ValueOrExpression(nulls);
     const bool negated = std::bernoulli_distribution(0.3)(random_);
-    const std::string recipe = Name(left) + (negated ? ".NotBetween(" : ".Between(") +
-                               low.recipe + ", " + high.recipe + ")";
+    const std::string recipe = Name(left) + (negated ? ".NotBetween(" : ".Between(") + low.recipe +
+                               ", " + high.recipe + ")";
     Node node{Sort::Condition};
     node.parts = {left};
     for (const Operand* bound : {&low, &high}) {
@@ -920,8 +912,8 @@ void RandomTrees::InArray() {
     node.unsound = items.boolean;
     if (Attempt(recipe, [&] {
             const Value array(items.Array());
-            node.object = negated ? Field(At(left))->NotInArray(array)
-                                  : Field(At(left))->InArray(array);
+            node.object =
+                negated ? Field(At(left))->NotInArray(array) : Field(At(left))->InArray(array);
         })) {
         Add(std::move(node), recipe);
     }

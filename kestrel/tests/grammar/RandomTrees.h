@@ -67,8 +67,8 @@ class RandomTrees {
     struct Operand {
         Value value;
         std::string recipe;
-        int node = -1;      // when the operand is one of the nodes
-        int values = 0;     // parameters it writes when it is a value
+        int node = -1;   // when the operand is one of the nodes
+        int values = 0;  // parameters it writes when it is a value
         bool boolean = false;
     };
 

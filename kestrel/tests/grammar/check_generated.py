@@ -5,7 +5,10 @@ have raised error 5; a compiled text has exactly one value for each placeholder 
 twice in one statement, through one expression, is one parameter. Each failure is printed with
 the calls that build its tree; failures are grouped by why they fail.
 
-    check_generated.py GENERATOR [--seed N] [--sets N] [--steps N] [--show N]
+    check_generated.py GENERATOR [--seed N] [--sets N] [--steps N] [--show N] [--allow RE]...
+
+--allow RE lets the failures whose class (the form and why, as printed) matches RE pass, counted
+apart: for a fault that is known and being mended, never for good.
 """
 
 import collections
@@ -66,6 +69,11 @@ def main(argv):
         i = options.index("--show")
         show = int(options[i + 1])
         del options[i:i + 2]
+    allowed = []
+    while "--allow" in options:
+        i = options.index("--allow")
+        allowed.append(re.compile(options[i + 1]))
+        del options[i:i + 2]
     process = subprocess.Popen([generator] + options, stdout=subprocess.PIPE, text=True,
                                encoding="utf-8", errors="replace")
     recipes = {}
@@ -114,10 +122,18 @@ def main(argv):
         classes[f"the generator stopped with status {status}"].append(
             (recipes.get(last_tree, ""), "", "the last tree printed"))
 
+    allowances = collections.Counter()
+    for reason in list(classes):
+        if any(pattern.search(reason) for pattern in allowed):
+            allowances[reason] = len(classes.pop(reason))
+            counts["invalid"] -= allowances[reason]
     trees = len(recipes)
     print(f"{trees} trees, {counts['texts']} texts: {counts['valid']} valid, "
           + ", ".join(f"{counts[k]} {k}" for k in sorted(counts) if k.startswith("error 5"))
-          + f"; {counts['invalid']} invalid")
+          + f"; {counts['invalid']} invalid"
+          + (f", {sum(allowances.values())} allowed as known faults" if allowances else ""))
+    for reason, count in sorted(allowances.items()):
+        print(f"  allowed: {count} x {reason}")
     for reason, cases in sorted(classes.items(), key=lambda c: -len(c[1])):
         print(f"\n{len(cases)} x {reason}")
         # The smallest trees first: they show the fault best.
