@@ -376,8 +376,10 @@ class Parser:
     def table_primary(self):
         if self.take_symbol("("):
             if self.keyword("SELECT") or self.symbol("("):
-                derived = self.attempt(self.derived_table_rest)
-                if derived:
+                columns = self.attempt(self.derived_table_rest)
+                if columns:
+                    # Outside the attempt: a derived table it is, whatever its columns.
+                    columns.name_columns(self)
                     return
             # Only a joined table may stand in parentheses on its own.
             self.table_primary()
@@ -397,8 +399,7 @@ class Parser:
         columns = self.query_expression()
         self.expect_symbol(")")
         self.alias(required=True)
-        columns.name_columns(self)
-        return True
+        return columns
 
     # --- conditions ---------------------------------------------------------------------
     def search_condition(self):
@@ -632,9 +633,9 @@ class SelectList:
             if item.wildcard:
                 continue
             if item.name is None:
-                parser.fail(f"column {position} of a derived table has no name (Msg 8155)")
+                parser.fail(f"a column of a derived table has no name (Msg 8155): column {position}")
             if item.name.upper() in names:
-                parser.fail(f"a derived table names column {item.name} twice (Msg 8156)")
+                parser.fail(f"a derived table names a column twice (Msg 8156): {item.name}")
             names.add(item.name.upper())
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 #include <functional>
 #include <set>
@@ -50,6 +51,24 @@ bool NoPlaceForIt(const Node& node) {
 // table in parentheses; SQL Server takes neither.
 bool UnsoundSource(const Node& node) {
     return (IsSubquery(node) && !node.aliased) || (node.shape == Shape::Join && node.aliased);
+}
+
+// Whether a derived table of these columns is one SQL Server takes: each column named, once.
+bool NamedOnce(const std::vector<std::string>& columns) {
+    std::set<std::string> names;
+    for (const std::string& column : columns) {
+        if (column == "*") {
+            continue;
+        }
+        std::string name;
+        for (const char c : column) {
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (name.empty() || !names.insert(name).second) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -199,6 +218,17 @@ std::string RandomTrees::NewAlias(const char* prefix) {
     return prefix + std::to_string(++aliases_);
 }
 
+void RandomTrees::Alias(Node& node, Ref<SqlRelation>& relation, std::string& recipe,
+                        const char* prefix) {
+    const std::string alias = NewAlias(prefix);
+    relation->As(Wide(alias));
+    recipe += ".As(\"" + alias + "\")";
+    node.aliased = true;
+    // Aliased, a query is a derived table wherever it stands as a source, and the original
+    // operations write its columns as they are: SQL Server wants each named, once.
+    node.unsound = node.unsound || (IsSubquery(node) && !NamedOnce(node.columns));
+}
+
 int RandomTrees::Pick(Sort sort) {
     std::vector<int> candidates;
     for (int id = 0; id < static_cast<int>(nodes_.size()); ++id) {
@@ -300,10 +330,7 @@ void RandomTrees::MakeTable() {
     Ref<SqlRelation> table = sql_->Table(name);
     std::string recipe = "SQL.Table(" + Quoted(name) + ")";
     if (std::bernoulli_distribution(0.7)(random_)) {
-        const std::string alias = NewAlias("t");
-        table->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, table, recipe, "t");
     }
     node.object = table;
     Add(std::move(node), recipe);
@@ -314,6 +341,7 @@ void RandomTrees::MakeField() {
     const auto name = kColumns[std::uniform_int_distribution<std::size_t>(0, 3)(random_)];
     const std::string recipe = Name(relation) + ".Field(" + Quoted(name) + ")";
     Node node{Sort::Expression, Shape::Column};
+    node.name = ToUtf8(name);
     node.relation = relation;
     // A query or set operation without an alias has no name to qualify its fields with.
     node.unsound = IsSubquery(At(relation)) && !At(relation).aliased;
@@ -329,18 +357,22 @@ void RandomTrees::SelectFrom() {
                           ? 0
                           : std::uniform_int_distribution<int>(1, 3)(random_);
     bool laterDistinct = false;
+    std::vector<std::string> columns;
     for (int i = 0; i < count; ++i) {
         const int expression = Pick(Sort::Expression);
         if (expression < 0 || std::bernoulli_distribution(0.2)(random_)) {
             const bool star = std::bernoulli_distribution(0.3)(random_);
             items.values.push_back(Value(star ? u"*" : u"Id"));
             items.recipes.push_back(star ? "\"*\"" : "\"Id\"");
+            columns.push_back(star ? "*" : "Id");
         } else {
             items.Add(NodeOperand(expression));
             laterDistinct = laterDistinct || (i > 0 && At(expression).distinctConcat);
+            columns.push_back(At(expression).name);
         }
     }
     Node node{Sort::Relation, Shape::Query};
+    node.columns = std::move(columns);
     node.parts = items.nodes;
     node.parts.push_back(source);
     node.unsound = count == 0 || UnsoundSource(At(source)) || laterDistinct;
@@ -350,10 +382,7 @@ void RandomTrees::SelectFrom() {
         return;
     }
     if (std::bernoulli_distribution(0.4)(random_)) {
-        const std::string alias = NewAlias("q");
-        query->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, query, recipe, "q");
     }
     node.object = query;
     Add(std::move(node), recipe);
@@ -379,6 +408,7 @@ void RandomTrees::Filter() {
         return;
     }
     Node node{Sort::Relation, Shape::Query};
+    node.columns = {"*"};
     node.parts = {source, condition};
     node.unsound = UnsoundSource(At(source));
     std::string recipe = Name(source) + call;
@@ -387,10 +417,7 @@ void RandomTrees::Filter() {
         return;
     }
     if (std::bernoulli_distribution(0.3)(random_)) {
-        const std::string alias = NewAlias("q");
-        query->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, query, recipe, "q");
     }
     node.object = query;
     Add(std::move(node), recipe);
@@ -418,10 +445,7 @@ void RandomTrees::JoinOn() {
         return;
     }
     if (std::bernoulli_distribution(0.15)(random_)) {
-        const std::string alias = NewAlias("j");
-        join->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, join, recipe, "j");
     }
     node.object = join;
     Add(std::move(node), recipe);
@@ -433,6 +457,7 @@ void RandomTrees::Unite() {
     const bool all = std::bernoulli_distribution(0.5)(random_);
     std::string recipe = Name(left) + (all ? ".UnionAll(" : ".Union(") + Name(right) + ")";
     Node node{Sort::Relation, Shape::SetOperation};
+    node.columns = IsSubquery(At(left)) ? At(left).columns : std::vector<std::string>{"*"};
     node.parts = {left, right};
     // Union writes each operand as it renders: a table or join is no query there, and an aliased
     // query brings its alias along.
@@ -446,10 +471,7 @@ void RandomTrees::Unite() {
         return;
     }
     if (std::bernoulli_distribution(0.4)(random_)) {
-        const std::string alias = NewAlias("u");
-        set->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, set, recipe, "u");
     }
     node.object = set;
     Add(std::move(node), recipe);
@@ -536,6 +558,7 @@ void RandomTrees::Clause() {
         return;
     }
     Node node{Sort::Relation, Shape::Query};
+    node.columns = {"*"};
     node.parts = arguments.nodes;
     node.parts.push_back(source);
     node.values = arguments.parameters;
@@ -545,10 +568,7 @@ void RandomTrees::Clause() {
         return;
     }
     if (std::bernoulli_distribution(0.2)(random_)) {
-        const std::string alias = NewAlias("q");
-        query->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, query, recipe, "q");
     }
     node.object = query;
     Add(std::move(node), recipe);
@@ -583,10 +603,7 @@ void RandomTrees::VocabularyJoin() {
         return;
     }
     if (std::bernoulli_distribution(0.1)(random_)) {
-        const std::string alias = NewAlias("j");
-        join->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, join, recipe, "j");
     }
     node.object = join;
     Add(std::move(node), recipe);
@@ -598,6 +615,7 @@ void RandomTrees::SetOperation() {
     const bool intersect = std::bernoulli_distribution(0.5)(random_);
     std::string recipe = Name(left) + (intersect ? ".Intersect(" : ".Except(") + Name(right) + ")";
     Node node{Sort::Relation, Shape::SetOperation};
+    node.columns = IsSubquery(At(left)) ? At(left).columns : std::vector<std::string>{"*"};
     node.parts = {left, right};
     Ref<SqlRelation> set;
     if (!Attempt(recipe, [&] {
@@ -607,10 +625,7 @@ void RandomTrees::SetOperation() {
         return;
     }
     if (std::bernoulli_distribution(0.3)(random_)) {
-        const std::string alias = NewAlias("u");
-        set->As(Wide(alias));
-        recipe += ".As(\"" + alias + "\")";
-        node.aliased = true;
+        Alias(node, set, recipe, "u");
     }
     node.object = set;
     Add(std::move(node), recipe);
@@ -699,6 +714,7 @@ void RandomTrees::AliasExpression() {
     node.parts = {expression};
     node.relation = At(expression).relation;
     node.aliased = true;
+    node.name = alias;
     node.distinctConcat = At(expression).distinctConcat;
     if (Attempt(recipe, [&] { node.object = Field(At(expression))->As(Wide(alias)); })) {
         Add(std::move(node), recipe);

@@ -28,6 +28,10 @@ struct Node {
     // source, an alias where none may stand, ...): only the compiled texts of a tree holding one
     // are checked.
     bool unsound = false;
+    // An expression's name as a select-list column ("" when it has none); a query's or set
+    // operation's columns, "*" for a wildcard.
+    std::string name;
+    std::vector<std::string> columns;
     std::vector<int> parts;  // the nodes written inside this one's text
     int relation = -1;       // a field's relation: held and read for its qualifier, not written
     int values = 0;          // the values it writes itself, each a parameter when compiled
@@ -102,6 +106,8 @@ class RandomTrees {
     Operand NodeOperand(int id) const;
     std::string Name(int id) const { return "n" + std::to_string(id); }
     std::string NewAlias(const char* prefix);
+    // Aliases a query or set operation just made, as the next call of the recipe.
+    void Alias(Node& node, Ref<SqlRelation>& relation, std::string& recipe, const char* prefix);
     // Every call of the set so far, then `call`: what rebuilds a call that failed.
     std::string Everything(const std::string& call) const;
 

@@ -52,7 +52,8 @@ def reason_class(form, reason):
     # a name or number there does not.
     m = re.match(r"(.*) near '(.*)' \(token \d+\)$", reason)
     if m and "(Msg" in m.group(1):
-        reason = m.group(1)  # a rule of its own, wherever it was found
+        # A rule of its own wherever it was found, without the column it names.
+        reason = m.group(1).split("): ")[0] + (")" if "): " in m.group(1) else "")
     elif m:
         word = m.group(2)
         if word.upper() not in tsql.RESERVED and not re.fullmatch(r"\W+", word):
