@@ -70,7 +70,10 @@ Ref<SqlCondition> SQLStatic::Exists(Ref<SqlRelation> relation) {
     if (!relation) {
         throw ObjectNotSetError();
     }
-    Ref<SqlElement> subquery = relation->GetKind() == Kind::Query
+    // A query or set operation is a subquery as it is; any other relation is the query of its
+    // rows (a set operation as a source would need an alias).
+    const Kind kind = relation->GetKind();
+    Ref<SqlElement> subquery = kind == Kind::Query || kind == Kind::Union
                                    ? Ref<SqlElement>(std::move(relation))
                                    : Ref<SqlElement>(RelationOperations::Where(relation, nullptr));
     return MakeRef<SqlPrefixed>(u"EXISTS ", std::move(subquery), SqlPrefixed::Operand::Subquery);
@@ -84,9 +87,11 @@ Ref<SqlCondition> SQLStatic::Not(Ref<SqlCondition> condition) {
 }
 
 Ref<SqlStatement> SQLStatic::Compile(Ref<SqlElement> element, Placeholders style) {
-    if (style != Placeholders::Positional && style != Placeholders::Numbered) {
+    if (style != Placeholders::Positional && style != Placeholders::Numbered &&
+        style != Placeholders::Inline) {
         throw InvalidCallError(
-            Joined({u"Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got ",
+            Joined({u"Compile: the style is 0 for ?, 1 for @p1, @p2, ... or 2 for the values "
+                    u"written inline (got ",
                     WholeNumberText(static_cast<std::int32_t>(style)), u")"}));
     }
     if (!element) {

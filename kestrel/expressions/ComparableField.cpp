@@ -14,8 +14,10 @@ Text ComparableField::ToSql() {
     return SqlWriter::Render(*this);
 }
 
-void ComparableField::DescribeAlias(SqlWriter& out, const CompactText& alias) {
-    if (!alias.empty()) {
+void ComparableField::DescribeAlias(SqlWriter& out, const CompactText& alias, Place here) {
+    // Elsewhere, in an expression or an ordering, an AS has no place: the field is its
+    // expression.
+    if (!alias.empty() && (here == Place::AsWritten || here == Place::SelectItem)) {
         out.Fixed(u" AS "sv);
         out.Name(alias);
     }

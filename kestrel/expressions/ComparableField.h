@@ -2,6 +2,7 @@
 
 #include "kestrel/model/CompactText.h"
 #include "kestrel/model/SqlField.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
@@ -25,8 +26,8 @@ class ComparableField : public SqlField {
 
   protected:
     explicit ComparableField(Kind kind) noexcept : SqlField(kind) {}
-    // " AS alias" when there is one.
-    static void DescribeAlias(SqlWriter& out, const CompactText& alias);
+    // " AS alias" when there is one and the field stands where SQL has an alias (`here`).
+    static void DescribeAlias(SqlWriter& out, const CompactText& alias, Place here);
 };
 
 }  // namespace kestrel

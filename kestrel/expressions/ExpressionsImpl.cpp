@@ -90,14 +90,22 @@ Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other) {
     return Comparison(left, op, Value(PatternText(ToText(other))));
 }
 
+namespace {
+
+Ref<SqlCondition> NoItems(EmptyList empty) {
+    // Nothing to compare with: a constant condition that does not mention the left side,
+    // fixed text that a compiled statement keeps too.
+    return MakeRef<SqlBinaryCondition>(
+        Ref<SqlElement>(MakeRef<SqlKeyword>(CompactText(u"1"))), Operator::Equal,
+        Ref<SqlElement>(
+            MakeRef<SqlKeyword>(CompactText(empty == EmptyList::MatchesEverything ? u"1" : u"0"))));
+}
+
+}  // namespace
+
 Ref<SqlCondition> Membership(SqlElement& left, Operator op, ValueVector&& items, EmptyList empty) {
     if (items.empty()) {
-        // Nothing to compare with: a constant condition that does not mention the left side,
-        // fixed text that a compiled statement keeps too.
-        return MakeRef<SqlBinaryCondition>(
-            Ref<SqlElement>(MakeRef<SqlKeyword>(CompactText(u"1"))), Operator::Equal,
-            Ref<SqlElement>(MakeRef<SqlKeyword>(
-                CompactText(empty == EmptyList::MatchesEverything ? u"1" : u"0"))));
+        return NoItems(empty);
     }
     if (Object* first = FirstRelation(items)) {
         Ref<SqlElement> subquery = As<SqlElement>(first);
@@ -107,6 +115,15 @@ Ref<SqlCondition> Membership(SqlElement& left, Operator op, ValueVector&& items,
         return Comparison(left, op, Value(std::move(subquery)));
     }
     return MakeRef<SqlMembership>(Ref<SqlElement>(&left), op, std::move(items));
+}
+
+Ref<SqlCondition> ArrayMembership(SqlElement& left, Operator op, ValueVector&& items,
+                                  EmptyList empty) {
+    if (items.empty()) {
+        return NoItems(empty);
+    }
+    return MakeRef<SqlMembership>(Ref<SqlElement>(&left), op, std::move(items),
+                                  MembershipOrigin::InArray);
 }
 
 }  // namespace kestrel::ExpressionsImpl

@@ -48,6 +48,10 @@ inline Ref<SqlCondition> EqualityOrNull(SqlElement& left, Operator op, Operator 
 Ref<SqlCondition> Pattern(SqlElement& left, Operator op, const Value& other);
 // left op (items), or left op subquery, or a constant condition for no items.
 Ref<SqlCondition> Membership(SqlElement& left, Operator op, ValueVector&& items, EmptyList empty);
+// The same for InArray: a relation as the one item is a subquery, any other an item of the list
+// (a relation among others a subquery of one value), each written for its place.
+Ref<SqlCondition> ArrayMembership(SqlElement& left, Operator op, ValueVector&& items,
+                                  EmptyList empty);
 
 }  // namespace ExpressionsImpl
 

@@ -10,7 +10,7 @@ using namespace std::string_view_literals;
 
 void Grouping::Describe(SqlWriter& out) const {
     out.Fixed(u"("sv);
-    out.Part(element_.get());
+    out.Part(element_.get(), SqlWriter::Under(out.Here(), Place::Expression));
     out.Fixed(u")"sv);
 }
 

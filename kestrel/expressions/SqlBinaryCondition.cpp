@@ -19,10 +19,11 @@ SqlBinaryCondition::SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value 
 
 [[gnu::always_inline]] inline void SqlBinaryCondition::DescribeAround(
     SqlWriter& out, std::u16string_view spacedOperator) const {
-    out.Part(left_.get());
+    const Place operands = SqlWriter::Under(out.Here(), Place::Expression);
+    out.Part(left_.get(), operands);
     out.Fixed(spacedOperator);
     if (right_.IsObject()) {
-        out.Part(right_.ObjectPointer());
+        out.Part(right_.ObjectPointer(), operands);
     } else {
         out.Literal(right_);
     }

@@ -5,7 +5,8 @@
 namespace kestrel {
 
 void SqlElementList::Describe(SqlWriter& out) const {
-    out.List(elements_.get(), separator_, ItemRule::ElementOrLiteral);
+    out.List(elements_.get(), separator_, ItemRule::ElementOrLiteral,
+             SqlWriter::Under(out.Here(), Place::Expression));
 }
 
 }  // namespace kestrel

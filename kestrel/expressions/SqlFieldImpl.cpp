@@ -13,8 +13,9 @@ Ref<SqlField> SqlFieldImpl::As(std::u16string_view alias) {
 }
 
 void SqlAliasedField::Describe(SqlWriter& out) const {
+    const Place here = out.Here();
     SqlFieldImpl::Describe(out);
-    DescribeAlias(out, alias_);
+    DescribeAlias(out, alias_, here);
 }
 
 }  // namespace kestrel

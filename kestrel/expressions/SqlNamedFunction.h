@@ -12,6 +12,9 @@ enum class FunctionForm : std::uint8_t { Call, Operator };
 // Whether DISTINCT goes before the arguments.
 enum class Quantifier : std::uint8_t { All, Distinct };
 
+// Raises the refusal of a distinct concatenation that does not stand first in a select list.
+[[noreturn]] void RefuseDistinctConcatenation();
+
 // A function call, or in operator form the arguments joined by the name. It is a field in every
 // respect.
 class SqlNamedFunction final : public ComparableField {
@@ -26,6 +29,11 @@ class SqlNamedFunction final : public ComparableField {
           quantifier_(quantifier) {}
 
     Ref<SqlField> As(std::u16string_view alias) override;
+
+    // A concatenation with DISTINCT before it, which only a select list can hold.
+    bool QuantifiesQuery() const noexcept {
+        return form_ == FunctionForm::Operator && quantifier_ == Quantifier::Distinct;
+    }
 
   private:
     void Describe(SqlWriter& out) const override;

@@ -7,7 +7,7 @@ namespace kestrel {
 using namespace std::literals;
 
 void SqlOrdering::Describe(SqlWriter& out) const {
-    out.Part(element_.get());
+    out.Part(element_.get(), Place::Expression);
     if (static_cast<Direction>(variety_) == Direction::Descending) {
         out.Fixed(u" DESC"sv);
     } else {

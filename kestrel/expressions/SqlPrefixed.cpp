@@ -1,7 +1,5 @@
 #include "kestrel/expressions/SqlPrefixed.h"
 
-#include "kestrel/model/Errors.h"
-#include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -9,14 +7,10 @@ namespace kestrel {
 using namespace std::literals;
 
 void SqlPrefixed::Describe(SqlWriter& out) const {
-    if (operand_ == Operand::Subquery && element_ && element_->GetKind() == Kind::Query &&
-        static_cast<const SqlQueryImpl&>(*element_).Aliased()) {
-        throw InvalidCallError(
-            u"EXISTS takes a query without an alias: an aliased query is a derived table");
-    }
     out.Fixed(keyword_);
     out.Fixed(u"("sv);
-    out.Part(element_.get());
+    // EXISTS holds a query in its own parentheses, which leaves out any alias the query has.
+    out.Part(element_.get(), operand_ == Operand::Subquery ? Place::Subquery : Place::Expression);
     out.Fixed(u")"sv);
 }
 

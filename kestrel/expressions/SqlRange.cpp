@@ -9,9 +9,17 @@ namespace kestrel {
 using namespace std::literals;
 namespace {
 
-// An element bound as the element itself, any other value as a literal.
-Value Bound(Value bound) {
-    if (bound.IsObject() && bound.ObjectPointer() != nullptr) {
+// An element bound as the element itself, any other value as a literal. Null and Nothing are
+// refused as a comparison refuses them: BETWEEN NULL is never true.
+Value Bound(Value bound, bool negated) {
+    if (bound.IsNull()) {
+        throw InvalidCallError(negated ? u"Unexpected Null value in NOT BETWEEN comparison."
+                                       : u"Unexpected Null value in BETWEEN comparison.");
+    }
+    if (bound.IsObject() && bound.ObjectPointer() == nullptr) {
+        throw InvalidCallError(u"Unexpected condition argument of type 'Nothing'");
+    }
+    if (bound.IsObject()) {
         if (Answers(bound.ObjectPointer(), Interface::Relation)) {
             // A relation's text is no scalar expression: «BETWEEN SELECT ...» is no T-SQL.
             throw InvalidCallError(u"Between takes values, fields and expressions, not relations");
@@ -28,7 +36,7 @@ Value Bound(Value bound) {
 
 void DescribeBound(SqlWriter& out, const Value& bound) {
     if (bound.IsObject()) {
-        out.Part(bound.ObjectPointer());
+        out.Part(bound.ObjectPointer(), Place::Expression);
     } else {
         out.Literal(bound);
     }
@@ -39,12 +47,12 @@ void DescribeBound(SqlWriter& out, const Value& bound) {
 SqlRange::SqlRange(Ref<SqlElement> left, Value low, Value high, bool negated)
     : ConditionNode(Kind::Condition),
       left_(std::move(left)),
-      low_(Bound(std::move(low))),
-      high_(Bound(std::move(high))),
+      low_(Bound(std::move(low), negated)),
+      high_(Bound(std::move(high), negated)),
       negated_(negated) {}
 
 void SqlRange::Describe(SqlWriter& out) const {
-    out.Part(left_.get());
+    out.Part(left_.get(), Place::Expression);
     out.Fixed(negated_ ? u" NOT BETWEEN "sv : u" BETWEEN "sv);
     DescribeBound(out, low_);
     out.Fixed(u" AND "sv);

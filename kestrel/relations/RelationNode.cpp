@@ -1,6 +1,8 @@
 #include "kestrel/relations/RelationNode.h"
 
+#include "kestrel/model/Errors.h"
 #include "kestrel/relations/RelationOperations.h"
+#include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -36,6 +38,15 @@ Ref<SqlRelation> RelationNode::UnionAll(Ref<SqlRelation> other) {
 Ref<SqlRelation> RelationNode::As(std::u16string_view alias) {
     alias_ = CompactText(alias);
     return Ref<SqlRelation>(this);
+}
+
+void RefuseUnaliasedSource(Kind kind) {
+    throw InvalidCallError(
+        kind == Kind::Union
+            ? u"A Union, Intersect or Except used as a source needs an alias (As): SQL Server "
+              u"refuses a derived table without one"
+            : u"A query used as a source needs an alias (As): SQL Server refuses a derived table "
+              u"without one");
 }
 
 std::u16string_view RelationNode::AliasOrNameError() {

@@ -1,6 +1,7 @@
 #include "kestrel/relations/SqlJoin.h"
 
 #include "kestrel/model/SqlJoinTypes.h"
+#include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -8,12 +9,23 @@ namespace kestrel {
 using namespace std::literals;
 
 void SqlJoin::Describe(SqlWriter& out) const {
+    const Place here = out.Here();
+    // The extension's joins are written for their places wherever they stand.
+    const Place within = style_ == JoinStyle::ByType ? here : Place::Source;
     const bool aliased = !alias_.empty();
-    if (aliased) {
+    if (QueryGoes(here)) {
+        OpenQueryOf(out, here);
+    }
+    // An aliased join is a derived table: as it always was, within parentheses SQL Server
+    // refuses around a single source; written for its place, without them.
+    const bool enclosed = aliased && here == Place::AsWritten;
+    if (enclosed) {
         out.Fixed(u"((SELECT * FROM "sv);
+    } else if (aliased) {
+        out.Fixed(u"(SELECT * FROM "sv);
     }
     out.Fixed(u"("sv);
-    out.Part(left_.get());
+    out.Part(left_.get(), SqlWriter::Under(within, Place::Source));
     switch (style_) {
         case JoinStyle::ByType:
             // Any join type other than a left join is written as an inner join.
@@ -29,16 +41,21 @@ void SqlJoin::Describe(SqlWriter& out) const {
             out.Fixed(u" CROSS JOIN "sv);
             break;
     }
-    out.Part(right_.get());
+    out.Part(right_.get(), SqlWriter::Under(within, Place::Source));
     if (style_ != JoinStyle::Cross) {
         out.Fixed(u" ON "sv);
-        out.Part(condition_.get());
+        out.Part(condition_.get(), SqlWriter::Under(within, Place::Expression));
     }
     out.Fixed(u")"sv);
     if (aliased) {
         out.Fixed(u") "sv);
         out.Alias(alias_);
-        out.Fixed(u")"sv);
+        if (enclosed) {
+            out.Fixed(u")"sv);
+        }
+    }
+    if (QueryGoes(here)) {
+        CloseQueryOf(out, here);
     }
 }
 

@@ -4,10 +4,12 @@
 #include <limits>
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
+#include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NodeHeap.h"
+#include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -85,9 +87,33 @@ inline void Extend(ValueVector& clause, ValueVector&& items, std::vector<Ref<Obj
     clause = std::move(joined);
 }
 
-// A count of rows as T-SQL takes it after TOP, OFFSET and FETCH: a whole number from 0 up to
-// 2,147,483,647, written as a literal.
-Value RowCount(const Value& given, std::u16string_view clause) {
+// A Decimal's value when it is a whole number that a double holds exactly (any count of rows
+// does), else -1.
+double WholeDecimal(const DecimalNumber& decimal) {
+    // The 96-bit magnitude in three 32-bit words, most significant first, divided by ten once
+    // for each digit of the scale; a remainder means a fraction.
+    std::uint32_t words[3] = {decimal.high, static_cast<std::uint32_t>(decimal.low >> 32),
+                              static_cast<std::uint32_t>(decimal.low)};
+    for (std::uint8_t digit = 0; digit < decimal.scale; ++digit) {
+        std::uint64_t remainder = 0;
+        for (std::uint32_t& word : words) {
+            const std::uint64_t part = (remainder << 32) | word;
+            word = static_cast<std::uint32_t>(part / 10);
+            remainder = part % 10;
+        }
+        if (remainder != 0) {
+            return -1;
+        }
+    }
+    if (words[0] != 0 || words[1] != 0) {
+        return decimal.negative ? -1 : 4294967296.0;  // past any count
+    }
+    return decimal.negative && words[2] != 0 ? -1 : static_cast<double>(words[2]);
+}
+
+// A count of rows as T-SQL takes it after TOP, OFFSET and FETCH: a whole number of any of the
+// number types from `least` (0, or 1 for FETCH) up to 2,147,483,647, written as a literal.
+Value RowCount(const Value& given, std::u16string_view clause, int least = 0) {
     double number = 0;
     bool whole = false;
     switch (given.Kind()) {
@@ -97,6 +123,15 @@ Value RowCount(const Value& given, std::u16string_view clause) {
             number = static_cast<double>(given.IntegerValue());
             whole = true;
             break;
+        case ValueKind::Currency:
+            // Ten-thousandths of a unit.
+            whole = given.IntegerValue() % 10000 == 0;
+            number = static_cast<double>(given.IntegerValue() / 10000);
+            break;
+        case ValueKind::Decimal:
+            number = WholeDecimal(given.DecimalValue());
+            whole = number >= 0;
+            break;
         case ValueKind::Single:
         case ValueKind::Double:
             number = given.FloatingValue();
@@ -105,9 +140,9 @@ Value RowCount(const Value& given, std::u16string_view clause) {
         default:
             break;
     }
-    if (!whole || number < 0 || number > std::numeric_limits<std::int32_t>::max()) {
-        throw InvalidCallError(
-            Joined({clause, u" takes a whole number of rows from 0 to 2147483647"}));
+    if (!whole || number < least || number > std::numeric_limits<std::int32_t>::max()) {
+        throw InvalidCallError(Joined({clause, u" takes a whole number of rows from ",
+                                       least == 0 ? u"0"sv : u"1"sv, u" to 2147483647"}));
     }
     return Value::Long(static_cast<std::int32_t>(number));
 }
@@ -132,58 +167,104 @@ SqlQueryImpl::Clauses& SqlQueryImpl::TheClauses() {
 }
 
 void SqlQueryImpl::Describe(SqlWriter& out) const {
+    const Place here = out.Here();
     const bool aliased = !alias_.empty();
-    if (aliased) {
+    if (here == Place::Source && !aliased) {
+        RefuseUnaliasedSource(Kind::Query);
+    }
+    // A query with a clause of the extension writes its parts for their places wherever it
+    // stands; one of the original operations' as they always were, unless it stands so itself.
+    const bool placed = clauses_ || here != Place::AsWritten;
+    // An alias only where SQL has one: as a derived table. A subquery as a value stands in its
+    // own parentheses.
+    const bool derived = aliased && (here == Place::AsWritten || here == Place::Source);
+    const bool enclosed = derived || here == Place::Expression;
+    if (enclosed) {
         out.Fixed(u"("sv);
     }
     out.Fixed(u"SELECT "sv);
-    if (clauses_) {
-        if (clauses_->distinct) {
-            out.Fixed(u"DISTINCT "sv);
-        }
-        if (!clauses_->top.IsEmpty()) {
-            out.Fixed(u"TOP ("sv);
-            out.Literal(clauses_->top);
-            out.Fixed(u") "sv);
-        }
+    // DISTINCT once, then TOP: a distinct concatenation first in the list is the query's DISTINCT.
+    const bool concatenation = placed && CheckSelectList();
+    const bool distinct = concatenation || (clauses_ && clauses_->distinct);
+    if (distinct) {
+        out.Fixed(u"DISTINCT "sv);
     }
-    out.Items(fields_, u", "sv, ItemRule::FieldOrRawText);
+    if (clauses_ && !clauses_->top.IsEmpty()) {
+        out.Fixed(u"TOP ("sv);
+        out.Literal(clauses_->top);
+        out.Fixed(u") "sv);
+    }
+    out.Items(fields_, u", "sv, ItemRule::FieldOrRawText,
+              placed ? Place::SelectItem : Place::AsWritten);
     out.Fixed(u" FROM "sv);
-    out.Part(relation_.get());
+    out.Part(relation_.get(), placed ? Place::Source : Place::AsWritten);
     if (!conditions_.empty()) {
         out.Fixed(u" WHERE "sv);
-        out.Items(conditions_, u" AND "sv, ItemRule::Condition);
+        out.Items(conditions_, u" AND "sv, ItemRule::Condition,
+                  placed ? Place::Expression : Place::AsWritten);
     }
     if (clauses_) {
-        DescribeClauses(out);
+        DescribeClauses(out, here);
     }
-    if (aliased) {
-        out.Fixed(u") "sv);
+    if (enclosed) {
+        out.Fixed(u")"sv);
+    }
+    if (derived) {
+        out.Fixed(u" "sv);
         out.Alias(alias_);
     }
 }
 
-void SqlQueryImpl::DescribeClauses(SqlWriter& out) const {
+bool SqlQueryImpl::CheckSelectList() const {
+    bool empty = true;
+    bool distinct = false;
+    for (std::size_t position = 0; position < fields_.size(); ++position) {
+        const Value& field = fields_[position];
+        const Object* object = field.ObjectPointer();
+        if (object == nullptr) {
+            // Null and Empty add nothing to the list, and neither does an empty text.
+            empty = empty && (field.IsNull() || field.IsEmpty() ||
+                              (field.Kind() == ValueKind::String && field.StringValue().empty()));
+            continue;
+        }
+        empty = false;
+        if (object->GetKind() == Kind::Function &&
+            static_cast<const SqlNamedFunction*>(object)->QuantifiesQuery()) {
+            if (position != 0) {
+                RefuseDistinctConcatenation();
+            }
+            distinct = true;
+        }
+    }
+    if (empty) {
+        throw InvalidCallError(
+            u"A select list needs at least one field: Select was given none that writes any");
+    }
+    return distinct;
+}
+
+void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
     const Clauses& clauses = *clauses_;
     if (!clauses.groupBy.empty()) {
         out.Fixed(u" GROUP BY "sv);
-        out.Items(clauses.groupBy, u", "sv, ItemRule::Condition);
+        out.Items(clauses.groupBy, u", "sv, ItemRule::Condition, Place::Expression);
     }
     if (clauses.having) {
         out.Fixed(u" HAVING "sv);
-        out.Part(clauses.having.get());
+        out.Part(clauses.having.get(), Place::Expression);
     }
     if (!clauses.orderBy.empty()) {
         // SQL Server refuses an ORDER BY in a subquery, derived table, IN list or set operand
         // unless TOP or OFFSET says which rows it picks.
-        if (clauses.top.IsEmpty() && clauses.skip.IsEmpty() &&
-            (!alias_.empty() || !out.IsRoot(*this))) {
+        const bool statement = here == Place::Statement ||
+                               (here == Place::AsWritten && alias_.empty() && out.IsRoot(*this));
+        if (clauses.top.IsEmpty() && clauses.skip.IsEmpty() && !statement) {
             throw InvalidCallError(
                 u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
                 u"Offset: SQL Server refuses it");
         }
         out.Fixed(u" ORDER BY "sv);
-        out.Items(clauses.orderBy, u", "sv, ItemRule::Condition);
+        out.Items(clauses.orderBy, u", "sv, ItemRule::Condition, Place::Expression);
     }
     if (!clauses.skip.IsEmpty()) {
         out.Fixed(u" OFFSET "sv);
@@ -254,7 +335,8 @@ void SqlQueryImpl::SetTop(const Value& count) {
 
 void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
     Value skipped = RowCount(skip, u"Offset");
-    Value fetched = fetch.IsEmpty() ? Value() : RowCount(fetch, u"Fetch");
+    // FETCH NEXT 0 ROWS is refused by SQL Server (a fetch count is at least 1).
+    Value fetched = fetch.IsEmpty() ? Value() : RowCount(fetch, u"Fetch", 1);
     if (!clauses_ || clauses_->orderBy.empty()) {
         throw InvalidCallError(u"Offset needs an ORDER BY: call OrderBy first");
     }

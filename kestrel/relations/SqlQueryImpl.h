@@ -5,6 +5,7 @@
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/ValueVector.h"
 #include "kestrel/relations/RelationNode.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
@@ -40,7 +41,10 @@ class SqlQueryImpl final : public RelationNode {
     struct Clauses;
 
     void Describe(SqlWriter& out) const override;
-    void DescribeClauses(SqlWriter& out) const;
+    void DescribeClauses(SqlWriter& out, Place here) const;
+    // Refuses a select list that writes nothing, or a distinct concatenation anywhere but first;
+    // whether one stands first, which makes the query DISTINCT.
+    bool CheckSelectList() const;
     Clauses& TheClauses();
 
     Ref<SqlRelation> relation_;

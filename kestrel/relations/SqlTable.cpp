@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -9,10 +10,17 @@ namespace kestrel {
 using namespace std::string_view_literals;
 
 void SqlTable::Describe(SqlWriter& out) const {
+    const Place here = out.Here();
+    if (QueryGoes(here)) [[unlikely]] {
+        OpenQueryOf(out, here);
+    }
     out.Name(name_);
     if (!alias_.empty()) {
         out.Fixed(u" "sv);
         out.Alias(alias_);
+    }
+    if (QueryGoes(here)) [[unlikely]] {
+        CloseQueryOf(out, here);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "kestrel/relations/SqlUnion.h"
 
 #include "kestrel/model/Errors.h"
+#include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
@@ -26,13 +27,25 @@ std::u16string_view OperatorText(UnionKind kind) {
 }  // namespace
 
 void SqlUnion::Describe(SqlWriter& out) const {
-    // Each operand stands in its own parentheses, as a grouping of it would write it.
+    const Place here = out.Here();
+    const bool aliased = !alias_.empty();
+    if (here == Place::Source && !aliased) {
+        RefuseUnaliasedSource(Kind::Union);
+    }
+    // Intersect and Except, of the extension, write their operands for their place wherever
+    // they stand: a query without its alias, a table as the query of its rows.
+    const Place operands = kind_ == UnionKind::Intersect || kind_ == UnionKind::Except
+                               ? Place::Subquery
+                               : SqlWriter::Under(here, Place::Subquery);
+    // Each operand stands in its own parentheses, as a grouping of it would write it; so does
+    // the whole, which is then a subquery as it is.
     out.Fixed(u"(("sv);
-    out.Part(left_.get());
+    out.Part(left_.get(), operands);
     out.Fixed(OperatorText(kind_));
-    out.Part(right_.get());
+    out.Part(right_.get(), operands);
     out.Fixed(u"))"sv);
-    if (!alias_.empty()) {
+    // An alias only where SQL has one: as a derived table.
+    if (aliased && (here == Place::AsWritten || here == Place::Source)) {
         out.Fixed(u" "sv);
         out.Alias(alias_);
     }

@@ -80,13 +80,13 @@ Ref<SqlCondition> SqlField::NotBetween(Value low, Value high) {
 }
 
 Ref<SqlCondition> SqlField::InArray(const Value& values) {
-    return ExpressionsImpl::Membership(*this, Operator::In, ArrayItems(values, u"InArray"),
-                                       EmptyList::MatchesNothing);
+    return ExpressionsImpl::ArrayMembership(*this, Operator::In, ArrayItems(values, u"InArray"),
+                                            EmptyList::MatchesNothing);
 }
 
 Ref<SqlCondition> SqlField::NotInArray(const Value& values) {
-    return ExpressionsImpl::Membership(*this, Operator::NotIn, ArrayItems(values, u"NotInArray"),
-                                       EmptyList::MatchesEverything);
+    return ExpressionsImpl::ArrayMembership(
+        *this, Operator::NotIn, ArrayItems(values, u"NotInArray"), EmptyList::MatchesEverything);
 }
 
 Ref<SqlRelation> SqlRelation::OrderBy(ValueArray items) {

@@ -1,6 +1,7 @@
 #include "kestrel/render/SqlWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 
 #include "kestrel/model/Collection.h"
@@ -22,6 +23,43 @@ constexpr std::size_t kScratch = 4096;
 // The size mark of an element whose text is being written: longer than any text.
 constexpr std::uint32_t kOpen = UINT32_MAX;
 static_assert(SqlWriter::kLongestText < kOpen);
+
+// Empty is written as the empty string, and so it travels.
+Value SentValue(const Value& value) {
+    return value.IsEmpty() ? Value(u"") : value;
+}
+
+// Whether two values are the same value, kind and all (a parameter stands for one).
+bool SameValue(const Value& a, const Value& b) {
+    if (a.Kind() != b.Kind()) {
+        return false;
+    }
+    switch (a.Kind()) {
+        case ValueKind::String:
+            return a.StringValue() == b.StringValue();
+        case ValueKind::Single:
+        case ValueKind::Double:
+        case ValueKind::Date:
+            return std::bit_cast<std::uint64_t>(a.FloatingValue()) ==
+                   std::bit_cast<std::uint64_t>(b.FloatingValue());
+        case ValueKind::Decimal:
+            return a.DecimalValue() == b.DecimalValue();
+        default:
+            return a.IntegerValue() == b.IntegerValue() && a.BooleanValue() == b.BooleanValue();
+    }
+}
+
+[[noreturn, gnu::noinline]] void RaiseMostParameters() {
+    throw InvalidCallError(
+        u"SQL Server takes at most 2100 parameters in one request and this statement needs more: "
+        u"split it, or compile it with style 2 (values written inline)");
+}
+
+void RefusePastMostParameters(std::uint32_t count) {
+    if (count > SqlWriter::kMostParameters) {
+        RaiseMostParameters();
+    }
+}
 
 // Kept out of the writer's steps, so that the frame of every step stays small.
 [[noreturn, gnu::noinline]] void RaiseContainsItself(const Object& element) {
@@ -86,22 +124,30 @@ thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
 [[gnu::always_inline]] inline Text SqlWriter::Write(const SqlElement& root, std::size_t longest,
                                                     std::size_t repeatedBeforeMeasuring,
                                                     const Placeholders* style,
-                                                    std::vector<Value>* values) {
+                                                    std::vector<Value>* values, Place place) {
     Captures captures;
     SqlWriter writer(longest, false, captures, style, values);
     writer.repeatedBeforeMeasuring_ = repeatedBeforeMeasuring;
+    writer.rootPlace_ = place;
     writer.Run(root);
     return writer.TakeText();
 }
 
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
                        std::size_t repeatedBeforeMeasuring) {
-    return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr);
+    return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr, Place::AsWritten);
 }
 
 Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
                         std::size_t longest, std::size_t repeatedBeforeMeasuring) {
-    return Write(root, longest, repeatedBeforeMeasuring, &style, &values);
+    // A relation is sent as a statement; anything else is a piece of one, an expression.
+    const Place place =
+        Answers(const_cast<SqlElement*>(&root), Interface::Relation) && !root.IsForeign()
+            ? Place::Statement
+            : Place::Expression;
+    // Inline, the values are written as ToSql writes them.
+    return Write(root, longest, repeatedBeforeMeasuring,
+                 style == Placeholders::Inline ? nullptr : &style, &values, place);
 }
 
 SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
@@ -148,6 +194,7 @@ bool SqlWriter::OpenInAnother(std::uint32_t rendering) const {
 
 void SqlWriter::Run(const Object& root) {
     root_ = &root;
+    place_ = rootPlace_;
     Expand(root);
     if (!pending_.empty()) {
         Settle(0);
@@ -216,11 +263,11 @@ void SqlWriter::Reserve(std::size_t capacity) {
     end_ = base_ + capacity;
 }
 
-void SqlWriter::DeferPart(const Object* part) {
+void SqlWriter::DeferPart(const Object* part, Place place) {
     if (part == nullptr && !Deferring()) {
         throw ObjectNotSetError();
     }
-    Defer({part, 0, Step::Part});
+    Defer({part, 0, Step::Part, place});
 }
 
 void SqlWriter::Literal(const Value& value) {
@@ -245,17 +292,42 @@ void SqlWriter::Placeholder(const Value& value) {
         return;
     }
     CheckLiteral(value);
-    ++placed_;
     if (*style_ == Placeholders::Positional) {
+        // Each "?" is a parameter of its own: a value met again is sent again.
+        ++placed_;
+        RefusePastMostParameters(placed_);
         Put(u'?');
-    } else {
-        Put(u"@p");
-        Put(WholeNumberDigits(placed_).View());
+        if (values_ != nullptr) {
+            values_->push_back(SentValue(value));
+        }
+        return;
     }
-    if (values_ != nullptr) {
-        // Empty is written as the empty string, and so it travels.
-        values_->push_back(value.IsEmpty() ? Value(u"") : value);
+    std::uint32_t number = NumberOf(value);
+    if (number == 0) {
+        number = ++placed_;
+        RefusePastMostParameters(placed_);
+        if (!numbered_) {
+            numbered_ = std::make_unique<
+                std::unordered_map<const Value*, std::pair<Value, std::uint32_t>>>();
+        }
+        (*numbered_)[&value] = {value, number};
+        if (values_ != nullptr) {
+            values_->push_back(SentValue(value));
+        }
     }
+    Put(u"@p");
+    Put(WholeNumberDigits(number).View());
+}
+
+std::uint32_t SqlWriter::NumberOf(const Value& value) const {
+    if (!numbered_) {
+        return 0;
+    }
+    const auto found = numbered_->find(&value);
+    if (found == numbered_->end() || !SameValue(found->second.first, value)) {
+        return 0;
+    }
+    return found->second.second;
 }
 
 void SqlWriter::Wait(const ListCursor& rest) {
@@ -302,6 +374,7 @@ void SqlWriter::Drain() {
                 if (work.what == nullptr) {
                     throw ObjectNotSetError();
                 }
+                place_ = work.place;
                 Expand(*static_cast<const Object*>(work.what));
                 break;
             case Step::List:
@@ -368,6 +441,7 @@ void SqlWriter::MeasureAll() {
     // that contains itself, and no client's code runs again in this rendering to change that.
     // Compiling, it writes placeholders too, but keeps no values.
     SqlWriter measurer(longest_, true, captures_, style_, nullptr);
+    measurer.rootPlace_ = rootPlace_;
     measurer.Run(*root_);
     const std::size_t total = measurer.Written();
     if (total > Capacity()) {
@@ -398,12 +472,12 @@ void SqlWriter::Resume(std::uint32_t index) {
     WriteItems(cursor);
 }
 
-inline void SqlWriter::Item(const Value& item, ItemRule rule) {
+inline void SqlWriter::Item(const Value& item, ItemRule rule, Place place) {
     switch (rule) {
         case ItemRule::ElementOrLiteral:
             if (Object* object = item.ObjectPointer()) {
                 if (Answers(object, Interface::Element)) {
-                    Part(object);
+                    Part(object, place);
                     return;
                 }
             }
@@ -412,7 +486,7 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule) {
         case ItemRule::FieldOrRawText:
             if (Object* object = item.ObjectPointer()) {
                 if (Answers(object, Interface::Field)) {
-                    Part(object);
+                    Part(object, place);
                     return;
                 }
             }
@@ -426,17 +500,18 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule) {
             if (!item.IsObject()) {
                 throw TypeMismatchError();
             }
-            Part(item.ObjectPointer());
+            Part(item.ObjectPointer(), place);
             return;
     }
 }
 
-void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule) {
+void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemRule rule,
+                     Place place) {
     if (!Deferring() && list != nullptr && list->GetKind() == Kind::Collection) {
-        Items(static_cast<const Collection*>(list)->Items(), separator, rule, list);
+        Items(static_cast<const Collection*>(list)->Items(), separator, rule, place, list);
         return;
     }
-    ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, false, false};
+    ListCursor cursor{list, separator, nullptr, 0, 0, 0, rule, place, false, false};
     if (!Deferring()) {
         WriteItems(cursor);
         return;
@@ -445,9 +520,9 @@ void SqlWriter::List(const ValueList* list, std::u16string_view separator, ItemR
 }
 
 void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, ItemRule rule,
-                      const ValueList* list) {
+                      Place place, const ValueList* list) {
     if (Deferring()) {
-        Wait({list, separator, &items, 0, 0, 0, rule, false, false});
+        Wait({list, separator, &items, 0, 0, 0, rule, place, false, false});
         return;
     }
     // Most lists are written at once: no cursor unless an item has to wait, which it does by
@@ -457,17 +532,19 @@ void SqlWriter::Items(const ValueVector& items, std::u16string_view separator, I
     for (std::size_t position = 0; position < count; ++position) {
         if (position >= items.size()) {
             // Items lost since they were counted: the cursor asks the list for them.
-            ListCursor rest{list, separator, &items, position, count, start, rule, true, false};
+            ListCursor rest{list,  separator, &items, position, count,
+                            start, rule,      place,  true,     false};
             WriteItems(rest);
             return;
         }
         if (Written() > start) {
             Put(separator);
         }
-        Item(items[position], rule);
+        Item(items[position], rule, place);
         if (Deferring()) {
             if (position + 1 < count) {
-                Wait({list, separator, &items, position + 1, count, start, rule, true, false});
+                Wait({list, separator, &items, position + 1, count, start, rule, place, true,
+                      false});
             }
             return;
         }
@@ -511,13 +588,13 @@ void SqlWriter::WriteItems(ListCursor& cursor) {
             Put(cursor.separator);
         }
         if (position < cursor.items->size()) {
-            Item((*cursor.items)[position], cursor.rule);
+            Item((*cursor.items)[position], cursor.rule, cursor.place);
         } else if (cursor.list == nullptr) {
             return;  // items an element keeps are replaced, never cut short: none to ask for
         } else {
             // The list lost items since it was counted: ask it, as a client would.
             Value item = cursor.list->Item(static_cast<std::int32_t>(position + 1));
-            Item(item, cursor.rule);
+            Item(item, cursor.rule, cursor.place);
             if (pending_.size() != mark) {
                 captures_.Hold(std::move(item));
             }

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kestrel/model/CompactText.h"
@@ -34,6 +37,25 @@ enum class ItemRule : std::uint8_t {
     Condition,
 };
 
+// Where a part stands in the statement, which decides how it is written, each rule in one place:
+// an alias only where SQL has one (a select list item, a source), a subquery in its parentheses,
+// a relation written as a query where a query goes. The original operations' own texts, which
+// ToSql keeps as they always were, stand AsWritten; every part under a part written for its
+// place is written for its own (a compiled statement is so all through).
+enum class Place : std::uint8_t {
+    AsWritten,   // as the original operations always wrote it
+    Source,      // after FROM or JOIN: a derived table has its alias
+    SelectItem,  // an item of a select list
+    // From here on a relation stands where a query goes.
+    Expression,  // a value: an operand, an argument, an IN item, an ORDER BY or GROUP BY item
+    Subquery,    // a query within the parentheses its holder writes: EXISTS, a set operand
+    Statement,   // the top of a compiled statement
+};
+// Whether a relation standing at `place` is written as a query, SELECT * FROM it if it is none.
+inline bool QueryGoes(Place place) noexcept {
+    return place >= Place::Expression;
+}
+
 // One rendering. An element of the library gives its text as pieces in the order of the text
 // (its Describe); the writer decides when each is written. A piece that nothing waits before is
 // written at once (a part by a nested call, up to a bounded depth); any other waits on a stack of
@@ -61,12 +83,16 @@ class SqlWriter {
     // within tens of milliseconds.
     static constexpr std::size_t kRepeatedBeforeMeasuring = std::size_t{1} << 24;
 
+    // The most parameters SQL Server takes in one request.
+    static constexpr std::uint32_t kMostParameters = 2100;
+
     // The text of one of the library's elements. The limits are the library's own except in
     // tests, which set them low to reach what a gigabyte would.
     static Text Render(const SqlElement& root, std::size_t longest = kLongestText,
                        std::size_t repeatedBeforeMeasuring = kRepeatedBeforeMeasuring);
-    // The same text with a placeholder where each value would stand as a literal, and the values
-    // in the order of their placeholders (see Placeholder).
+    // The statement to send: every part written for its place, a placeholder where each value
+    // would stand as a literal (or the literal, Placeholders::Inline), and the values in the order
+    // of their placeholders (see Placeholder).
     static Text Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
                         std::size_t longest = kLongestText,
                         std::size_t repeatedBeforeMeasuring = kRepeatedBeforeMeasuring);
@@ -103,25 +129,34 @@ class SqlWriter {
             PutName(alias);
         }
     }
-    // A part; a missing one raises ObjectNotSetError, one that is no element TypeMismatchError.
-    void Part(const Object* part) {
+    // A part standing at `place`; a missing one raises ObjectNotSetError, one that is no element
+    // TypeMismatchError.
+    void Part(const Object* part, Place place) {
         if (Deferring() || depth_ >= kDirectDepth || part == nullptr) {
-            DeferPart(part);
+            DeferPart(part, place);
         } else {
+            place_ = place;
             Expand(*part);
         }
+    }
+    // Where the element being described stands: read before its first part, which moves it.
+    Place Here() const noexcept { return place_; }
+    // Where a part of one of the original operations' elements standing `here` stands: as
+    // written while its holder is, else at `place`.
+    static Place Under(Place here, Place place) noexcept {
+        return here == Place::AsWritten ? Place::AsWritten : place;
     }
     // A value that stays as it is while the rendering lasts, written as an SQL literal.
     void Literal(const Value& value);
     // A text value that stays as it is while the rendering lasts, written as a Unicode literal.
     void UnicodeLiteral(const Value& text);
-    // The items of `list`, counted when its turn comes, each written by `rule` and preceded by
-    // `separator` when the list's text so far is not empty. A missing list raises
+    // The items of `list`, counted when its turn comes, each written by `rule` at `place` and
+    // preceded by `separator` when the list's text so far is not empty. A missing list raises
     // ObjectNotSetError in its turn.
-    void List(const ValueList* list, std::u16string_view separator, ItemRule rule);
+    void List(const ValueList* list, std::u16string_view separator, ItemRule rule, Place place);
     // The same for items the element keeps itself, which stay as they are while the rendering
     // lasts (or those of `list`, which it reads when they are lost).
-    void Items(const ValueVector& items, std::u16string_view separator, ItemRule rule,
+    void Items(const ValueVector& items, std::u16string_view separator, ItemRule rule, Place place,
                const ValueList* list = nullptr);
     // "qualifier.name" for the column `name` of `relation` (the name alone when the qualifier
     // is empty). An error getting the qualifier is raised as InvalidCallError naming the column.
@@ -177,6 +212,7 @@ class SqlWriter {
         const void* what;
         std::uint32_t size;  // a text's length, a list's cursor, where an element's text began
         Step step;
+        Place place = Place::AsWritten;  // a part's
     };
     struct ListCursor {
         const ValueList* list;
@@ -186,6 +222,7 @@ class SqlWriter {
         std::size_t count;
         std::size_t start;
         ItemRule rule;
+        Place place;
         bool started;
         bool done;
     };
@@ -221,7 +258,7 @@ class SqlWriter {
               std::vector<Value>* values);
     static Text Write(const SqlElement& root, std::size_t longest,
                       std::size_t repeatedBeforeMeasuring, const Placeholders* style,
-                      std::vector<Value>* values);
+                      std::vector<Value>* values, Place place);
 
     // Every value of a rendering goes through one of these two, so a compiled text has a
     // placeholder wherever the plain text has a literal, at the cost of one branch per value.
@@ -242,9 +279,12 @@ class SqlWriter {
             WriteLiteral(*this, text);
         }
     }
-    // Where a compiled text differs: a value becomes "?" or "@pN" and is kept; Null stays the
-    // literal NULL, which a parameter of no type could not stand for.
+    // Where a compiled text differs: a value becomes "?" or "@pN" and is kept (or stays a
+    // literal, inline); Null stays the literal NULL, which a parameter of no type could not stand
+    // for.
     void Placeholder(const Value& value);
+    // The number of the parameter that `value` already is in this statement, or 0.
+    std::uint32_t NumberOf(const Value& value) const;
 
     std::size_t Written() const { return counted_ + static_cast<std::size_t>(next_ - base_); }
     bool Deferring() const { return deferring_; }
@@ -296,7 +336,7 @@ class SqlWriter {
     void ExpandWithParts(const Object& part);
     // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
     // nothing waits before it.
-    void DeferPart(const Object* part);
+    void DeferPart(const Object* part, Place place);
     // Whether a part met again in this rendering can be written from what is known of it.
     bool Known(const Object& element);
     // The element's text is written: its length is known for the rest of the rendering. (A
@@ -310,7 +350,7 @@ class SqlWriter {
     // What remains of a list waits for its turn.
     void Wait(const ListCursor& rest);
     void Resume(std::uint32_t index);
-    [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule);
+    [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule, Place place);
     void WriteColumn(SqlRelation* relation, const CompactText& name);
     // Names, aliases and columns are most of a statement's text: room is made once for each,
     // and a short name is moved whole into the slack past the text.
@@ -360,7 +400,12 @@ class SqlWriter {
     // (null for a measurer, which only counts), and how many were written.
     const Placeholders* style_;
     std::vector<Value>* values_;
-    std::uint32_t placed_ = 0;
+    std::uint32_t placed_ = 0;  // placeholders written ("?") or parameters made ("@pN")
+    // Numbered: each value met with its parameter, so that a value met again (a part written
+    // twice) is the same parameter and an expression written twice stays the same expression.
+    // The value is kept beside its place, which a list's item read afresh may reuse for another.
+    // Made by the first parameter.
+    std::unique_ptr<std::unordered_map<const Value*, std::pair<Value, std::uint32_t>>> numbered_;
     bool measured_all_ = false;
     std::size_t repeated_ = 0;  // the text written again for parts met again
     std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;
@@ -371,6 +416,8 @@ class SqlWriter {
     // Lent to relations that make their qualifier; the library's own never do.
     Text scratch_;
     const Object* root_ = nullptr;
+    Place rootPlace_ = Place::AsWritten;
+    Place place_ = Place::AsWritten;  // the element being described
     // Writing: the text, written from base_ up to next_, into first_ while it fits (a typical
     // statement allocates only the text it returns), then into out_, sized to its capacity and cut
     // to the text at the end. Measuring: out_ is a scratch area written over and over, counted_

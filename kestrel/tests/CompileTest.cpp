@@ -129,13 +129,6 @@ TEST(CompileTest, ValuesBecomeParametersAndEverythingElseStaysInTheText) {
          "SELECT TOP 5 o.Id, ISNULL(o.Qty, ?) AS q, (CONVERT(nvarchar(max), c.First)+"
          "CONVERT(nvarchar(max), ?)) FROM Orders o",
          {"Long 0", "String ' '"}},
-        {"a shared comparison gives a parameter each time it appears",
-         [] {
-             auto open = O()->Field(u"Status")->Eq(u"open");
-             return Ref<Object>(open->And(open));
-         },
-         "o.Status = ? AND o.Status = ?",
-         {"String 'open'", "String 'open'"}},
         {"a subquery's values in their place in the text",
          [] {
              auto o = O();
@@ -182,6 +175,10 @@ TEST(CompileTest, ValuesBecomeParametersAndEverythingElseStaysInTheText) {
         EXPECT_EQ(Described(numbered->Values()), c.values);
         if (c.inlinesToSql) {
             EXPECT_EQ(Inlined(*positional), plain);
+            // Inline, the same statement with its values written as ToSql writes them.
+            const Ref<SqlStatement> inlined = Compiled(built, Placeholders::Inline);
+            EXPECT_EQ(ToUtf8(inlined->Text()), plain);
+            EXPECT_EQ(inlined->Count(), 0);
         }
         // Compiling changes nothing: the plain text is as it was.
         EXPECT_EQ(Sql(built), plain);
@@ -220,10 +217,12 @@ TEST(CompileTest, Refusals) {
         std::int32_t number;
         std::string description;
     } cases[] = {
-        {"a style of its own", [&] { Compiled(o, static_cast<Placeholders>(2)); }, 5,
-         "Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 2)"},
+        {"a style of its own", [&] { Compiled(o, static_cast<Placeholders>(3)); }, 5,
+         "Compile: the style is 0 for ?, 1 for @p1, @p2, ... or 2 for the values written inline "
+         "(got 3)"},
         {"a negative style", [&] { Compiled(o, static_cast<Placeholders>(-1)); }, 5,
-         "Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got -1)"},
+         "Compile: the style is 0 for ?, 1 for @p1, @p2, ... or 2 for the values written inline "
+         "(got -1)"},
         {"no element", [&] { SQL()->Compile(nullptr); }, 91, "Object variable not set"},
         {"an array value, as ToSql refuses it",
          [&] { Compiled(o->Field(u"A")->Eq(ValueArray{1})); }, 13, "Type mismatch"},
@@ -250,6 +249,37 @@ TEST(CompileTest, Refusals) {
     }
 }
 
+TEST(CompileTest, AValueMetAgainIsTheSameParameter) {
+    // One expression holding a value, in the select list and in GROUP BY: numbered, both are
+    // @p1, so the server sees the same expression; positional, each "?" has its value.
+    auto o = O();
+    auto year = SQL()->Func(u"DATEFROMPARTS", ValueArray{o->Field(u"Y"), 1, 2024});
+    auto grouped = o->Select({year->As(u"d")})->GroupBy({year});
+    const Ref<SqlStatement> numbered = Compiled(grouped, Placeholders::Numbered);
+    EXPECT_EQ(ToUtf8(numbered->Text()),
+              "SELECT DATEFROMPARTS(o.Y, @p1, @p2) AS d FROM Orders o GROUP BY "
+              "DATEFROMPARTS(o.Y, @p1, @p2)");
+    EXPECT_EQ(Described(numbered->Values()), (std::vector<std::string>{"Long 1", "Long 2024"}));
+    const Ref<SqlStatement> positional = Compiled(grouped);
+    EXPECT_EQ(
+        ToUtf8(positional->Text()),
+        "SELECT DATEFROMPARTS(o.Y, ?, ?) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, ?, ?)");
+    EXPECT_EQ(Described(positional->Values()),
+              (std::vector<std::string>{"Long 1", "Long 2024", "Long 1", "Long 2024"}));
+    // Equal values of different expressions stay parameters of their own.
+    auto twice = o->Field(u"A")->Eq(5)->And(o->Field(u"B")->Eq(5));
+    const Ref<SqlStatement> apart = Compiled(twice, Placeholders::Numbered);
+    EXPECT_EQ(ToUtf8(apart->Text()), "o.A = @p1 AND o.B = @p2");
+    EXPECT_EQ(apart->Count(), 2);
+    // A shared value counts once toward SQL Server's 2,100 parameters.
+    Ref<SqlCondition> chain = twice;
+    for (int i = 0; i < 3000; ++i) {
+        chain = chain->And(twice);
+    }
+    EXPECT_EQ(Compiled(chain, Placeholders::Numbered)->Count(), 2);
+    EXPECT_EQ(RaisedBy([&] { Compiled(chain); }).number, 5);
+}
+
 // Every link holds the previous link twice, so the text doubles with each link.
 Ref<SqlCondition> Doubled(int links) {
     Ref<SqlCondition> top = SQL()->Table(u"T")->Field(u"A")->Eq(u"x");
@@ -260,18 +290,34 @@ Ref<SqlCondition> Doubled(int links) {
 }
 
 TEST(CompileTest, LongAndDeepTreesKeepTheirValuesInOrder) {
-    // Deeper than the writer nests: most values are written from the writer's queue.
+    // Deeper than the writer nests: most values are written from the writer's queue. As many
+    // values as SQL Server takes, and one more.
     const auto field = SQL()->Table(u"T")->Field(u"A");
     Ref<SqlCondition> chain = field->Eq(0);
-    for (int i = 1; i < 100000; ++i) {
+    for (int i = 1; i < 2100; ++i) {
         chain = chain->And(field->Eq(i));
     }
-    const Ref<SqlStatement> deep = Compiled(chain, Placeholders::Numbered);
-    ASSERT_EQ(deep->Count(), 100000);
-    for (int i = 0; i < 100000; ++i) {
-        ASSERT_EQ(deep->Values()[i].IntegerValue(), i);
+    const Ref<SqlStatement> most = Compiled(chain, Placeholders::Numbered);
+    ASSERT_EQ(most->Count(), 2100);
+    for (int i = 0; i < 2100; ++i) {
+        ASSERT_EQ(most->Values()[i].IntegerValue(), i);
     }
-    EXPECT_TRUE(ToUtf8(deep->Text()).ends_with("T.A = @p99999 AND T.A = @p100000"));
+    EXPECT_TRUE(ToUtf8(most->Text()).ends_with("T.A = @p2099 AND T.A = @p2100"));
+    chain = chain->And(field->Eq(2100));
+    for (const Placeholders style : {Placeholders::Positional, Placeholders::Numbered}) {
+        const Raised raised = RaisedBy([&] { Compiled(chain, style); });
+        EXPECT_EQ(raised.number, 5);
+        EXPECT_EQ(raised.description,
+                  "SQL Server takes at most 2100 parameters in one request and this statement "
+                  "needs more: split it, or compile it with style 2 (values written inline)");
+    }
+    // Inline there is no such limit, and a tree of any depth compiles.
+    for (int i = 2101; i < 100000; ++i) {
+        chain = chain->And(field->Eq(i));
+    }
+    const Ref<SqlStatement> deep = Compiled(chain, Placeholders::Inline);
+    EXPECT_EQ(deep->Count(), 0);
+    EXPECT_EQ(ToUtf8(deep->Text()), Sql(chain));
 
     // Shared parts, written as the writer writes them and once it has measured the whole first.
     const Ref<SqlCondition> doubled = Doubled(6);
@@ -281,9 +327,17 @@ TEST(CompileTest, LongAndDeepTreesKeepTheirValuesInOrder) {
             std::vector<Value> values;
             const std::string text = ToUtf8(
                 SqlWriter::Compile(*doubled, style, values, SqlWriter::kLongestText, measuring));
-            ASSERT_EQ(values.size(), 64U);
-            const std::string expected = ToUtf8(Compiled(doubled)->Text());
-            EXPECT_EQ(text, style == Placeholders::Positional ? expected : Numbered(expected));
+            // One value met 64 times: a "?" and its value each time, or one "@p1".
+            const bool positional = style == Placeholders::Positional;
+            ASSERT_EQ(values.size(), positional ? 64U : 1U);
+            std::string expected = ToUtf8(Compiled(doubled)->Text());
+            if (!positional) {
+                for (std::size_t at = expected.find('?'); at != std::string::npos;
+                     at = expected.find('?', at)) {
+                    expected.replace(at, 1, "@p1");
+                }
+            }
+            EXPECT_EQ(text, expected);
             // Within a limit of its own length, and not one character less.
             std::vector<Value> again;
             EXPECT_EQ(RaisedBy([&] {

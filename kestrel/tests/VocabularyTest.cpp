@@ -247,14 +247,11 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
              auto o = O();
              return Ref<Object>(o->OrderBy({o->Field(u"Id")})->Offset(1, 0.5));
          },
-         "Fetch takes a whole number of rows from 0 to 2147483647"},
+         "Fetch takes a whole number of rows from 1 to 2147483647"},
         {"OrderBy nothing", [] { return Ref<Object>(O()->OrderBy({})); },
          "OrderBy needs at least one field or ordering"},
         {"GroupBy nothing", [] { return Ref<Object>(O()->GroupBy({})); },
          "GroupBy needs at least one field"},
-        {"EXISTS of an aliased query",
-         [] { return Ref<Object>(SQL()->Exists(O()->Distinct()->As(u"x"))); },
-         "EXISTS takes a query without an alias: an aliased query is a derived table"},
         {"OrderBy a relation", [] { return Ref<Object>(O()->OrderBy({Value(C())})); },
          "OrderBy takes fields, function calls and their Asc or Desc"},
         {"OrderBy a condition",
@@ -309,7 +306,8 @@ TEST(VocabularyTest, ARelationBaseWorksOnTheRelationItServes) {
     auto base = SqlUtils::NewRelationBase(o);
     EXPECT_EQ(Sql(base->OrderBy({o->Field(u"Id")})), "SELECT * FROM Orders o ORDER BY o.Id");
     EXPECT_EQ(Sql(base->CrossJoin(C())), "(Orders o CROSS JOIN Customers c)");
-    EXPECT_EQ(Sql(base->Intersect(C())), "((Orders o) INTERSECT (Customers c))");
+    EXPECT_EQ(Sql(base->Intersect(C())),
+              "((SELECT * FROM Orders o) INTERSECT (SELECT * FROM Customers c))");
 }
 
 TEST(VocabularyTest, MissingArgumentsRaiseObjectNotSet) {
@@ -366,9 +364,10 @@ TEST(VocabularyTest, DeepTreesUnderTheNewClausesRenderAndAreReleased) {
         for (int i = 0; i < kDepth; ++i) {
             rel = (i % 2 == 0 ? rel->Intersect(t) : rel->Except(t));
         }
-        std::string expected = Repeated("((", kDepth) + "T";
+        std::string expected = Repeated("((", kDepth) + "SELECT * FROM T";
         for (int i = 0; i < kDepth; ++i) {
-            expected += (i % 2 == 0 ? ") INTERSECT (T))" : ") EXCEPT (T))");
+            expected +=
+                (i % 2 == 0 ? ") INTERSECT (SELECT * FROM T))" : ") EXCEPT (SELECT * FROM T))");
         }
         EXPECT_EQ(Sql(rel), expected);
     }
