@@ -72,6 +72,11 @@ class Refused(Exception):
     pass
 
 
+class RuleBroken(Refused):
+    """A text read to its end by the grammar that breaks one of SQL Server's rules: no other
+    reading of it is tried, so that the refusal names the rule."""
+
+
 def tokenize(text):
     tokens, pos = [], 0
     while pos < len(text):
@@ -134,15 +139,20 @@ class Parser:
         if not self.take_symbol(sym):
             self.fail(f"expected '{sym}'")
 
-    def fail(self, what):
+    def fail(self, what, error=Refused):
         kind, text = self.peek()
-        raise Refused(f"{what} near {text or 'the end'!r} (token {self.pos + 1})")
+        raise error(f"{what} near {text or 'the end'!r} (token {self.pos + 1})")
+
+    def broken(self, rule):
+        self.fail(rule, RuleBroken)
 
     def attempt(self, rule):
         """Runs a rule; on refusal rewinds and returns None."""
         start = self.pos
         try:
             return rule()
+        except RuleBroken:
+            raise
         except Refused:
             self.pos = start
             return None
@@ -211,11 +221,11 @@ class Parser:
         while True:
             item = self.order_item()
             if item in seen:
-                self.fail("an ORDER BY names each expression once (Msg 169)")
+                self.broken("an ORDER BY names each expression once (Msg 169)")
             seen.add(item)
             if (first.set_operation or first.distinct) and not first.lists(item):
-                self.fail("an ORDER BY item of a SELECT DISTINCT or a set operation must be in "
-                          "the select list (Msg 145, 104)")
+                self.broken("an ORDER BY item of a SELECT DISTINCT or a set operation must be "
+                            "in the select list (Msg 145, 104)")
             if not self.take_symbol(","):
                 break
         offset = False
@@ -244,10 +254,10 @@ class Parser:
         self.expression()
         literal = [t for k, t in self.tokens[start:self.pos] if k != "op" or t not in "()"]
         if len(literal) == 2 and literal[0] == "-" and self.tokens[self.pos - 1][0] == "number":
-            self.fail(f"a negative {clause} count")
+            self.broken(f"a negative {clause} count")
         if len(literal) == 1 and self.tokens[self.pos - 1][0] == "number":
             if float(literal[0]) < least:
-                self.fail(f"a {clause} count below {least}")
+                self.broken(f"a {clause} count below {least}")
 
     def order_item(self):
         """An ordering item; returns its expression's text. A constant orders nothing: SQL
@@ -260,7 +270,8 @@ class Parser:
         ordinal = len(item) == 1 and item[0][0] == "number" and item[0][1].isdigit()
         if not ordinal and all(k in ("number", "string", "parameter", "op")
                                or (k == "word" and t.upper() == "NULL") for k, t in item):
-            self.fail("an ORDER BY item of literals or parameters orders nothing (Msg 408, 1008)")
+            self.broken("an ORDER BY item of literals or parameters orders nothing "
+                        "(Msg 408, 1008)")
         self.take_keyword("ASC", "DESC")
         return self.text_of(start, end)
 
@@ -268,9 +279,9 @@ class Parser:
         start = self.pos
         self.expression()
         if self.holds(self.subqueries, start) or self.holds(self.aggregates, start):
-            self.fail("a GROUP BY item holds no subquery or aggregate (Msg 144)")
+            self.broken("a GROUP BY item holds no subquery or aggregate (Msg 144)")
         if not self.holds(self.columns, start):
-            self.fail("a GROUP BY item needs a column (Msg 164)")
+            self.broken("a GROUP BY item needs a column (Msg 164)")
 
     def query_term(self):
         """The select list of the term's first SELECT; bare when the term is that SELECT."""
@@ -451,7 +462,7 @@ class Parser:
 
     def between_bound(self):
         if self.keyword("NULL") and not (self.peek(1)[0] == "op" and self.peek(1)[1] in "+-*/%"):
-            self.fail("a NULL bound of BETWEEN is never true")
+            self.broken("a NULL bound of BETWEEN is never true")
         self.expression()
 
     def parenthesised_condition(self):
@@ -532,7 +543,7 @@ class Parser:
             self.expect_symbol(")")
             return
         if kind == "word" and text.upper() in NOT_LITERALS:
-            self.fail("T-SQL has no Boolean literals")
+            self.broken("T-SQL has no Boolean literals")
         if kind == "word" and text.upper() in ("COALESCE", "NULLIF", "LEFT", "RIGHT") \
                 and self.peek(1) == ("op", "("):
             self.pos += 1
@@ -633,9 +644,10 @@ class SelectList:
             if item.wildcard:
                 continue
             if item.name is None:
-                parser.fail(f"a column of a derived table has no name (Msg 8155): column {position}")
+                parser.broken(f"a column of a derived table has no name (Msg 8155): column "
+                              f"{position}")
             if item.name.upper() in names:
-                parser.fail(f"a derived table names a column twice (Msg 8156): {item.name}")
+                parser.broken(f"a derived table names a column twice (Msg 8156): {item.name}")
             names.add(item.name.upper())
 
 

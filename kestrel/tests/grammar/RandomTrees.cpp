@@ -823,7 +823,9 @@ void RandomTrees::InList() {
     const std::string recipe = Name(left) + (negated ? ".NotIn(" : ".In(") + items.List() + ")";
     Node node{Sort::Condition};
     node.parts = items.nodes;
-    node.parts.push_back(left);
+    if (!items.values.empty()) {
+        node.parts.push_back(left);  // an empty list is written 1 = 0 (or 1 = 1), without it
+    }
     node.values = items.parameters;
     node.unsound = unsound || items.boolean;
     if (Attempt(recipe, [&] {
@@ -923,7 +925,9 @@ void RandomTrees::InArray() {
         Name(left) + (negated ? ".NotInArray(Array(" : ".InArray(Array(") + items.List() + "))";
     Node node{Sort::Condition};
     node.parts = items.nodes;
-    node.parts.push_back(left);
+    if (!items.values.empty()) {
+        node.parts.push_back(left);
+    }
     node.values = items.parameters;
     node.unsound = items.boolean;
     if (Attempt(recipe, [&] {
