@@ -152,6 +152,15 @@ class StatementTest(unittest.TestCase):
                     tsql.check_statement(text)
 
 
+class RuleTest(unittest.TestCase):
+    def test_a_broken_rule_is_named_however_deep(self):
+        # A derived table inside a derived table: the inner one's refusal must not turn into
+        # "not a join" when the outer reading is given up.
+        with self.assertRaisesRegex(tsql.Refused, "Msg 8156"):
+            tsql.check_statement("SELECT * FROM (SELECT * FROM ((SELECT Id, Id FROM A) q "
+                                 "CROSS JOIN B)) j")
+
+
 class FragmentTest(unittest.TestCase):
     def test_fragments_are_read_in_their_place(self):
         for text, place in [
