@@ -137,6 +137,50 @@ Outcome PartOutcome(const Value& part) {
     return element ? Inside(element) : Outcome::SomeError();
 }
 
+// A part of an element that writes its parts for their places (the query vocabulary's, a query
+// with its clauses): what it writes standing there.
+Outcome PartAt(const Value& part, Place place) {
+    Object* object = part.ObjectPointer();
+    if (object == nullptr) {
+        return Outcome::Raised(ObjectNotSetError::kNumber, std::nullopt);
+    }
+    const auto element = As<SqlElement>(object);
+    if (!element) {
+        return Outcome::SomeError();
+    }
+    Outcome there = RenderedAt(element, place);
+    if (there.IsError() && knownRecipes != nullptr && HoldsOrderedQuery(element.get())) {
+        // As inside: which of two errors comes first depends on what the writer defers.
+        return Outcome::SomeError();
+    }
+    return there;
+}
+
+// An item of a list standing for a value there: an element at its place, else a literal.
+Outcome ItemAt(const Value& item) {
+    if (item.IsObject() && item.ObjectPointer() != nullptr &&
+        Answers(item.ObjectPointer(), Interface::Element)) {
+        return PartAt(item, Place::Expression);
+    }
+    return item.IsObject() ? Outcome::SomeError() : LiteralOf(item);
+}
+
+std::vector<Outcome> EachAt(const ValueVector& values, Place place) {
+    std::vector<Outcome> outcomes;
+    outcomes.reserve(values.size());
+    for (const Value& value : values) {
+        outcomes.push_back(PartAt(value, place));
+    }
+    return outcomes;
+}
+
+// Whether a query made by `recipe` has a clause of the extension: then it writes its parts for
+// their places wherever it stands.
+bool HasClauses(const Recipe& recipe) {
+    return recipe.distinct || !recipe.top.IsEmpty() || !recipe.groupBy.empty() ||
+           !recipe.having.empty() || !recipe.orderBy.empty() || !recipe.skip.IsEmpty();
+}
+
 // An item of an element list: an element renders itself, anything else becomes a literal.
 Outcome ItemOutcome(const Value& item) {
     if (item.IsObject()) {
@@ -209,14 +253,56 @@ Outcome ExpectedField(const Recipe& recipe) {
 }
 
 Outcome ExpectedQuery(const Recipe& recipe) {
-    std::vector<Outcome> parts = Each(recipe.fields, FieldEntryOutcome);
-    parts.push_back(PartOutcome(recipe.parts[0]));
+    const bool placed = HasClauses(recipe);
+    std::vector<Outcome> parts;
+    bool concatenation = false;
+    if (placed) {
+        // A select list that writes nothing is refused, and a distinct concatenation anywhere
+        // but first; first, it is the query's DISTINCT.
+        bool empty = true;
+        for (std::size_t position = 0; position < recipe.fields.size(); ++position) {
+            const Value& field = recipe.fields[position];
+            const Object* object = field.ObjectPointer();
+            if (object == nullptr) {
+                empty =
+                    empty && (field.IsNull() || field.IsEmpty() ||
+                              (field.Kind() == ValueKind::String && field.StringValue().empty()));
+                continue;
+            }
+            empty = false;
+            const auto made =
+                knownRecipes != nullptr ? knownRecipes->find(object) : knownRecipes->end();
+            if (knownRecipes != nullptr && made != knownRecipes->end() &&
+                made->second.kind == Recipe::Kind::Concat && made->second.flag) {
+                if (position != 0) {
+                    parts.push_back(Outcome::Raised(InvalidCallError::kNumber, std::nullopt));
+                }
+                concatenation = true;
+            }
+        }
+        if (empty) {
+            parts.push_back(Outcome::Raised(InvalidCallError::kNumber, std::nullopt));
+        }
+        if (!parts.empty()) {
+            return parts.front();
+        }
+        for (const Value& field : recipe.fields) {
+            parts.push_back(Answers(field.ObjectPointer(), Interface::Field)
+                                ? PartAt(field, Place::SelectItem)
+                                : FieldEntryOutcome(field));
+        }
+        parts.push_back(PartAt(recipe.parts[0], Place::Source));
+    } else {
+        parts = Each(recipe.fields, FieldEntryOutcome);
+        parts.push_back(PartOutcome(recipe.parts[0]));
+    }
     const auto append = [&parts](const std::vector<Outcome>& more) {
         parts.insert(parts.end(), more.begin(), more.end());
     };
-    append(Each(recipe.conditions, PartOutcome));
-    append(Each(recipe.groupBy, PartOutcome));
-    append(Each(recipe.having, PartOutcome));
+    append(placed ? EachAt(recipe.conditions, Place::Expression)
+                  : Each(recipe.conditions, PartOutcome));
+    append(EachAt(recipe.groupBy, Place::Expression));
+    append(EachAt(recipe.having, Place::Expression));
     // An ORDER BY the grammar refuses here is refused once everything before it is written.
     // (Which error comes first when a part fails too depends on what the writer deferred.)
     if (OrderedWithoutLimit(recipe) && !recipe.alias.empty()) {
@@ -230,7 +316,7 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         }
         return Outcome::Raised(InvalidCallError::kNumber, Text(kNestedOrderBy));
     }
-    append(Each(recipe.orderBy, PartOutcome));
+    append(EachAt(recipe.orderBy, Place::Expression));
     const std::size_t fieldCount = recipe.fields.size();
     return Combined(parts, [&](const std::vector<Text>& texts) {
         auto next = texts.begin();
@@ -246,7 +332,7 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         const std::vector<Text> having = take(recipe.having.size());
         const std::vector<Text> orderBy = take(recipe.orderBy.size());
         Text statement = u"SELECT ";
-        if (recipe.distinct) {
+        if (recipe.distinct || concatenation) {
             statement += u"DISTINCT ";
         }
         if (!recipe.top.IsEmpty()) {
@@ -275,11 +361,6 @@ Outcome ExpectedQuery(const Recipe& recipe) {
     });
 }
 
-// A bound of BETWEEN: an element renders itself, any other value is its literal.
-Outcome BoundOutcome(const Value& bound) {
-    return bound.IsObject() ? PartOutcome(bound) : LiteralOf(bound);
-}
-
 // The arguments of a function as they are now: a kept collection shows what it holds today.
 ValueVector ArgumentsNow(const Value& arguments) {
     if (Object* object = arguments.ObjectPointer()) {
@@ -301,6 +382,22 @@ Outcome ExpectedIn(const Recipe& recipe) {
     const Text op = recipe.flag ? u"NOT IN" : u"IN";
     if (recipe.items.empty()) {
         return Outcome::Of(recipe.flag ? u"1 = 1" : u"1 = 0");
+    }
+    if (recipe.array) {
+        // InArray: a relation as the one item is a subquery; every item written for its place.
+        std::vector<Outcome> parts{PartAt(recipe.parts[0], Place::Expression)};
+        if (recipe.items.size() == 1 &&
+            Answers(recipe.items[0].ObjectPointer(), Interface::Relation)) {
+            parts.push_back(PartAt(recipe.items[0], Place::Expression));
+            return Combined(
+                parts, [&](const std::vector<Text>& t) { return t[0] + u" " + op + u" " + t[1]; });
+        }
+        for (const Value& item : recipe.items) {
+            parts.push_back(ItemAt(item));
+        }
+        return Combined(parts, [&](const std::vector<Text>& t) {
+            return t[0] + u" " + op + u" (" + JoinList({t.begin() + 1, t.end()}, u", ") + u")";
+        });
     }
     Object* first = recipe.items[0].ObjectPointer();
     if (Answers(first, Interface::Relation)) {
@@ -339,6 +436,19 @@ void UseRecipes(const Recipes* recipes) {
 Outcome Rendered(const Ref<SqlElement>& element) {
     try {
         return Outcome::Of(element->ToSql());
+    } catch (const KestrelError& error) {
+        return Outcome::Raised(error.Number(), error.Description());
+    } catch (const std::exception& error) {
+        Fail("only the library's errors leave ToSql", u"a KestrelError", Narrowed(error.what()));
+    }
+}
+
+Outcome RenderedAt(const Ref<SqlElement>& element, Place place) {
+    if (element->IsForeign()) {
+        return Rendered(element);  // a client's text is as it is, wherever it stands
+    }
+    try {
+        return Outcome::Of(SqlWriter::RenderAt(*element, place));
     } catch (const KestrelError& error) {
         return Outcome::Raised(error.Number(), error.Description());
     } catch (const std::exception& error) {
@@ -424,9 +534,14 @@ Outcome Expected(const Recipe& recipe) {
                                  : recipe.joinType == LeftJoin ? u"LEFT JOIN"
                                                                : u"INNER JOIN";
             const bool cross = recipe.joinStyle == 3;
-            std::vector<Outcome> parts{PartOutcome(recipe.parts[0]), PartOutcome(recipe.parts[1])};
+            // The extension's joins write their parts for their places.
+            const bool placed = recipe.joinStyle != 0;
+            const auto part = [&](std::size_t i, Place place) {
+                return placed ? PartAt(recipe.parts[i], place) : PartOutcome(recipe.parts[i]);
+            };
+            std::vector<Outcome> parts{part(0, Place::Source), part(1, Place::Source)};
             if (!cross) {
-                parts.push_back(PartOutcome(recipe.parts[2]));
+                parts.push_back(part(2, Place::Expression));
             }
             return Combined(parts, [&](const std::vector<Text>& t) {
                 const Text join = u"(" + t[0] + u" " + keyword + u" " + t[1] +
@@ -442,7 +557,15 @@ Outcome Expected(const Recipe& recipe) {
                             : recipe.setOp == 2 ? u") EXCEPT ("
                             : recipe.flag       ? u") UNION ALL ("
                                                 : u") UNION (";
-            return binary(u"((", op, u"))" + alias);
+            if (recipe.setOp == 0) {
+                return binary(u"((", op, u"))" + alias);
+            }
+            // Intersect and Except: each operand a query, without an alias.
+            return Combined({PartAt(recipe.parts[0], Place::Subquery),
+                             PartAt(recipe.parts[1], Place::Subquery)},
+                            [&](const std::vector<Text>& t) {
+                                return u"((" + t[0] + op + t[1] + u"))" + alias;
+                            });
         }
         case Recipe::Kind::And:
             return binary(u"", u" AND ", u"");
@@ -471,36 +594,32 @@ Outcome Expected(const Recipe& recipe) {
             });
         }
         case Recipe::Kind::Not:
-            return Combined({PartOutcome(recipe.parts[0])},
+            return Combined({PartAt(recipe.parts[0], Place::Expression)},
                             [](const std::vector<Text>& t) { return u"NOT (" + t[0] + u")"; });
         case Recipe::Kind::Exists: {
             if (!recipe.flag) {
-                return Combined({PartOutcome(recipe.parts[0])}, [](const std::vector<Text>& t) {
-                    return u"EXISTS (SELECT * FROM " + t[0] + u")";
-                });
+                // The query of the relation's rows, written for its place: the relation as a
+                // source.
+                return Combined({PartAt(recipe.parts[0], Place::Source)},
+                                [](const std::vector<Text>& t) {
+                                    return u"EXISTS (SELECT * FROM " + t[0] + u")";
+                                });
             }
-            if (knownRecipes != nullptr) {
-                const auto query = knownRecipes->find(recipe.parts[0].ObjectPointer());
-                if (query != knownRecipes->end() && !query->second.alias.empty()) {
-                    return Outcome::Raised(InvalidCallError::kNumber,
-                                           u"EXISTS takes a query without an alias: an aliased "
-                                           u"query is a derived table");
-                }
-            }
-            return Combined({PartOutcome(recipe.parts[0])},
+            return Combined({PartAt(recipe.parts[0], Place::Subquery)},
                             [](const std::vector<Text>& t) { return u"EXISTS (" + t[0] + u")"; });
         }
         case Recipe::Kind::Between:
-            return Combined({PartOutcome(recipe.parts[0]), BoundOutcome(recipe.parts[1]),
-                             BoundOutcome(recipe.parts[2])},
+            return Combined({PartAt(recipe.parts[0], Place::Expression), ItemAt(recipe.parts[1]),
+                             ItemAt(recipe.parts[2])},
                             [&](const std::vector<Text>& t) {
                                 return t[0] + (recipe.flag ? u" NOT BETWEEN " : u" BETWEEN ") +
                                        t[1] + u" AND " + t[2];
                             });
         case Recipe::Kind::Ordering:
-            return Combined({PartOutcome(recipe.parts[0])}, [&](const std::vector<Text>& t) {
-                return t[0] + (recipe.flag ? u" DESC" : u" ASC");
-            });
+            return Combined({PartAt(recipe.parts[0], Place::Expression)},
+                            [&](const std::vector<Text>& t) {
+                                return t[0] + (recipe.flag ? u" DESC" : u" ASC");
+                            });
         case Recipe::Kind::JoinBuilder:
         case Recipe::Kind::Client:
             break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrel/KestrelCore.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel::fuzz {
 
@@ -27,7 +28,8 @@ struct Recipe {
         Concat,
         // The query vocabulary.
         Not,       // parts: the condition
-        Exists,    // parts: the relation; flag: it is a query of the library, used as it is
+        Exists,    // parts: the relation; flag: a query or set operation of the library, used as
+                   // it is
         Between,   // parts: the field, low, high; flag: NOT BETWEEN
         Ordering,  // parts: the field; flag: DESC
         Client,    // a client element, a foreign element or a list: only its parts matter
@@ -40,8 +42,9 @@ struct Recipe {
     Text alias;         // as last set
     bool flag = false;  // UNION ALL, DISTINCT, NOT IN
     std::int32_t joinType = 0;
-    int joinStyle = 0;  // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
-    int setOp = 0;      // 0 UNION, 1 INTERSECT, 2 EXCEPT
+    int joinStyle = 0;   // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
+    int setOp = 0;       // 0 UNION, 1 INTERSECT, 2 EXCEPT
+    bool array = false;  // In: made by InArray or NotInArray
     // A query's clauses of the extension.
     ValueVector groupBy;
     ValueVector having;
@@ -102,6 +105,9 @@ Outcome LiteralOf(const Value& value);
 
 // The platform's type name of a value, as messages print it.
 Text TypeNameOf(const Value& value);
+
+// What an element renders standing at `place` within a statement, or the error it raises.
+Outcome RenderedAt(const Ref<SqlElement>& element, Place place);
 
 // Whether `actual` is what `expected` allows.
 bool Matches(const Outcome& actual, const Outcome& expected);

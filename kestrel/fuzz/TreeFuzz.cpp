@@ -756,6 +756,7 @@ class Interpreter {
         const Value values = input_.ConsumeBool() ? Value(ArrayValue(1)) : AnyValue();
         Recipe recipe{Kind::In};
         recipe.flag = input_.ConsumeBool();
+        recipe.array = true;
         recipe.parts = {Value(left)};
         std::optional<Outcome> expected;
         if (values.IsArray() && values.ArrayValue().Bounds().size() == 1) {
@@ -943,37 +944,69 @@ class Interpreter {
         }
     }
 
-    // A compiled statement fails as the element's text does, except where only one of the two
-    // texts is too long; in both placeholder styles it has the same values, none Null or Empty.
+    // A compiled statement is the element's text written for its places. In the three styles
+    // it compiles or fails alike (save SQL Server's limit on parameters, which inline values never
+    // reach and shared values reach later); where it fails, it fails as the text does, or with
+    // error 5 where no sound form exists, or for length; a text refused by a rule of the grammar
+    // (5) may still compile, written for its places. Positional values are one for each "?", none
+    // Null or Empty; numbered ones no more; inline there are none.
     void CheckCompiled(const Ref<SqlElement>& element, const Outcome& plain) {
         const Outcome tooLong = Outcome::Raised(OutOfMemoryError::kNumber, u"Out of memory");
+        const auto parameterLimit = [](const Outcome& outcome) {
+            return outcome.description && outcome.description->starts_with(
+                                              u"SQL Server takes at "
+                                              u"most 2100 parameters");
+        };
         std::vector<Ref<SqlStatement>> compiled;
-        for (const Placeholders style : {Placeholders::Positional, Placeholders::Numbered}) {
+        std::optional<std::optional<Outcome>> firstRefusal;
+        for (const Placeholders style :
+             {Placeholders::Positional, Placeholders::Numbered, Placeholders::Inline}) {
             Ref<SqlStatement> statement;
             const auto refused = Refusal([&] { statement = sql_->Compile(element, style); });
+            if (!firstRefusal) {
+                firstRefusal = refused;
+            } else if (refused.has_value() != firstRefusal->has_value() &&
+                       !parameterLimit(refused ? *refused : **firstRefusal) &&
+                       !SameOutcome(refused ? *refused : **firstRefusal, tooLong)) {
+                Fail("every style compiles or fails alike",
+                     *firstRefusal ? Describe(**firstRefusal) : u"a statement",
+                     refused ? Describe(*refused) : statement->Text());
+            }
             if (refused) {
-                if (!SameOutcome(*refused, plain) && !SameOutcome(*refused, tooLong) &&
-                    !SameOutcome(plain, tooLong)) {
+                if (!SameOutcome(*refused, plain) && refused->number != InvalidCallError::kNumber &&
+                    !SameOutcome(*refused, tooLong) && !SameOutcome(plain, tooLong)) {
                     Fail("a compiled statement fails as its text does", Describe(plain),
                          Describe(*refused));
                 }
-                return;
+                compiled.push_back(nullptr);
+                continue;
             }
-            if (!plain.IsText() && !SameOutcome(plain, tooLong)) {
+            if (!plain.IsText() && plain.number != InvalidCallError::kNumber &&
+                !SameOutcome(plain, tooLong)) {
                 Fail("a statement whose text fails does not compile", Describe(plain),
                      statement->Text());
             }
             compiled.push_back(std::move(statement));
         }
+        if (compiled[2] && compiled[2]->Count() != 0) {
+            Fail("an inline statement has no values", u"0",
+                 WholeNumberText(static_cast<std::int64_t>(compiled[2]->Count())));
+        }
+        if (!compiled[0] || !compiled[1]) {
+            return;
+        }
         const auto& positional = compiled[0]->Values();
         const auto& numbered = compiled[1]->Values();
-        bool same = positional.size() == numbered.size();
-        for (std::size_t i = 0; same && i < positional.size(); ++i) {
-            same = positional[i].Kind() == numbered[i].Kind() && !positional[i].IsNull() &&
-                   !positional[i].IsEmpty();
+        std::size_t marks = 0;
+        for (const char16_t c : compiled[0]->Text()) {
+            marks += c == u'?' ? 1 : 0;
+        }
+        bool same = numbered.size() <= positional.size() && marks >= positional.size();
+        for (const Value& value : positional) {
+            same = same && !value.IsNull() && !value.IsEmpty();
         }
         if (!same) {
-            Fail("both placeholder styles keep the same values, none Null or Empty",
+            Fail("a value for each placeholder, none Null or Empty, numbered ones shared",
                  WholeNumberText(static_cast<std::int64_t>(positional.size())),
                  WholeNumberText(static_cast<std::int64_t>(numbered.size())));
         }
@@ -1042,7 +1075,8 @@ class Interpreter {
                 const auto relation = Operand<SqlRelation>();
                 Recipe recipe{Kind::Exists};
                 recipe.parts = {relation ? Value(relation) : Value(nullptr)};
-                recipe.flag = relation && relation->GetKind() == kestrel::Kind::Query;
+                recipe.flag = relation && (relation->GetKind() == kestrel::Kind::Query ||
+                                           relation->GetKind() == kestrel::Kind::Union);
                 Ref<SqlCondition> made;
                 const auto refusal = Refusal([&] { made = sql_->Exists(relation); });
                 ExpectRefusal(
@@ -1065,12 +1099,18 @@ class Interpreter {
                 recipe.parts = {Value(left), low, high};
                 std::optional<Outcome> expected;
                 for (const Value* bound : {&low, &high}) {
+                    if (!expected && bound->IsNull()) {
+                        expected = Outcome::Raised(
+                            5, Text(u"Unexpected Null value in ") +
+                                   (recipe.flag ? u"NOT BETWEEN" : u"BETWEEN") + u" comparison.");
+                    }
                     if (expected || !bound->IsObject()) {
                         continue;
                     }
                     Object* object = bound->ObjectPointer();
                     if (object == nullptr) {
-                        expected = Outcome::Raised(5, std::nullopt);
+                        expected =
+                            Outcome::Raised(5, u"Unexpected condition argument of type 'Nothing'");
                     } else if (Answers(object, Interface::Relation)) {
                         expected = Outcome::Raised(
                             5, u"Between takes values, fields and expressions, not relations");
@@ -1257,6 +1297,7 @@ class Interpreter {
             }
         };
         // What the library makes of a count, or the refusal it raises.
+        // FETCH takes at least one row.
         const auto rows = [](const Value& value, const Text& clause) -> std::optional<Value> {
             double number = 0;
             bool whole = false;
@@ -1267,6 +1308,25 @@ class Interpreter {
                     number = static_cast<double>(value.IntegerValue());
                     whole = true;
                     break;
+                case ValueKind::Currency:
+                    number = static_cast<double>(value.IntegerValue()) / 10000;
+                    whole = value.IntegerValue() % 10000 == 0;
+                    break;
+                case ValueKind::Decimal: {
+                    // Whole and small: nothing past the low word after the scale's digits.
+                    const DecimalNumber& decimal = value.DecimalValue();
+                    unsigned __int128 magnitude =
+                        (static_cast<unsigned __int128>(decimal.high) << 64) | decimal.low;
+                    whole = true;
+                    for (int digit = 0; digit < decimal.scale; ++digit) {
+                        whole = whole && magnitude % 10 == 0;
+                        magnitude /= 10;
+                    }
+                    const double size =
+                        magnitude > 4294967296U ? 4294967296.0 : static_cast<double>(magnitude);
+                    number = decimal.negative && magnitude != 0 ? -size : size;
+                    break;
+                }
                 case ValueKind::Single:
                 case ValueKind::Double:
                     number = value.FloatingValue();
@@ -1275,15 +1335,14 @@ class Interpreter {
                 default:
                     break;
             }
-            if (!whole || number < 0 || number > 2147483647.0) {
-                (void)clause;
+            if (!whole || number < (clause == u"Fetch" ? 1 : 0) || number > 2147483647.0) {
                 return std::nullopt;
             }
             return Value::Long(static_cast<std::int32_t>(number));
         };
         const auto refusedCount = [](const Text& clause) {
-            return Outcome::Raised(5,
-                                   clause + u" takes a whole number of rows from 0 to 2147483647");
+            return Outcome::Raised(5, clause + u" takes a whole number of rows from " +
+                                          (clause == u"Fetch" ? u"1" : u"0") + u" to 2147483647");
         };
         std::optional<Outcome> expected;
         Ref<SqlRelation> made;

@@ -138,6 +138,10 @@ Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
     return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr, Place::AsWritten);
 }
 
+Text SqlWriter::RenderAt(const SqlElement& root, Place place) {
+    return Write(root, kLongestText, kRepeatedBeforeMeasuring, nullptr, nullptr, place);
+}
+
 Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
                         std::size_t longest, std::size_t repeatedBeforeMeasuring) {
     // A relation is sent as a statement; anything else is a piece of one, an expression.

@@ -90,6 +90,9 @@ class SqlWriter {
     // tests, which set them low to reach what a gigabyte would.
     static Text Render(const SqlElement& root, std::size_t longest = kLongestText,
                        std::size_t repeatedBeforeMeasuring = kRepeatedBeforeMeasuring);
+    // The text an element writes where it stands at `place` within a statement, its values as
+    // literals.
+    static Text RenderAt(const SqlElement& root, Place place);
     // The statement to send: every part written for its place, a placeholder where each value
     // would stand as a literal (or the literal, Placeholders::Inline), and the values in the order
     // of their placeholders (see Placeholder).
