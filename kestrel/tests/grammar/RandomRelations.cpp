@@ -10,6 +10,19 @@ using namespace blocks;
 using Sort = Node::Sort;
 using Shape = Node::Shape;
 
+void RandomTrees::AddRelation(Node node, std::string recipe, double aliased, const char* prefix,
+                              const std::function<Ref<SqlRelation>()>& make) {
+    Ref<SqlRelation> relation;
+    if (!Attempt(recipe, [&] { relation = make(); })) {
+        return;
+    }
+    if (std::bernoulli_distribution(aliased)(random_)) {
+        Alias(node, relation, recipe, prefix);
+    }
+    node.object = relation;
+    Add(std::move(node), recipe);
+}
+
 void RandomTrees::MakeTable() {
     const auto name = kTables[std::uniform_int_distribution<std::size_t>(0, 3)(random_)];
     Node node{Sort::Relation, Shape::Table};
@@ -63,15 +76,8 @@ void RandomTrees::SelectFrom() {
     node.parts.push_back(source);
     node.unsound = count == 0 || UnsoundSource(At(source)) || laterDistinct;
     std::string recipe = Name(source) + ".Select(" + items.List() + ")";
-    Ref<SqlRelation> query;
-    if (!Attempt(recipe, [&] { query = Relation(At(source))->Select(items.Array()); })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.4)(random_)) {
-        Alias(node, query, recipe, "q");
-    }
-    node.object = query;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.4, "q",
+                [&] { return Relation(At(source))->Select(items.Array()); });
 }
 
 void RandomTrees::Filter() {
@@ -98,15 +104,8 @@ void RandomTrees::Filter() {
     node.parts = {source, condition};
     node.unsound = UnsoundSource(At(source));
     std::string recipe = Name(source) + call;
-    Ref<SqlRelation> query;
-    if (!Attempt(recipe, [&] { query = Relation(At(source))->Where(Condition(At(condition))); })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.3)(random_)) {
-        Alias(node, query, recipe, "q");
-    }
-    node.object = query;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.3, "q",
+                [&] { return Relation(At(source))->Where(Condition(At(condition))); });
 }
 
 void RandomTrees::JoinOn() {
@@ -123,18 +122,9 @@ void RandomTrees::JoinOn() {
     Node node{Sort::Relation, Shape::Join};
     node.parts = {left, right, condition};
     node.unsound = UnsoundSource(At(left)) || UnsoundSource(At(right));
-    Ref<SqlRelation> join;
-    if (!Attempt(recipe, [&] {
-            join =
-                Relation(At(left))->Join(Relation(At(right)), type)->On(Condition(At(condition)));
-        })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.15)(random_)) {
-        Alias(node, join, recipe, "j");
-    }
-    node.object = join;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.15, "j", [&] {
+        return Relation(At(left))->Join(Relation(At(right)), type)->On(Condition(At(condition)));
+    });
 }
 
 void RandomTrees::Unite() {
@@ -149,18 +139,10 @@ void RandomTrees::Unite() {
     // query brings its alias along.
     const auto unsoundOperand = [&](int id) { return !IsSubquery(At(id)) || At(id).aliased; };
     node.unsound = unsoundOperand(left) || unsoundOperand(right);
-    Ref<SqlRelation> set;
-    if (!Attempt(recipe, [&] {
-            set = all ? Relation(At(left))->UnionAll(Relation(At(right)))
-                      : Relation(At(left))->Union(Relation(At(right)));
-        })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.4)(random_)) {
-        Alias(node, set, recipe, "u");
-    }
-    node.object = set;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.4, "u", [&] {
+        return all ? Relation(At(left))->UnionAll(Relation(At(right)))
+                   : Relation(At(left))->Union(Relation(At(right)));
+    });
 }
 
 void RandomTrees::Clause() {
@@ -249,15 +231,8 @@ void RandomTrees::Clause() {
     node.parts.push_back(source);
     node.values = arguments.parameters;
     std::string recipe = Name(source) + call;
-    Ref<SqlRelation> query;
-    if (!Attempt(recipe, [&] { query = apply(*Relation(At(source))); })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.2)(random_)) {
-        Alias(node, query, recipe, "q");
-    }
-    node.object = query;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.2, "q",
+                [&] { return apply(*Relation(At(source))); });
 }
 
 void RandomTrees::VocabularyJoin() {
@@ -278,21 +253,13 @@ void RandomTrees::VocabularyJoin() {
     if (kind < 2) {
         node.parts.push_back(condition);
     }
-    Ref<SqlRelation> join;
-    if (!Attempt(recipe, [&] {
-            SqlRelation& l = *Relation(At(left));
-            const Ref<SqlRelation> r = Relation(At(right));
-            join = kind == 0   ? l.RightJoin(r)->On(Condition(At(condition)))
-                   : kind == 1 ? l.FullJoin(r)->On(Condition(At(condition)))
-                               : l.CrossJoin(r);
-        })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.1)(random_)) {
-        Alias(node, join, recipe, "j");
-    }
-    node.object = join;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.1, "j", [&] {
+        SqlRelation& l = *Relation(At(left));
+        const Ref<SqlRelation> r = Relation(At(right));
+        return kind == 0   ? l.RightJoin(r)->On(Condition(At(condition)))
+               : kind == 1 ? l.FullJoin(r)->On(Condition(At(condition)))
+                           : l.CrossJoin(r);
+    });
 }
 
 void RandomTrees::SetOperation() {
@@ -303,18 +270,10 @@ void RandomTrees::SetOperation() {
     Node node{Sort::Relation, Shape::SetOperation};
     node.columns = IsSubquery(At(left)) ? At(left).columns : std::vector<std::string>{"*"};
     node.parts = {left, right};
-    Ref<SqlRelation> set;
-    if (!Attempt(recipe, [&] {
-            set = intersect ? Relation(At(left))->Intersect(Relation(At(right)))
-                            : Relation(At(left))->Except(Relation(At(right)));
-        })) {
-        return;
-    }
-    if (std::bernoulli_distribution(0.3)(random_)) {
-        Alias(node, set, recipe, "u");
-    }
-    node.object = set;
-    Add(std::move(node), recipe);
+    AddRelation(std::move(node), std::move(recipe), 0.3, "u", [&] {
+        return intersect ? Relation(At(left))->Intersect(Relation(At(right)))
+                         : Relation(At(left))->Except(Relation(At(right)));
+    });
 }
 
 }  // namespace kestrel::grammar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +107,9 @@ class RandomTrees {
     Operand NodeOperand(int id) const;
     std::string Name(int id) const { return "n" + std::to_string(id); }
     std::string NewAlias(const char* prefix);
+    // Makes a relation by `make` and keeps it, aliased now and then (`aliased` the chance).
+    void AddRelation(Node node, std::string recipe, double aliased, const char* prefix,
+                     const std::function<Ref<SqlRelation>()>& make);
     // Aliases a query or set operation just made, as the next call of the recipe.
     void Alias(Node& node, Ref<SqlRelation>& relation, std::string& recipe, const char* prefix);
     // Every call of the set so far, then `call`: what rebuilds a call that failed.
