@@ -672,8 +672,26 @@ void SafeStatements(_SQLStatic* sql) {
     HRESULT hr = safe->Compile(all.Get(), Long(3), refused.Put());
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5), "Compile with style 3");
     tally.Equal(LastError().description,
-                std::wstring(L"Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 3)"),
+                std::wstring(L"Compile: the style is 0 for ?, 1 for @p1, @p2, ... or 2 for the "
+                             L"values written inline (got 3)"),
                 "Compile with style 3: description");
+    ComPtr<IDispatch> inlined;
+    safe->Compile(all.Get(), Long(2), inlined.Put());
+    ComPtr<_SqlStatement> inlineStatement;
+    if (inlined) {
+        inlined->QueryInterface(IID__SqlStatement, inlineStatement.PutVoid());
+    }
+    if (tally.Expect(inlineStatement.Get() != nullptr, "Compile with style 2")) {
+        inlineStatement->get_Text(&text);
+        tally.Equal(std::wstring(text == nullptr ? L"" : text),
+                    std::wstring(L"Orders.Status = 'open' AND Orders.Total > 100 AND Orders.Note = "
+                                 L"'x'"),
+                    "style 2: the values inline");
+        SysFreeString(text);
+        count = -1;
+        inlineStatement->get_Count(&count);
+        tally.Equal(count, LONG{0}, "style 2: no values");
+    }
     VARIANT omitted;
     VariantInit(&omitted);
     V_VT(&omitted) = VT_ERROR;

@@ -303,6 +303,100 @@ run([
     ]
 ]);
 
+// Every word written for its place; the counts and bounds SQL Server refuses.
+var qa = SQL.Table('A').Select('Id');
+var qb = SQL.Table('B').Select('Id');
+var revenue = SQL.Func('SUM', o('Total')).As('Revenue');
+var concatenated = SQL.Concat(o('a'), true);
+var unaliasedUnion = 'A Union, Intersect or Except used as a source needs an alias (As): SQL ' +
+    'Server refuses a derived table without one';
+run([
+    [
+        'a union as a source needs an alias', function() { return qa.Union(qb).Distinct.ToSql(); },
+        5, unaliasedUnion
+    ],
+    [
+        'a union joined needs an alias', function() { return o.CrossJoin(qa.Union(qb)).ToSql(); }, 5,
+        unaliasedUnion
+    ],
+    [
+        'an aliased union as a source', function() { return qa.Union(qb).As('u').Top(5).ToSql(); },
+        'SELECT TOP (5) * FROM ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u'
+    ],
+    [
+        'Exists of a union', function() { return SQL.Exists(qa.Union(qb)).ToSql(); },
+        'EXISTS (((SELECT Id FROM A) UNION (SELECT Id FROM B)))'
+    ],
+    [
+        'OrderBy an aliased function: its expression',
+        function() { return o.Select(revenue).OrderBy(revenue.Desc).ToSql(); },
+        'SELECT SUM(o.Total) AS Revenue FROM Orders o ORDER BY SUM(o.Total) DESC'
+    ],
+    [
+        'GroupBy and Having without aliases',
+        function() {
+            return o.Select(o('CustomerId'))
+                .GroupBy(o('CustomerId').As('y'))
+                .Having(revenue.Gt(5))
+                .ToSql();
+        },
+        'SELECT o.CustomerId FROM Orders o GROUP BY o.CustomerId HAVING SUM(o.Total) > 5'
+    ],
+    [
+        'Between and InArray of an aliased field',
+        function() {
+            return o('x').As('y').Between(1, 2).ToSql() + ' | ' +
+                o('x').As('y').InArray([1, 2]).ToSql();
+        },
+        'o.x BETWEEN 1 AND 2 | o.x IN (1, 2)'
+    ],
+    [
+        'DISTINCT once, before TOP', function() { return o.Select(concatenated).Top(5).ToSql(); },
+        'SELECT DISTINCT TOP (5) (CONVERT(nvarchar(max), o.a)) FROM Orders o'
+    ],
+    [
+        'DISTINCT once', function() { return o.Select(concatenated).Distinct.ToSql(); },
+        'SELECT DISTINCT (CONVERT(nvarchar(max), o.a)) FROM Orders o'
+    ],
+    [
+        'a subquery in an IN list',
+        function() {
+            return o('Id').InArray([1, qa]).ToSql() + ' | ' + o('Id').InArray([qa]).ToSql();
+        },
+        'o.Id IN (1, (SELECT Id FROM A)) | o.Id IN (SELECT Id FROM A)'
+    ],
+    [
+        'Select keeps its text in ToSql', function() { return o.Top(5).Select(o('Id')).ToSql(); },
+        'SELECT o.Id FROM SELECT TOP (5) * FROM Orders o'
+    ],
+    [
+        'compiled, a query as a source needs an alias',
+        function() { return SQL.Compile(o.Top(5).Select(o('Id'))).Text; }, 5,
+        'A query used as a source needs an alias (As): SQL Server refuses a derived table without one'
+    ],
+    [
+        'a set operand takes no alias',
+        function() { return SQL.Table('A').Select('Id').As('x').Except(qb).ToSql(); },
+        '((SELECT Id FROM A) EXCEPT (SELECT Id FROM B))'
+    ],
+    [
+        'compiled, a subquery in parentheses and no alias in a comparison',
+        function() {
+            return SQL.Compile(o('Id').In(qb), 2).Text + ' | ' +
+                SQL.Compile(o.Where(o('x').As('y').Eq(1)), 2).Text;
+        },
+        'o.Id IN (SELECT Id FROM B) | SELECT * FROM Orders o WHERE o.x = 1'
+    ],
+    [
+        'Between null', function() { return o('Total').Between(null, 5).ToSql(); }, 5,
+        'Unexpected Null value in BETWEEN comparison.'
+    ],
+    [
+        'a fetch of no rows', function() { return o.OrderBy(o('Id')).Offset(20, 0).ToSql(); }, 5,
+        'Fetch takes a whole number of rows from 1 to 2147483647'
+    ]
+]);
+
 // Safe statements: a statement with its values apart, Unicode literals, bracketed names.
 function valuesOf(statement) {
     var values = new VBArray(statement.Values).toArray();
@@ -361,7 +455,36 @@ run([
     ],
     [
         'Compile with style 7', function() { return SQL.Compile(worked, 7).Text; }, 5,
-        'Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 7)'
+        'Compile: the style is 0 for ?, 1 for @p1, @p2, ... or 2 for the values written inline ' +
+            '(got 7)'
+    ],
+    [
+        'Compile with style 2: the values inline',
+        function() { return SQL.Compile(worked, 2).Text + ' / ' + SQL.Compile(worked, 2).Count; },
+        'SELECT * FROM Orders o WHERE o.Status = \'open\' AND o.Total > 100 / 0'
+    ],
+    [
+        'a value met again is one numbered parameter',
+        function() {
+            var year = SQL.Func('YEAR', 2024);
+            var s = SQL.Compile(o.Select(year.As('d')).GroupBy(year), 1);
+            return s.Text + ' / ' + valuesOf(s) + ' / ' +
+                SQL.Compile(o.Select(year.As('d')).GroupBy(year)).Count;
+        },
+        'SELECT YEAR(@p1) AS d FROM Orders o GROUP BY YEAR(@p1) / number 2024 / 2'
+    ],
+    [
+        'more than 2100 parameters',
+        function() {
+            var many = [];
+            for (var i = 0; i <= 2100; i++) {
+                many.push(i);
+            }
+            return SQL.Compile(o('Id').InArray(many)).Text;
+        },
+        5,
+        'SQL Server takes at most 2100 parameters in one request and this statement needs more: ' +
+            'split it, or compile it with style 2 (values written inline)'
     ],
     [
         'Compile of null', function() { return SQL.Compile(null).Text; }, 13, 'Type mismatch'

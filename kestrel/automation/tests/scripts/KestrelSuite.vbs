@@ -320,7 +320,8 @@ got = Empty: got = SQL.Compile(oo("Id").In()).Text & " / " & SQL.Compile(oo("Id"
 Set st = SQL.Compile(cc("Name").Like("Sm*").And(cc("Code").NotLike(5)))
 got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "c.Name LIKE ? AND c.Code NOT LIKE ? / String Sm%|String 5", "LIKE patterns after their translation"
 Set open1 = oo("Status").Eq("open")
-got = Empty: got = SQL.Compile(open1.And(open1)).Count: Expect 2, "a condition used twice gives two parameters"
+got = Empty: got = SQL.Compile(open1.And(open1)).Count: Expect 2, "a condition used twice gives a ? and a value each time"
+got = Empty: got = SQL.Compile(open1.And(open1), 1).Text & " / " & SQL.Compile(open1.And(open1), 1).Count: Expect "o.Status = @p1 AND o.Status = @p1 / 1", "numbered, one parameter"
 Set st = SQL.Compile(oo.Select(SQL.Func("ISNULL", Array(oo("Qty"), 0)).As("q"), "Id").OrderBy(oo("Id")).Offset(20, 10))
 got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT ISNULL(o.Qty, ?) AS q, Id FROM Orders o ORDER BY o.Id OFFSET ? ROWS FETCH NEXT ? ROWS ONLY / Integer 0|Long 20|Long 10", "function arguments and the vocabulary's values"
 got = Empty: got = oo.Where(oo("Status").Eq("open")).ToSql: Expect "SELECT * FROM Orders o WHERE o.Status = 'open'", "ToSql is as it was"
@@ -333,11 +334,57 @@ got = Empty: got = SQL.QuoteName("Order Details") & " " & SQL.QuoteName("a]b") &
 got = Empty: got = SQL.Table(SQL.QuoteName("Order Details")).As("od").Select("*").ToSql: Expect "SELECT * FROM [Order Details] od", "a table of a quoted name"
 got = Empty: got = Len(SQL.QuoteName(Space(128))): Expect 130, "QuoteName of 128 characters"
 got = Empty: got = SQL.QuoteName(Space(129)): ExpectError 5, "QuoteName: a name has at most 128 characters (got 129)", "QuoteName of 129 characters"
-got = Empty: got = SQL.Compile(oo, 2).Text: ExpectError 5, "Compile: the style is 0 for ? or 1 for @p1, @p2, ... (got 2)", "Compile with style 2"
+got = Empty: got = SQL.Compile(oo, 3).Text: ExpectError 5, "Compile: the style is 0 for ?, 1 for @p1, @p2, ... or 2 for the values written inline (got 3)", "Compile with style 3"
 got = Empty: got = SQL.Compile(Nothing).Text: ExpectError 91, "Object variable not set", "Compile of Nothing"
 got = Empty: got = SQL.Compile(oo.Join(cc)).Text: ExpectError 13, "Type mismatch", "Compile of a pending join"
 got = Empty: got = SQL.Compile(oo("A").Eq(Array(1))).Text: ExpectError 13, "Type mismatch", "Compile of an array value"
 got = Empty: got = cc("Name").Like(cc("Nick")).ToSql: ExpectError 5, "Unexpected condition argument of type 'SqlFieldImpl'", "Like of another element still refused"
+
+' The rows of the vocabulary's soundness: counts, bounds, places, compiled statements
+got = Empty: got = oo.Top(CCur(7)).ToSql & " | " & oo.Top(CDec(7)).ToSql: Expect "SELECT TOP (7) * FROM Orders o | SELECT TOP (7) * FROM Orders o", "Top of a whole Currency and Decimal"
+got = Empty: got = oo.OrderBy(oo("Id")).Offset(CCur(20), CDec(5)).ToSql: Expect "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 5 ROWS ONLY", "Offset and Fetch of a Currency and a Decimal"
+got = Empty: got = oo.Top(CCur(7.5)).ToSql: ExpectError 5, "Top takes a whole number of rows from 0 to 2147483647", "Top of a Currency fraction"
+got = Empty: got = oo.OrderBy(oo("Id")).Offset(20, 0).ToSql: ExpectError 5, "Fetch takes a whole number of rows from 1 to 2147483647", "a fetch of no rows"
+got = Empty: got = oo("Total").Between(Null, 5).ToSql: ExpectError 5, "Unexpected Null value in BETWEEN comparison.", "Between Null"
+got = Empty: got = oo("Total").Between(Nothing, 5).ToSql: ExpectError 5, "Unexpected condition argument of type 'Nothing'", "Between Nothing, as a comparison"
+
+' Every word written for its place: a and b are SELECT Id FROM A and B
+Dim qa, qb, rev, cd, yr, big
+Set qa = SQL.Table("A").Select("Id")
+Set qb = SQL.Table("B").Select("Id")
+Set rev = SQL.Func("SUM", oo("Total")).As("Revenue")
+Set cd = SQL.Concat(Array(oo("a")), True)
+got = Empty: got = qa.Union(qb).Distinct.ToSql: ExpectError 5, "A Union, Intersect or Except used as a source needs an alias (As): SQL Server refuses a derived table without one", "a union as a source needs an alias"
+got = Empty: got = oo.CrossJoin(qa.Union(qb)).ToSql: ExpectError 5, "A Union, Intersect or Except used as a source needs an alias (As): SQL Server refuses a derived table without one", "a union joined needs an alias"
+got = Empty: got = qa.Union(qb).As("u").Top(5).ToSql: Expect "SELECT TOP (5) * FROM ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u", "an aliased union as a source"
+got = Empty: got = SQL.Exists(qa.Union(qb)).ToSql: Expect "EXISTS (((SELECT Id FROM A) UNION (SELECT Id FROM B)))", "Exists of a union"
+got = Empty: got = oo.Select(rev).OrderBy(rev.Desc).ToSql: Expect "SELECT SUM(o.Total) AS Revenue FROM Orders o ORDER BY SUM(o.Total) DESC", "OrderBy an aliased function: its expression"
+got = Empty: got = oo.Select(oo("CustomerId")).GroupBy(oo("CustomerId").As("y")).Having(rev.Gt(5)).ToSql: Expect "SELECT o.CustomerId FROM Orders o GROUP BY o.CustomerId HAVING SUM(o.Total) > 5", "GroupBy and Having without aliases"
+got = Empty: got = oo("x").As("y").Between(1, 2).ToSql & " | " & oo("x").As("y").InArray(Array(1, 2)).ToSql: Expect "o.x BETWEEN 1 AND 2 | o.x IN (1, 2)", "Between and InArray of an aliased field"
+got = Empty: got = oo.Select(cd).Top(5).ToSql: Expect "SELECT DISTINCT TOP (5) (CONVERT(nvarchar(max), o.a)) FROM Orders o", "DISTINCT once, before TOP"
+got = Empty: got = oo.Select(cd).Distinct.ToSql: Expect "SELECT DISTINCT (CONVERT(nvarchar(max), o.a)) FROM Orders o", "DISTINCT once"
+got = Empty: got = oo.OrderBy(cd).ToSql: ExpectError 5, "Concat with Distinct makes its query DISTINCT: it may stand only first in a select list (elsewhere use Concat without Distinct, and Distinct on the query)", "a distinct concatenation ordered by"
+got = Empty: got = oo("Id").InArray(Array(1, qa)).ToSql & " | " & oo("Id").InArray(Array(qa)).ToSql: Expect "o.Id IN (1, (SELECT Id FROM A)) | o.Id IN (SELECT Id FROM A)", "a subquery in an IN list"
+got = Empty: got = oo.Top(5).Select(oo("Id")).ToSql: Expect "SELECT o.Id FROM SELECT TOP (5) * FROM Orders o", "Select keeps its text in ToSql"
+got = Empty: got = SQL.Compile(oo.Top(5).Select(oo("Id"))).Text: ExpectError 5, "A query used as a source needs an alias (As): SQL Server refuses a derived table without one", "compiled, a query as a source needs an alias"
+got = Empty: got = SQL.Compile(oo.Top(5).As("t").Select(oo("Id")), 2).Text: Expect "SELECT o.Id FROM (SELECT TOP (5) * FROM Orders o) t", "an aliased query as a source, inline"
+got = Empty: got = SQL.Table("A").Select("Id").As("x").Except(qb).ToSql: Expect "((SELECT Id FROM A) EXCEPT (SELECT Id FROM B))", "a set operand takes no alias"
+got = Empty: got = SQL.Compile(oo("Id").In(qb), 2).Text & " | " & oo("Id").In(qb).ToSql: Expect "o.Id IN (SELECT Id FROM B) | o.Id IN SELECT Id FROM B", "compiled, a subquery in parentheses"
+got = Empty: got = SQL.Compile(oo.Where(oo("x").As("y").Eq(1)), 2).Text: Expect "SELECT * FROM Orders o WHERE o.x = 1", "compiled, no alias in a comparison"
+got = Empty: got = SQL.Compile(SQL.Table("A").Union(SQL.Table("B")), 2).Text: Expect "((SELECT * FROM A) UNION (SELECT * FROM B))", "compiled, a table operand is its rows"
+Set yr = SQL.Func("DATEFROMPARTS", Array(oo("Y"), 1, 2024))
+Set st = SQL.Compile(oo.Select(yr.As("d")).GroupBy(yr), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT DATEFROMPARTS(o.Y, @p1, @p2) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p1, @p2) / Integer 1|Integer 2024", "a value met again is one parameter"
+Set st = SQL.Compile(oo.Select(yr.As("d")).GroupBy(yr))
+got = Empty: got = st.Count: Expect 4, "positional, each ? has its value"
+Set st = SQL.Compile(oo.Where(oo("Status").Eq("open")), 2)
+got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT * FROM Orders o WHERE o.Status = 'open' / 0", "Compile with style 2: values inline"
+ReDim big(2100)
+For i = 0 To 2100
+    big(i) = i
+Next
+got = Empty: got = SQL.Compile(oo("Id").InArray(big)).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request and this statement needs more: split it, or compile it with style 2 (values written inline)", "more than 2100 parameters"
+got = Empty: got = SQL.Compile(oo("Id").InArray(big), 2).Count: Expect 0, "as many values inline"
 
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
