@@ -184,7 +184,10 @@ RandomTrees::Operand RandomTrees::PlainValue(bool allowNull) {
         case 3:
             return {Value(u"O'B"), "\"O'B\"", -1, 1};
         case 4:
-            return {Value(u"open"), "\"open\"", -1, 1};
+            // Beyond any code page but Unicode: a text the server must be sent as N'...'.
+            return std::bernoulli_distribution(0.5)(random_)
+                       ? Operand{Value(u"open"), "\"open\"", -1, 1}
+                       : Operand{Value(u"Zoë"), "\"Zoë\"", -1, 1};
         case 5:
             return {Value(2.5), "2.5", -1, 1};
         case 6:

@@ -2,7 +2,8 @@
 recogniser: each ToSql and compiled text must be a statement SQL Server accepts, or the call must
 have raised error 5; a compiled text has exactly one value for each placeholder (style 0: one per
 "?"; style 1: every @pN used has a value and every value is used; style 2: none), and a value met
-twice in one statement, through one expression, is one parameter. Each failure is printed with
+twice in one statement, through one expression, is one parameter. A statement with its literals
+inline (style 2) writes its date so that every server reads it alike, and its texts as Unicode. Each failure is printed with
 the calls that build its tree; failures are grouped by why they fail.
 
     check_generated.py GENERATOR [--seed N] [--sets N] [--steps N] [--show N] [--allow RE]...
@@ -43,6 +44,25 @@ def placeholder_fault(form, text, count, distinct):
     if count != distinct:
         return f"{count} values where the tree holds {distinct}: a shared expression's value " \
                f"written as two parameters"
+    return None
+
+
+# The generator's one date, 1 April 2024 12:00, as ToSql writes it: day before month, which the
+# server reads by its language setting.
+DAY_BEFORE_MONTH = "'2024-01-04 12:00'"
+
+
+def inline_fault(text):
+    """What is wrong with the literals of a statement meant to be sent as it is (style 2)."""
+    for kind, token in tsql.tokenize(text):
+        if kind != "string":
+            continue
+        if token == DAY_BEFORE_MONTH:
+            return f"the date {token} is written day before month: the server reads it by its " \
+                   f"language (write it '2024-04-01T12:00:00')"
+        if not token.startswith("N") and any(ord(c) > 127 for c in token):
+            return f"the text {token} is not Unicode (N'...'): the server converts it to the " \
+                   f"database's code page"
     return None
 
 
@@ -101,6 +121,8 @@ def main(argv):
                 fail(form, str(refusal), tree, text)
                 continue
             fault = placeholder_fault(form, text, int(count), int(distinct))
+            if not fault and form == "Compile 2":
+                fault = inline_fault(text)
             if fault:
                 fail(form, fault, tree, text)
             else:
