@@ -194,9 +194,14 @@ void RandomTrees::Clause() {
         case 4: {
             constexpr std::array kCounts{0, 1, 5, 10, -1};
             const int count = kCounts[std::uniform_int_distribution<std::size_t>(0, 4)(random_)];
+            // A whole Currency count now and then: a number type as good as a Long.
+            const bool currency = std::bernoulli_distribution(0.2)(random_);
             arguments.parameters = 1;
-            call = ".Top(" + std::to_string(count) + ")";
-            apply = [count](SqlRelation& r) { return r.Top(count); };
+            call = currency ? ".Top(CCur(" + std::to_string(count) + "))"
+                            : ".Top(" + std::to_string(count) + ")";
+            apply = [count, currency](SqlRelation& r) {
+                return r.Top(currency ? Value::Currency(count * 10000LL) : Value(count));
+            };
             break;
         }
         default: {
