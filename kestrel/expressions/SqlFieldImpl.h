@@ -39,6 +39,8 @@ class SqlAliasedField final : public SqlFieldImpl {
         variety_ = kAliased;
     }
 
+    const CompactText& AliasName() const noexcept { return alias_; }
+
   private:
     static constexpr std::uint8_t kAliased = 1;
 

@@ -30,6 +30,13 @@ class SqlNamedFunction final : public ComparableField {
 
     Ref<SqlField> As(std::u16string_view alias) override;
 
+    const CompactText& AliasName() const noexcept { return alias_; }
+    // Whether `other` writes the same expression: the same name, form and arguments (an alias
+    // aside).
+    bool SameCall(const SqlNamedFunction& other) const noexcept {
+        return arguments_ == other.arguments_ && form_ == other.form_ &&
+               quantifier_ == other.quantifier_ && name_.View() == other.name_.View();
+    }
     // A concatenation with DISTINCT before it, which only a select list can hold.
     bool QuantifiesQuery() const noexcept {
         return form_ == FunctionForm::Operator && quantifier_ == Quantifier::Distinct;

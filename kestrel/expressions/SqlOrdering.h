@@ -15,6 +15,8 @@ class SqlOrdering final : public ElementNode {
         variety_ = static_cast<std::uint8_t>(direction);
     }
 
+    const Ref<SqlElement>& Element() const noexcept { return element_; }
+
   private:
     void Describe(SqlWriter& out) const override;
 

@@ -9,6 +9,7 @@
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NodeHeap.h"
+#include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -186,6 +187,12 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     // DISTINCT once, then TOP: a distinct concatenation first in the list is the query's DISTINCT.
     const bool concatenation = placed && CheckSelectList();
     const bool distinct = concatenation || (clauses_ && clauses_->distinct);
+    if (here == Place::Source) {
+        QueryRules::CheckDerivedColumns(fields_);
+    }
+    if (clauses_ && !clauses_->orderBy.empty()) {
+        QueryRules::CheckOrderBy(clauses_->orderBy, fields_, distinct);
+    }
     if (distinct) {
         out.Fixed(u"DISTINCT "sv);
     }

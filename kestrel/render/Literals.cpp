@@ -81,7 +81,46 @@ void PutDate(SqlWriter& out, double oleDate) {
     out.Put(u'\'');
 }
 
+// 'YYYY-MM-DDTHH:NN:SS', as ISO 8601 (style 126) writes it.
+void PutIsoDate(SqlWriter& out, double oleDate) {
+    const DateParts parts = SplitOleDate(oleDate);
+    const auto year = static_cast<unsigned>(parts.year);
+    out.Put(u'\'');
+    PutTwoDigits(out, year / 100);
+    PutTwoDigits(out, year % 100);
+    out.Put(u'-');
+    PutTwoDigits(out, parts.month);
+    out.Put(u'-');
+    PutTwoDigits(out, parts.day);
+    out.Put(u'T');
+    PutTwoDigits(out, parts.hour);
+    out.Put(u':');
+    PutTwoDigits(out, parts.minute);
+    out.Put(u':');
+    PutTwoDigits(out, parts.second);
+    out.Put(u'\'');
+}
+
 }  // namespace
+
+void WriteInlineLiteral(SqlWriter& out, const Value& value, bool unicode) {
+    switch (value.Kind()) {
+        case ValueKind::Boolean:
+            out.Put(value.BooleanValue() ? u"CAST(1 AS bit)"sv : u"CAST(0 AS bit)"sv);
+            return;
+        case ValueKind::Date:
+            out.Put(u"CONVERT(datetime2, "sv);
+            PutIsoDate(out, value.FloatingValue());
+            out.Put(u", 126)"sv);
+            return;
+        default:
+            if (unicode) {
+                out.Put(u'N');
+            }
+            WriteLiteral(out, value);
+            return;
+    }
+}
 
 void WriteStringLiteral(SqlWriter& out, std::u16string_view text) {
     if (HoldsQuote(text)) {

@@ -149,9 +149,7 @@ Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<
         Answers(const_cast<SqlElement*>(&root), Interface::Relation) && !root.IsForeign()
             ? Place::Statement
             : Place::Expression;
-    // Inline, the values are written as ToSql writes them.
-    return Write(root, longest, repeatedBeforeMeasuring,
-                 style == Placeholders::Inline ? nullptr : &style, &values, place);
+    return Write(root, longest, repeatedBeforeMeasuring, &style, &values, place);
 }
 
 SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
@@ -290,9 +288,13 @@ void SqlWriter::UnicodeLiteral(const Value& text) {
     }
 }
 
-void SqlWriter::Placeholder(const Value& value) {
+void SqlWriter::Placeholder(const Value& value, bool unicode) {
     if (value.IsNull()) {
         Put(u"NULL");
+        return;
+    }
+    if (*style_ == Placeholders::Inline) {
+        WriteInlineLiteral(*this, value, unicode);
         return;
     }
     CheckLiteral(value);

@@ -92,7 +92,8 @@ TEST(CompileTest, ValuesBecomeParametersAndEverythingElseStaysInTheText) {
          },
          "o.A IN (?, ?, ?, ?, ?, ?, ?, ?, ?)",
          {"Integer 1", "Byte 2", "Double 2.5", "Single 0.5", "Currency 1.5", "Decimal 0.005",
-          "Boolean true", "Date '2024-01-04 00:00'", "String ''"}},
+          "Boolean true", "Date '2024-01-04 00:00'", "String ''"},
+         false},
         {"Null keeps IS NULL and IS NOT NULL, and NULL in a list",
          [] {
              auto o = O();
@@ -247,6 +248,21 @@ TEST(CompileTest, Refusals) {
         EXPECT_EQ(raised.number, c.number);
         EXPECT_EQ(raised.description, c.description);
     }
+}
+
+TEST(CompileTest, InlineValuesAreLiteralsTheServerReadsAlike) {
+    // Inline, a Boolean is a bit and a date is read the same under every language setting, to
+    // the second; every other value is written as ToSql writes it.
+    auto o = O();
+    const Value placed = Value::Date(OleDateFromParts({2024, 4, 1, 13, 5, 9}));
+    const Ref<SqlStatement> inlined =
+        Compiled(o->Field(u"A")->In({true, false, placed, 2.5, u"O'B", Value::Empty(),
+                                     Value::Null(), Value(SQL()->Unicode(u"Zo\u00eb"))}),
+                 Placeholders::Inline);
+    EXPECT_EQ(ToUtf8(inlined->Text()),
+              "o.A IN (CAST(1 AS bit), CAST(0 AS bit), CONVERT(datetime2, '2024-04-01T13:05:09', "
+              "126), 2.5, 'O''B', '', NULL, N'Zo\u00eb')");
+    EXPECT_EQ(inlined->Count(), 0);
 }
 
 TEST(CompileTest, AValueMetAgainIsTheSameParameter) {

@@ -247,6 +247,92 @@ TEST(PlacementTest, CompileWritesTheSoundFormOfEveryOriginalOperation) {
     });
 }
 
+constexpr char kOrderedTwice[] =
+    "OrderBy names each column once: SQL Server refuses an ORDER BY that names the same column "
+    "twice";
+constexpr char kDistinctOrder[] =
+    "A DISTINCT query orders only by what its select list holds: SQL Server refuses ORDER BY items "
+    "that are not in the select list of a SELECT DISTINCT";
+constexpr char kUnnamedColumn[] =
+    "A derived table names every column: give each function call in the select list of a query "
+    "used as a source an alias (As)";
+constexpr char kColumnTwice[] =
+    "A derived table names each column once: give one of two columns of the same name in the "
+    "select list of a query used as a source an alias (As)";
+
+TEST(PlacementTest, WhatTheClausesAndDerivedTablesHold) {
+    ExpectPlaced({
+        {"a column ordered by twice, through two tables of one name and a Desc",
+         [] {
+             auto b = SQL()->Table(u"B");
+             return Ref<Object>(b->OrderBy({b->Field(u"Id")})
+                                    ->OrderBy({SQL()->Table(u"B")->Field(u"ID")->Desc()}));
+         },
+         Fails(5, kOrderedTwice)},
+        {"the same call object twice",
+         [] {
+             auto revenue = Revenue();
+             return Ref<Object>(O()->OrderBy({revenue, revenue->As(u"r")->Desc()}));
+         },
+         Fails(5, kOrderedTwice)},
+        {"DISTINCT ordered by what it selects",
+         [] {
+             auto o = O();
+             auto revenue = Revenue();
+             return Ref<Object>(o->Select({o->Field(u"Id")->As(u"i"), revenue->As(u"r")})
+                                    ->Distinct()
+                                    ->OrderBy({o->Field(u"Id")->Desc(), revenue}));
+         },
+         Renders("SELECT DISTINCT o.Id AS i, SUM(o.Total) AS r FROM Orders o ORDER BY o.Id DESC, "
+                 "SUM(o.Total)")},
+        {"DISTINCT ordered by what it does not select",
+         [] {
+             auto o = O();
+             return Ref<Object>(
+                 o->Select({o->Field(u"Id")})->OrderBy({o->Field(u"Name")})->Distinct());
+         },
+         Fails(5, kDistinctOrder)},
+        {"DISTINCT over a text of the caller's own may order by anything",
+         [] {
+             auto o = O();
+             return Ref<Object>(o->Select({u"*"})->Distinct()->OrderBy({o->Field(u"Name")}));
+         },
+         Renders("SELECT DISTINCT * FROM Orders o ORDER BY o.Name")},
+        {"a derived table with an unnamed call",
+         [] {
+             auto o = O();
+             auto d = o->Select({Revenue()})->As(u"d");
+             return Ref<Object>(SQL()->Table(u"T")->CrossJoin(d));
+         },
+         Fails(5, kUnnamedColumn)},
+        {"a derived table with a column twice",
+         [] {
+             auto o = O();
+             auto c = C();
+             auto d = o->Select({o->Field(u"Id"), u"c.id"})->As(u"d");
+             return Ref<Object>(SQL()->Table(u"T")->CrossJoin(d));
+         },
+         Fails(5, kColumnTwice)},
+        {"compiled, an original derived table alike",
+         [] {
+             auto d = O()->Select({Revenue()})->As(u"d");
+             return Ref<Object>(d->Select({d->Field(u"x")}));
+         },
+         Renders("SELECT d.x FROM (SELECT SUM(o.Total) FROM Orders o) d"),
+         Fails(5, kUnnamedColumn)},
+        {"named columns",
+         [] {
+             auto o = O();
+             auto d = o->Select({o->Field(u"Id"), o->Field(u"Id")->As(u"Id2"), Revenue()->As(u"r")})
+                          ->As(u"d");
+             return Ref<Object>(SQL()->Table(u"T")->CrossJoin(d));
+         },
+         Renders("(T CROSS JOIN (SELECT o.Id, o.Id AS Id2, SUM(o.Total) AS r FROM Orders o) d)"),
+         Renders("SELECT * FROM (T CROSS JOIN (SELECT o.Id, o.Id AS Id2, SUM(o.Total) AS r FROM "
+                 "Orders o) d)")},
+    });
+}
+
 TEST(PlacementTest, BoundsAndCountsAreRefusedOrTakenAsTheManualSays) {
     const struct {
         std::string call;

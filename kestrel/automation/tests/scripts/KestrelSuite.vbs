@@ -341,8 +341,9 @@ got = Empty: got = SQL.Compile(oo("A").Eq(Array(1))).Text: ExpectError 13, "Type
 got = Empty: got = cc("Name").Like(cc("Nick")).ToSql: ExpectError 5, "Unexpected condition argument of type 'SqlFieldImpl'", "Like of another element still refused"
 
 ' The rows of the vocabulary's soundness: counts, bounds, places, compiled statements
-got = Empty: got = oo.Top(CCur(7)).ToSql & " | " & oo.Top(CDec(7)).ToSql: Expect "SELECT TOP (7) * FROM Orders o | SELECT TOP (7) * FROM Orders o", "Top of a whole Currency and Decimal"
-got = Empty: got = oo.OrderBy(oo("Id")).Offset(CCur(20), CDec(5)).ToSql: Expect "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 5 ROWS ONLY", "Offset and Fetch of a Currency and a Decimal"
+' (VBScript has no CDec: a Decimal count is shown from C++.)
+got = Empty: got = oo.Top(CCur(7)).ToSql: Expect "SELECT TOP (7) * FROM Orders o", "Top of a whole Currency"
+got = Empty: got = oo.OrderBy(oo("Id")).Offset(CCur(20), CCur(5)).ToSql: Expect "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 5 ROWS ONLY", "Offset and Fetch of Currency counts"
 got = Empty: got = oo.Top(CCur(7.5)).ToSql: ExpectError 5, "Top takes a whole number of rows from 0 to 2147483647", "Top of a Currency fraction"
 got = Empty: got = oo.OrderBy(oo("Id")).Offset(20, 0).ToSql: ExpectError 5, "Fetch takes a whole number of rows from 1 to 2147483647", "a fetch of no rows"
 got = Empty: got = oo("Total").Between(Null, 5).ToSql: ExpectError 5, "Unexpected Null value in BETWEEN comparison.", "Between Null"

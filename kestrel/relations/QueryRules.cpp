@@ -1,0 +1,157 @@
+#include "kestrel/relations/QueryRules.h"
+
+#include <string_view>
+
+#include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/expressions/SqlNamedFunction.h"
+#include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/NamedRelation.h"
+
+namespace kestrel::QueryRules {
+namespace {
+
+// SQL Server's names are compared without regard to case (as its usual collations do).
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The expression an ORDER BY item orders by: the field of an ordering.
+const Object* Ordered(const Value& item) {
+    const Object* object = item.ObjectPointer();
+    if (object != nullptr && object->GetKind() == Kind::Ordering) {
+        return static_cast<const SqlOrdering*>(object)->Element().get();
+    }
+    return object;
+}
+
+// Whether two of the library's fields or calls write the same expression: the same column of the
+// same relation (or of relations that qualify it alike), or the same call.
+bool SameExpression(const Object* a, const Object* b) {
+    if (a == b) {
+        return a != nullptr;
+    }
+    if (a == nullptr || b == nullptr || a->GetKind() != b->GetKind()) {
+        return false;
+    }
+    if (a->GetKind() == Kind::Field) {
+        const auto& x = static_cast<const SqlFieldImpl&>(*a);
+        const auto& y = static_cast<const SqlFieldImpl&>(*b);
+        if (!SameName(x.Name(), y.Name())) {
+            return false;
+        }
+        const SqlRelation* r = x.Relation().get();
+        const SqlRelation* s = y.Relation().get();
+        if (r == s) {
+            return true;
+        }
+        const auto named = [](const SqlRelation* relation) {
+            return relation != nullptr &&
+                   (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join);
+        };
+        return named(r) && named(s) &&
+               SameName(static_cast<const NamedRelation*>(r)->QualifierText(),
+                        static_cast<const NamedRelation*>(s)->QualifierText());
+    }
+    if (a->GetKind() == Kind::Function) {
+        return static_cast<const SqlNamedFunction&>(*a).SameCall(
+            static_cast<const SqlNamedFunction&>(*b));
+    }
+    return false;
+}
+
+// Whether a select list item is one of the library's fields or calls, whose expression is known.
+bool Known(const Value& field) {
+    const Object* object = field.ObjectPointer();
+    return object != nullptr && !object->IsForeign() &&
+           (object->GetKind() == Kind::Field || object->GetKind() == Kind::Function);
+}
+
+// The name a derived table's column has: a field's alias or its own name, a call's alias; a text
+// of the caller's own is the name after its last point. Empty for a call without an alias.
+std::u16string_view ColumnName(const Value& field) {
+    if (field.Kind() == ValueKind::String) {
+        const std::u16string_view text = field.StringValue();
+        const std::size_t point = text.rfind(u'.');
+        return point == std::u16string_view::npos ? text : text.substr(point + 1);
+    }
+    const Object* object = field.ObjectPointer();
+    if (object->GetKind() == Kind::Function) {
+        return static_cast<const SqlNamedFunction&>(*object).AliasName();
+    }
+    const auto& column = static_cast<const SqlFieldImpl&>(*object);
+    return column.IsPlainColumn() ? column.Name().View()
+                                  : static_cast<const SqlAliasedField&>(column).AliasName().View();
+}
+
+}  // namespace
+
+void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool distinct) {
+    for (std::size_t i = 1; i < orderBy.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameExpression(Ordered(orderBy[i]), Ordered(orderBy[j]))) {
+                throw InvalidCallError(
+                    u"OrderBy names each column once: SQL Server refuses an ORDER BY that names "
+                    u"the same column twice");
+            }
+        }
+    }
+    if (!distinct) {
+        return;
+    }
+    for (const Value& field : fields) {
+        if (!Known(field)) {
+            return;  // a text of the caller's own, "*" say, may hold any column
+        }
+    }
+    for (const Value& item : orderBy) {
+        bool selected = false;
+        for (const Value& field : fields) {
+            selected = selected || SameExpression(Ordered(item), field.ObjectPointer());
+        }
+        if (!selected) {
+            throw InvalidCallError(
+                u"A DISTINCT query orders only by what its select list holds: SQL Server refuses "
+                u"ORDER BY items that are not in the select list of a SELECT DISTINCT");
+        }
+    }
+}
+
+void CheckDerivedColumns(const ValueVector& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!Known(fields[i]) &&
+            (fields[i].Kind() != ValueKind::String || fields[i].StringValue().empty())) {
+            continue;  // a client's field, Null, Empty, no text: no column, or none known here
+        }
+        const std::u16string_view name = ColumnName(fields[i]);
+        if (name.empty()) {
+            throw InvalidCallError(
+                u"A derived table names every column: give each function call in the select list "
+                u"of a query used as a source an alias (As)");
+        }
+        if (name == u"*") {
+            continue;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if ((Known(fields[j]) || fields[j].Kind() == ValueKind::String) &&
+                SameName(ColumnName(fields[j]), name)) {
+                throw InvalidCallError(
+                    u"A derived table names each column once: give one of two columns of the same "
+                    u"name in the select list of a query used as a source an alias (As)");
+            }
+        }
+    }
+}
+
+}  // namespace kestrel::QueryRules
