@@ -62,6 +62,7 @@ VALID_STATEMENTS = [
     "SELECT u.Id FROM ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u ORDER BY u.Id",
     "((SELECT a.Id FROM A a) UNION (SELECT b.Id FROM B b)) ORDER BY Id",
     "SELECT * FROM T WHERE T.A BETWEEN ? AND NULL + 1",
+    "SELECT * FROM Orders o ORDER BY ISNULL(o.Total, ?), ISNULL(o.Total, ?)",
     "SELECT * FROM T WHERE T.A IN (" + ", ".join(f"@p{n}" for n in range(1, 2101)) + ")",
 ]
 
@@ -122,6 +123,8 @@ INVALID_STATEMENTS = [
     ("a parameter as an ORDER BY item", "SELECT * FROM Orders o ORDER BY ?"),
     ("a text as an ORDER BY item", "SELECT * FROM Orders o ORDER BY 'x'"),
     ("the same ORDER BY item twice", "SELECT * FROM Orders o ORDER BY o.Id, o.Id DESC"),
+    ("the same ORDER BY item twice, one parameter",
+     "SELECT * FROM Orders o ORDER BY ISNULL(o.Total, @p1), ISNULL(o.Total, @p1)"),
     ("DISTINCT ordered by what it does not select",
      "SELECT DISTINCT o.Id FROM Orders o ORDER BY o.Total"),
     ("a set operation ordered by what it does not select",

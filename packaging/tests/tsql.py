@@ -104,7 +104,10 @@ class Parser:
         return any(start <= p < self.pos for p in marks)
 
     def text_of(self, start, end):
-        return tuple(t.upper() if k == "word" else t for k, t in self.tokens[start:end])
+        """The tokens of an expression, for comparing it with another: each "?" is a value of
+        its own, whatever its neighbours are."""
+        return tuple(t.upper() if k == "word" else f"?{i}" if t == "?" else t
+                     for i, (k, t) in enumerate(self.tokens[start:end], start))
 
     # --- tokens -------------------------------------------------------------------------
     def peek(self, offset=0):
