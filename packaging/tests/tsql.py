@@ -325,7 +325,8 @@ class Parser:
         return spec
 
     def select_item(self):
-        """(expression text, the column's name or None, whether it is a wildcard)."""
+        """The item: its expression's text, its column's name (None when it has none), whether
+        it is a wildcard."""
         if self.take_symbol("*"):
             return SelectItem((), None, True)
         start = self.pos
