@@ -31,6 +31,8 @@ class SqlNamedFunction final : public ComparableField {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const CompactText& AliasName() const noexcept { return alias_; }
+    const CompactText& Name() const noexcept { return name_; }
+    const ValueList* Arguments() const noexcept { return arguments_.get(); }
     // Whether `other` writes the same expression: the same name, form and arguments (an alias
     // aside).
     bool SameCall(const SqlNamedFunction& other) const noexcept {

@@ -256,6 +256,38 @@ Outcome ExpectedQuery(const Recipe& recipe) {
     const bool placed = HasClauses(recipe);
     std::vector<Outcome> parts;
     bool concatenation = false;
+    const auto distinctFirst = [&recipe] {
+        if (recipe.fields.empty() || knownRecipes == nullptr) {
+            return false;
+        }
+        const auto first = knownRecipes->find(recipe.fields[0].ObjectPointer());
+        return first != knownRecipes->end() && first->second.kind == Recipe::Kind::Concat &&
+               first->second.flag;
+    };
+    // A call as a GROUP BY or ORDER BY item is refused by what it holds (an aggregate, no
+    // column): not modelled either.
+    const auto holdsCall = [](const ValueVector& items) {
+        for (const Value& item : items) {
+            const Object* object = item.ObjectPointer();
+            if (object != nullptr && object->GetKind() == kestrel::Kind::Ordering &&
+                knownRecipes != nullptr) {
+                const auto ordering = knownRecipes->find(object);
+                object = ordering == knownRecipes->end()
+                             ? nullptr
+                             : ordering->second.parts[0].ObjectPointer();
+            }
+            if (object == nullptr || object->GetKind() != kestrel::Kind::Field) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (recipe.orderBy.size() > 1 || holdsCall(recipe.orderBy) || holdsCall(recipe.groupBy) ||
+        (!recipe.orderBy.empty() && (recipe.distinct || distinctFirst()))) {
+        // What an ORDER BY names twice, or orders by beside DISTINCT, is refused by rules of the
+        // expressions' own (the same column through two tables of one name, say): not modelled.
+        return Outcome::Unknown();
+    }
     if (placed) {
         // A select list that writes nothing is refused, and a distinct concatenation anywhere
         // but first; first, it is the query's DISTINCT.

@@ -1,12 +1,17 @@
 #include "kestrel/relations/QueryRules.h"
 
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/NamedRelation.h"
+#include "kestrel/relations/SqlQueryImpl.h"
+#include "kestrel/relations/SqlUnion.h"
 
 namespace kestrel::QueryRules {
 namespace {
@@ -95,7 +100,139 @@ std::u16string_view ColumnName(const Value& field) {
                                   : static_cast<const SqlAliasedField&>(column).AliasName().View();
 }
 
+// Whether a select list item is a text of the caller's own that names one column ("Id", "t.Id").
+bool PlainName(const Value& field) {
+    if (field.Kind() != ValueKind::String || field.StringValue().empty()) {
+        return false;
+    }
+    for (const char16_t c : field.StringValue()) {
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                            (c >= u'0' && c <= u'9') || c == u'_' || c == u'.';
+        if (!letter) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// SQL Server's aggregate functions.
+bool IsAggregate(std::u16string_view name) {
+    static constexpr std::u16string_view kAggregates[] = {u"APPROX_COUNT_DISTINCT",
+                                                          u"AVG",
+                                                          u"CHECKSUM_AGG",
+                                                          u"COUNT",
+                                                          u"COUNT_BIG",
+                                                          u"GROUPING",
+                                                          u"GROUPING_ID",
+                                                          u"MAX",
+                                                          u"MIN",
+                                                          u"STDEV",
+                                                          u"STDEVP",
+                                                          u"STRING_AGG",
+                                                          u"SUM",
+                                                          u"VAR",
+                                                          u"VARP"};
+    for (const std::u16string_view aggregate : kAggregates) {
+        if (SameName(name, aggregate)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What an item's expression holds, through the arguments of its calls at any depth. What is not
+// the library's own (a client's element or list) counts as a column: it is never refused.
+struct Holdings {
+    bool column = false;
+    bool aggregate = false;
+    bool subquery = false;
+};
+
+Holdings HoldingsOf(const Object* item) {
+    Holdings found;
+    std::vector<const Object*> waiting{item};
+    std::unordered_set<const Object*> seen;
+    while (!waiting.empty()) {
+        const Object* object = waiting.back();
+        waiting.pop_back();
+        if (object == nullptr || !seen.insert(object).second) {
+            continue;
+        }
+        switch (object->IsForeign() ? Kind::Foreign : object->GetKind()) {
+            case Kind::Field:
+                found.column = true;
+                break;
+            case Kind::Ordering:
+                waiting.push_back(static_cast<const SqlOrdering*>(object)->Element().get());
+                break;
+            case Kind::Function: {
+                const auto& call = static_cast<const SqlNamedFunction&>(*object);
+                found.aggregate = found.aggregate || IsAggregate(call.Name());
+                const ValueList* arguments = call.Arguments();
+                if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+                    found.column = true;
+                    break;
+                }
+                for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+                    waiting.push_back(argument.ObjectPointer());
+                }
+                break;
+            }
+            case Kind::Table:
+            case Kind::Query:
+            case Kind::Join:
+            case Kind::Union:
+                found.subquery = true;
+                break;
+            case Kind::Literal:
+            case Kind::Keyword:
+                break;
+            default:
+                found.column = true;
+                break;
+        }
+    }
+    return found;
+}
+
 }  // namespace
+
+void CheckGroupBy(const ValueVector& groupBy) {
+    for (const Value& item : groupBy) {
+        const Holdings holds = HoldingsOf(item.ObjectPointer());
+        if (holds.aggregate || holds.subquery) {
+            throw InvalidCallError(
+                u"GroupBy takes no aggregate (COUNT, SUM, ...) or subquery: SQL Server refuses "
+                u"them in a GROUP BY item");
+        }
+        if (!holds.column) {
+            throw InvalidCallError(
+                u"GroupBy takes expressions of columns: SQL Server refuses a GROUP BY item of "
+                u"values alone");
+        }
+    }
+}
+
+void CheckOrderByItems(const ValueVector& orderBy) {
+    for (const Value& item : orderBy) {
+        const Holdings holds = HoldingsOf(item.ObjectPointer());
+        if (!holds.column && !holds.subquery) {
+            throw InvalidCallError(
+                u"OrderBy takes expressions of columns: SQL Server refuses an ORDER BY item of "
+                u"values alone");
+        }
+    }
+}
+
+void CheckDerivedColumns(const Object& setOperation) {
+    const Object* first = &setOperation;
+    while (first != nullptr && first->GetKind() == Kind::Union) {
+        first = static_cast<const SqlUnion*>(first)->Left().get();
+    }
+    if (first != nullptr && first->GetKind() == Kind::Query) {
+        CheckDerivedColumns(static_cast<const SqlQueryImpl*>(first)->Fields());
+    }
+}
 
 void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool distinct) {
     for (std::size_t i = 1; i < orderBy.size(); ++i) {
@@ -111,14 +248,18 @@ void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool di
         return;
     }
     for (const Value& field : fields) {
-        if (!Known(field)) {
+        if (!Known(field) && !PlainName(field)) {
             return;  // a text of the caller's own, "*" say, may hold any column
         }
     }
     for (const Value& item : orderBy) {
+        const Object* ordered = Ordered(item);
         bool selected = false;
         for (const Value& field : fields) {
-            selected = selected || SameExpression(Ordered(item), field.ObjectPointer());
+            selected =
+                selected || SameExpression(ordered, field.ObjectPointer()) ||
+                (PlainName(field) && ordered->GetKind() == Kind::Field &&
+                 SameName(ColumnName(field), static_cast<const SqlFieldImpl*>(ordered)->Name()));
         }
         if (!selected) {
             throw InvalidCallError(

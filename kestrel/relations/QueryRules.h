@@ -14,6 +14,13 @@ namespace QueryRules {
 void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool distinct);
 // A derived table names every column, each once (Msgs 8155, 8156): a function call needs an alias.
 void CheckDerivedColumns(const ValueVector& fields);
+// The same for a set operation as a derived table, whose first operand names the columns.
+void CheckDerivedColumns(const Object& setOperation);
+// A GROUP BY item holds a column, and neither an aggregate nor a subquery (Msgs 164, 144); an
+// ORDER BY item holds a column or a subquery: one of values alone orders by nothing (Msg 408).
+// Aggregates are known by their names (COUNT, SUM, ...).
+void CheckGroupBy(const ValueVector& groupBy);
+void CheckOrderByItems(const ValueVector& orderBy);
 
 }  // namespace QueryRules
 

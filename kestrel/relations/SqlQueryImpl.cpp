@@ -190,7 +190,9 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     if (here == Place::Source) {
         QueryRules::CheckDerivedColumns(fields_);
     }
-    if (clauses_ && !clauses_->orderBy.empty()) {
+    if (clauses_) {
+        QueryRules::CheckGroupBy(clauses_->groupBy);
+        QueryRules::CheckOrderByItems(clauses_->orderBy);
         QueryRules::CheckOrderBy(clauses_->orderBy, fields_, distinct);
     }
     if (distinct) {

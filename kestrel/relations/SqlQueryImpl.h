@@ -24,6 +24,9 @@ class SqlQueryImpl final : public RelationNode {
     Text Name() override;
     std::u16string_view Qualifier(Text& scratch) override;
 
+    // What Select was given.
+    const ValueVector& Fields() const noexcept { return fields_; }
+
     // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
     bool Aliased() const noexcept { return !alias_.empty(); }
 

@@ -1,6 +1,7 @@
 #include "kestrel/relations/SqlUnion.h"
 
 #include "kestrel/model/Errors.h"
+#include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
 
@@ -29,8 +30,11 @@ std::u16string_view OperatorText(UnionKind kind) {
 void SqlUnion::Describe(SqlWriter& out) const {
     const Place here = out.Here();
     const bool aliased = !alias_.empty();
-    if (here == Place::Source && !aliased) {
-        RefuseUnaliasedSource(Kind::Union);
+    if (here == Place::Source) {
+        if (!aliased) {
+            RefuseUnaliasedSource(Kind::Union);
+        }
+        QueryRules::CheckDerivedColumns(*this);
     }
     // Intersect and Except, of the extension, write their operands for their place wherever
     // they stand: a query without its alias, a table as the query of its rows.

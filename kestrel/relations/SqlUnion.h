@@ -18,6 +18,9 @@ class SqlUnion final : public RelationNode {
     Text Name() override;
     std::u16string_view Qualifier(Text&) override { return AliasOrNameError(); }
 
+    // The operand whose select list names the columns.
+    const Ref<SqlRelation>& Left() const noexcept { return left_; }
+
   private:
     void Describe(SqlWriter& out) const override;
 

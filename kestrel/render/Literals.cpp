@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -63,21 +65,26 @@ void PutTwoDigits(SqlWriter& out, unsigned number) {
     out.Put(static_cast<char16_t>(u'0' + number % 10));
 }
 
+// Each part of a date in two digits (the year in four), after the separator before it.
+void PutDateParts(SqlWriter& out, std::initializer_list<std::pair<char16_t, unsigned>> parts) {
+    for (const auto& [separator, number] : parts) {
+        if (separator != 0) {
+            out.Put(separator);
+        }
+        PutTwoDigits(out, number);
+    }
+}
+
 // 'YYYY-DD-MM HH:NN': the day before the month.
 void PutDate(SqlWriter& out, double oleDate) {
     const DateParts parts = SplitOleDate(oleDate);
     const auto year = static_cast<unsigned>(parts.year);
-    out.Put(u'\'');
-    PutTwoDigits(out, year / 100);
-    PutTwoDigits(out, year % 100);
-    out.Put(u'-');
-    PutTwoDigits(out, static_cast<unsigned>(parts.day));
-    out.Put(u'-');
-    PutTwoDigits(out, static_cast<unsigned>(parts.month));
-    out.Put(u' ');
-    PutTwoDigits(out, static_cast<unsigned>(parts.hour));
-    out.Put(u':');
-    PutTwoDigits(out, static_cast<unsigned>(parts.minute));
+    PutDateParts(out, {{u'\'', year / 100},
+                       {0, year % 100},
+                       {u'-', parts.day},
+                       {u'-', parts.month},
+                       {u' ', parts.hour},
+                       {u':', parts.minute}});
     out.Put(u'\'');
 }
 
@@ -85,25 +92,19 @@ void PutDate(SqlWriter& out, double oleDate) {
 void PutIsoDate(SqlWriter& out, double oleDate) {
     const DateParts parts = SplitOleDate(oleDate);
     const auto year = static_cast<unsigned>(parts.year);
-    out.Put(u'\'');
-    PutTwoDigits(out, year / 100);
-    PutTwoDigits(out, year % 100);
-    out.Put(u'-');
-    PutTwoDigits(out, parts.month);
-    out.Put(u'-');
-    PutTwoDigits(out, parts.day);
-    out.Put(u'T');
-    PutTwoDigits(out, parts.hour);
-    out.Put(u':');
-    PutTwoDigits(out, parts.minute);
-    out.Put(u':');
-    PutTwoDigits(out, parts.second);
+    PutDateParts(out, {{u'\'', year / 100},
+                       {0, year % 100},
+                       {u'-', parts.month},
+                       {u'-', parts.day},
+                       {u'T', parts.hour},
+                       {u':', parts.minute},
+                       {u':', parts.second}});
     out.Put(u'\'');
 }
 
 }  // namespace
 
-void WriteInlineLiteral(SqlWriter& out, const Value& value, bool unicode) {
+void WriteInlineLiteral(SqlWriter& out, const Value& value) {
     switch (value.Kind()) {
         case ValueKind::Boolean:
             out.Put(value.BooleanValue() ? u"CAST(1 AS bit)"sv : u"CAST(0 AS bit)"sv);
@@ -113,10 +114,13 @@ void WriteInlineLiteral(SqlWriter& out, const Value& value, bool unicode) {
             PutIsoDate(out, value.FloatingValue());
             out.Put(u", 126)"sv);
             return;
+        case ValueKind::String:
+        case ValueKind::Empty:
+            // A text travels as Unicode when it is a parameter: inline too.
+            out.Put(u'N');
+            WriteLiteral(out, value);
+            return;
         default:
-            if (unicode) {
-                out.Put(u'N');
-            }
             WriteLiteral(out, value);
             return;
     }

@@ -22,10 +22,11 @@ inline const Value& LiteralValue(const Value& value) {
 // raises TypeMismatchError.
 void WriteLiteral(SqlWriter& out, const Value& value);
 // The literal of a value in a statement compiled with its values inline: as WriteLiteral writes
-// it (a Unicode text with its N), except what T-SQL has no such literal for or reads by the
-// server's settings: a Boolean is CAST(1 AS bit) or CAST(0 AS bit), a date
-// CONVERT(datetime2, 'YYYY-MM-DDTHH:NN:SS', 126), to the second, whatever the server's language.
-void WriteInlineLiteral(SqlWriter& out, const Value& value, bool unicode);
+// it, except where the server would read it otherwise than its parameter: a text is N'...' (a
+// parameter's text is Unicode), a Boolean CAST(1 AS bit) or CAST(0 AS bit) (T-SQL has no Boolean
+// literal), a date CONVERT(datetime2, 'YYYY-MM-DDTHH:NN:SS', 126), to the second, whatever the
+// server's language.
+void WriteInlineLiteral(SqlWriter& out, const Value& value);
 // The literal of a string: in quotes, each quote in it doubled.
 void WriteStringLiteral(SqlWriter& out, std::u16string_view text);
 

@@ -288,13 +288,13 @@ void SqlWriter::UnicodeLiteral(const Value& text) {
     }
 }
 
-void SqlWriter::Placeholder(const Value& value, bool unicode) {
+void SqlWriter::Placeholder(const Value& value) {
     if (value.IsNull()) {
         Put(u"NULL");
         return;
     }
     if (*style_ == Placeholders::Inline) {
-        WriteInlineLiteral(*this, value, unicode);
+        WriteInlineLiteral(*this, value);
         return;
     }
     CheckLiteral(value);

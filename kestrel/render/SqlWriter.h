@@ -267,7 +267,7 @@ class SqlWriter {
     // placeholder wherever the plain text has a literal, at the cost of one branch per value.
     void WriteValue(const Value& value) {
         if (style_ != nullptr) [[unlikely]] {
-            Placeholder(value, false);
+            Placeholder(value);
         } else if (value.Kind() == ValueKind::String) {
             WriteStringLiteral(*this, value.StringValue());  // most literals are strings
         } else {
@@ -276,7 +276,7 @@ class SqlWriter {
     }
     void WriteUnicodeValue(const Value& text) {
         if (style_ != nullptr) [[unlikely]] {
-            Placeholder(text, true);
+            Placeholder(text);
         } else {
             Put(u'N');
             WriteLiteral(*this, text);
@@ -285,7 +285,7 @@ class SqlWriter {
     // Where a compiled text differs: a value becomes "?" or "@pN" and is kept (or, inline, a
     // literal of its type); Null stays the literal NULL, which a parameter of no type could not
     // stand for.
-    void Placeholder(const Value& value, bool unicode);
+    void Placeholder(const Value& value);
     // The number of the parameter that `value` already is in this statement, or 0.
     std::uint32_t NumberOf(const Value& value) const;
 

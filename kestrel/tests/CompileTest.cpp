@@ -176,11 +176,20 @@ TEST(CompileTest, ValuesBecomeParametersAndEverythingElseStaysInTheText) {
         EXPECT_EQ(Described(numbered->Values()), c.values);
         if (c.inlinesToSql) {
             EXPECT_EQ(Inlined(*positional), plain);
-            // Inline, the same statement with its values written as ToSql writes them.
-            const Ref<SqlStatement> inlined = Compiled(built, Placeholders::Inline);
-            EXPECT_EQ(ToUtf8(inlined->Text()), plain);
-            EXPECT_EQ(inlined->Count(), 0);
         }
+        // Inline, the same statement with each value's inline literal where its "?" stands.
+        const Ref<SqlStatement> inlined = Compiled(built, Placeholders::Inline);
+        std::string expected;
+        std::size_t next = 0;
+        for (const char character : ToUtf8(positional->Text())) {
+            expected += character != '?'
+                            ? std::string(1, character)
+                            : ToUtf8(Compiled(SqlUtils::NewLiteral(positional->Values().at(next++)),
+                                              Placeholders::Inline)
+                                         ->Text());
+        }
+        EXPECT_EQ(ToUtf8(inlined->Text()), expected);
+        EXPECT_EQ(inlined->Count(), 0);
         // Compiling changes nothing: the plain text is as it was.
         EXPECT_EQ(Sql(built), plain);
     }
@@ -251,8 +260,9 @@ TEST(CompileTest, Refusals) {
 }
 
 TEST(CompileTest, InlineValuesAreLiteralsTheServerReadsAlike) {
-    // Inline, a Boolean is a bit and a date is read the same under every language setting, to
-    // the second; every other value is written as ToSql writes it.
+    // Inline, a text is Unicode as its parameter is, a Boolean is a bit and a date is read the
+    // same under every language setting, to the second; numbers are written as ToSql writes
+    // them.
     auto o = O();
     const Value placed = Value::Date(OleDateFromParts({2024, 4, 1, 13, 5, 9}));
     const Ref<SqlStatement> inlined =
@@ -261,7 +271,7 @@ TEST(CompileTest, InlineValuesAreLiteralsTheServerReadsAlike) {
                  Placeholders::Inline);
     EXPECT_EQ(ToUtf8(inlined->Text()),
               "o.A IN (CAST(1 AS bit), CAST(0 AS bit), CONVERT(datetime2, '2024-04-01T13:05:09', "
-              "126), 2.5, 'O''B', '', NULL, N'Zo\u00eb')");
+              "126), 2.5, N'O''B', N'', NULL, N'Zo\u00eb')");
     EXPECT_EQ(inlined->Count(), 0);
 }
 

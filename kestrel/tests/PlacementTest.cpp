@@ -292,6 +292,13 @@ TEST(PlacementTest, WhatTheClausesAndDerivedTablesHold) {
                  o->Select({o->Field(u"Id")})->OrderBy({o->Field(u"Name")})->Distinct());
          },
          Fails(5, kDistinctOrder)},
+        {"DISTINCT over a plain name of the caller's own",
+         [] {
+             auto o = O();
+             return Ref<Object>(
+                 o->Select({u"Id"})->Distinct()->OrderBy({o->Field(u"id"), o->Field(u"Total")}));
+         },
+         Fails(5, kDistinctOrder)},
         {"DISTINCT over a text of the caller's own may order by anything",
          [] {
              auto o = O();
@@ -319,6 +326,39 @@ TEST(PlacementTest, WhatTheClausesAndDerivedTablesHold) {
              return Ref<Object>(d->Select({d->Field(u"x")}));
          },
          Renders("SELECT d.x FROM (SELECT SUM(o.Total) FROM Orders o) d"),
+         Fails(5, kUnnamedColumn)},
+        {"GroupBy an aggregate",
+         [] { return Ref<Object>(O()->GroupBy({SQL()->Func(u"max", Value(O()->Field(u"x")))})); },
+         Fails(5,
+               "GroupBy takes no aggregate (COUNT, SUM, ...) or subquery: SQL Server refuses them "
+               "in a GROUP BY item")},
+        {"GroupBy a call of values alone",
+         [] { return Ref<Object>(O()->GroupBy({SQL()->Func(u"", ValueArray{62})})); },
+         Fails(5,
+               "GroupBy takes expressions of columns: SQL Server refuses a GROUP BY item of values "
+               "alone")},
+        {"OrderBy a call of values alone",
+         [] {
+             return Ref<Object>(O()->OrderBy({SQL()->Concat(ValueArray{1, u"x"})->Desc()}));
+         },
+         Fails(5,
+               "OrderBy takes expressions of columns: SQL Server refuses an ORDER BY item of "
+               "values alone")},
+        {"a column within calls",
+         [] {
+             auto o = O();
+             auto inner = SQL()->Func(u"YEAR", Value(o->Field(u"Placed")));
+             return Ref<Object>(o->Select({inner->As(u"y")})
+                                    ->GroupBy({SQL()->Func(u"COALESCE", ValueArray{inner, 0})})
+                                    ->OrderBy({inner}));
+         },
+         Renders("SELECT YEAR(o.Placed) AS y FROM Orders o GROUP BY COALESCE(YEAR(o.Placed), 0) "
+                 "ORDER BY YEAR(o.Placed)")},
+        {"a set operation as a derived table, named by its first operand",
+         [] {
+             auto u = O()->Select({Revenue()})->Union(B())->As(u"u");
+             return Ref<Object>(u->Top(1));
+         },
          Fails(5, kUnnamedColumn)},
         {"named columns",
          [] {

@@ -684,8 +684,8 @@ void SafeStatements(_SQLStatic* sql) {
     if (tally.Expect(inlineStatement.Get() != nullptr, "Compile with style 2")) {
         inlineStatement->get_Text(&text);
         tally.Equal(std::wstring(text == nullptr ? L"" : text),
-                    std::wstring(L"Orders.Status = 'open' AND Orders.Total > 100 AND Orders.Note = "
-                                 L"'x'"),
+                    std::wstring(L"Orders.Status = N'open' AND Orders.Total > 100 AND "
+                                 L"Orders.Note = 'x'"),
                     "style 2: the values inline");
         SysFreeString(text);
         count = -1;

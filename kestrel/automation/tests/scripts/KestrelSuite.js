@@ -461,7 +461,7 @@ run([
     [
         'Compile with style 2: the values inline',
         function() { return SQL.Compile(worked, 2).Text + ' / ' + SQL.Compile(worked, 2).Count; },
-        'SELECT * FROM Orders o WHERE o.Status = \'open\' AND o.Total > 100 / 0'
+        'SELECT * FROM Orders o WHERE o.Status = N\'open\' AND o.Total > 100 / 0'
     ],
     [
         'a value met again is one numbered parameter',

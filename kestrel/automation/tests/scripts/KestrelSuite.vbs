@@ -379,7 +379,7 @@ got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT DATEFROMPARTS(
 Set st = SQL.Compile(oo.Select(yr.As("d")).GroupBy(yr))
 got = Empty: got = st.Count: Expect 4, "positional, each ? has its value"
 Set st = SQL.Compile(oo.Where(oo("Status").Eq("open")), 2)
-got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT * FROM Orders o WHERE o.Status = 'open' / 0", "Compile with style 2: values inline"
+got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT * FROM Orders o WHERE o.Status = N'open' / 0", "Compile with style 2: values inline"
 ReDim big(2100)
 For i = 0 To 2100
     big(i) = i
