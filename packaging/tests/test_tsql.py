@@ -63,6 +63,7 @@ VALID_STATEMENTS = [
     "((SELECT a.Id FROM A a) UNION (SELECT b.Id FROM B b)) ORDER BY Id",
     "SELECT * FROM T WHERE T.A BETWEEN ? AND NULL + 1",
     "SELECT * FROM Orders o ORDER BY ISNULL(o.Total, ?), ISNULL(o.Total, ?)",
+    "SELECT COUNT(*) AS n FROM Orders o GROUP BY ((o.A + o.B))",
     "SELECT * FROM T WHERE T.A IN (" + ", ".join(f"@p{n}" for n in range(1, 2101)) + ")",
 ]
 

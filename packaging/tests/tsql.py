@@ -491,10 +491,11 @@ class Parser:
         self.expect_symbol(")")
 
     def subquery(self):
-        self.subqueries.add(self.pos)
+        start = self.pos
         self.expect_symbol("(")
         self.query_expression()
         self.expect_symbol(")")
+        self.subqueries.add(start)  # once it is one: "((a + b))" is tried as a subquery first
         return True
 
     # --- expressions --------------------------------------------------------------------
