@@ -64,6 +64,7 @@ VALID_STATEMENTS = [
     "SELECT * FROM T WHERE T.A BETWEEN ? AND NULL + 1",
     "SELECT * FROM Orders o ORDER BY ISNULL(o.Total, ?), ISNULL(o.Total, ?)",
     "SELECT COUNT(*) AS n FROM Orders o GROUP BY ((o.A + o.B))",
+    "SELECT DATEFROMPARTS(o.Y, @p1, 1) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p1, 1)",
     "SELECT * FROM T WHERE T.A IN (" + ", ".join(f"@p{n}" for n in range(1, 2101)) + ")",
 ]
 
@@ -136,6 +137,10 @@ INVALID_STATEMENTS = [
      "SELECT o.A FROM Orders o GROUP BY o.A, SUM(o.Total)"),
     ("a subquery in a GROUP BY item",
      "SELECT o.A FROM Orders o GROUP BY o.A, (SELECT MAX(Id) FROM B)"),
+    ("a grouped expression selected with other parameters",
+     "SELECT DATEFROMPARTS(o.Y, ?, 1) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, ?, 1)"),
+    ("a grouped expression selected with other named parameters",
+     "SELECT DATEFROMPARTS(o.Y, @p1, 1) FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p2, 1)"),
     ("an unnamed column of a derived table",
      "SELECT * FROM (SELECT COUNT(o.Id) FROM Orders o) d"),
     ("a column named twice in a derived table",

@@ -16,7 +16,8 @@ subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFF
 fewer than one row or a negative OFFSET or TOP; a NULL bound of BETWEEN, which is never true; an
 ORDER BY item that is a constant or names the same expression twice, or that is not in the select
 list of a SELECT DISTINCT or a set operation; a GROUP BY item without a column, or with a subquery
-or an aggregate; a column of a derived table without a name, or a name twice. It checks form only,
+or an aggregate, and a select-list expression that differs from a GROUP BY item only in its
+parameters; a column of a derived table without a name, or a name twice. It checks form only,
 never whether tables or columns exist.
 
     python3 tsql.py < lines      one statement per line; prints each refusal, exits 1 on any
@@ -285,6 +286,7 @@ class Parser:
             self.broken("a GROUP BY item holds no subquery or aggregate (Msg 144)")
         if not self.holds(self.columns, start):
             self.broken("a GROUP BY item needs a column (Msg 164)")
+        return self.text_of(start, self.pos)
 
     def query_term(self):
         """The select list of the term's first SELECT; bare when the term is that SELECT."""
@@ -317,9 +319,10 @@ class Parser:
             self.search_condition()
         if self.take_keyword("GROUP"):
             self.expect_keyword("BY")
-            self.group_item()
+            groups = [self.group_item()]
             while self.take_symbol(","):
-                self.group_item()
+                groups.append(self.group_item())
+            spec.grouped_by(self, groups)
         if self.take_keyword("HAVING"):
             self.search_condition()
         return spec
@@ -641,6 +644,18 @@ class SelectList:
                     and expression[-1].upper() == item.name.upper():
                 return True
         return False
+
+    def grouped_by(self, parser, groups):
+        """A select-list expression that is a GROUP BY item but for its parameters is no GROUP
+        BY item to the server: each parameter is a value of its own (Msg 8120)."""
+        def unbound(text):
+            return tuple("?" if t.startswith(("?", "@")) else t for t in text)
+        for item in self.items:
+            if item.wildcard or item.expression in groups:
+                continue
+            if any(unbound(item.expression) == unbound(g) for g in groups):
+                parser.broken("a select-list expression matches a GROUP BY item only with other "
+                              "parameters (Msg 8120)")
 
     def name_columns(self, parser):
         """A derived table's columns each have a name, once (Msg 8155, 8156)."""
