@@ -17,6 +17,8 @@ class SqlLiteral final : public ElementNode {
     // A text written as a Unicode literal.
     static Ref<SqlLiteral> Unicode(std::u16string_view text);
 
+    // The value it writes.
+    const Value& Held() const noexcept { return value_; }
     // The text of a Unicode literal, or null for a plain one.
     const Value* UnicodeText() const noexcept {
         return form_ == LiteralForm::Unicode ? &value_ : nullptr;

@@ -949,7 +949,7 @@ class Interpreter {
     // reach and shared values reach later); where it fails, it fails as the text does, or with
     // error 5 where no sound form exists, or for length; a text refused by a rule of the grammar
     // (5) may still compile, written for its places. Positional values are one for each "?", none
-    // Null or Empty; numbered ones no more; inline there are none.
+    // Null or Empty; inline there are none.
     void CheckCompiled(const Ref<SqlElement>& element, const Outcome& plain) {
         const Outcome tooLong = Outcome::Raised(OutOfMemoryError::kNumber, u"Out of memory");
         const auto parameterLimit = [](const Outcome& outcome) {
@@ -1001,14 +1001,17 @@ class Interpreter {
         for (const char16_t c : compiled[0]->Text()) {
             marks += c == u'?' ? 1 : 0;
         }
-        bool same = numbered.size() <= positional.size() && marks >= positional.size();
-        for (const Value& value : positional) {
-            same = same && !value.IsNull() && !value.IsEmpty();
+        // (A value within a GROUP BY item is inline when positional, a parameter when numbered.)
+        bool same = marks >= positional.size();
+        for (const auto* values : {&positional, &numbered}) {
+            for (const Value& value : *values) {
+                same = same && !value.IsNull() && !value.IsEmpty();
+            }
         }
         if (!same) {
-            Fail("a value for each placeholder, none Null or Empty, numbered ones shared",
-                 WholeNumberText(static_cast<std::int64_t>(positional.size())),
-                 WholeNumberText(static_cast<std::int64_t>(numbered.size())));
+            Fail("a value for each placeholder, none Null or Empty",
+                 WholeNumberText(static_cast<std::int64_t>(marks)),
+                 WholeNumberText(static_cast<std::int64_t>(positional.size())));
         }
     }
 

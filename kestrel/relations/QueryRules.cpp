@@ -1,10 +1,9 @@
 #include "kestrel/relations/QueryRules.h"
 
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 #include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/model/Collection.h"
@@ -140,66 +139,112 @@ bool IsAggregate(std::u16string_view name) {
     return false;
 }
 
-// What an item's expression holds, through the arguments of its calls at any depth. What is not
-// the library's own (a client's element or list) counts as a column: it is never refused.
+// What an item's expression holds, through the arguments of its calls. What is not the library's
+// own (a client's element or list), or lies deeper than is worth looking (a call within itself,
+// say), counts as a column: it is never refused.
 struct Holdings {
     bool column = false;
     bool aggregate = false;
     bool subquery = false;
 };
 
-Holdings HoldingsOf(const Object* item) {
-    Holdings found;
-    std::vector<const Object*> waiting{item};
-    std::unordered_set<const Object*> seen;
-    while (!waiting.empty()) {
-        const Object* object = waiting.back();
-        waiting.pop_back();
-        if (object == nullptr || !seen.insert(object).second) {
-            continue;
-        }
-        switch (object->IsForeign() ? Kind::Foreign : object->GetKind()) {
-            case Kind::Field:
-                found.column = true;
-                break;
-            case Kind::Ordering:
-                waiting.push_back(static_cast<const SqlOrdering*>(object)->Element().get());
-                break;
-            case Kind::Function: {
-                const auto& call = static_cast<const SqlNamedFunction&>(*object);
-                found.aggregate = found.aggregate || IsAggregate(call.Name());
-                const ValueList* arguments = call.Arguments();
-                if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
-                    found.column = true;
-                    break;
-                }
-                for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
-                    waiting.push_back(argument.ObjectPointer());
-                }
-                break;
-            }
-            case Kind::Table:
-            case Kind::Query:
-            case Kind::Join:
-            case Kind::Union:
-                found.subquery = true;
-                break;
-            case Kind::Literal:
-            case Kind::Keyword:
-                break;
-            default:
-                found.column = true;
-                break;
-        }
+// Most items are a field, or a call of a few fields and values: walked on the machine stack to
+// a bounded depth and number of parts, without allocating.
+void Walk(const Object* object, Holdings& found, int depth, int& budget) {
+    if (object == nullptr) {
+        return;
     }
+    if (--budget < 0 || depth > 32) {
+        found.column = true;
+        return;
+    }
+    switch (object->GetKind()) {
+        case Kind::Field:
+            found.column = true;
+            return;
+        case Kind::Ordering:
+            Walk(static_cast<const SqlOrdering*>(object)->Element().get(), found, depth + 1,
+                 budget);
+            return;
+        case Kind::Function: {
+            const auto& call = static_cast<const SqlNamedFunction&>(*object);
+            found.aggregate = found.aggregate || IsAggregate(call.Name());
+            const ValueList* arguments = call.Arguments();
+            if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+                found.column = true;
+                return;
+            }
+            for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+                Walk(argument.ObjectPointer(), found, depth + 1, budget);
+            }
+            return;
+        }
+        case Kind::Table:
+        case Kind::Query:
+        case Kind::Join:
+        case Kind::Union:
+            found.subquery = true;
+            return;
+        case Kind::Literal:
+        case Kind::Keyword:
+            return;
+        default:
+            found.column = true;
+            return;
+    }
+}
+
+Holdings HoldingsOf(const Value& item) {
+    // Most items are a column, or an ordering of one.
+    const Object* object = Ordered(item);
+    if (object != nullptr && object->GetKind() == Kind::Field) {
+        return {true, false, false};
+    }
+    Holdings found;
+    int budget = 256;
+    Walk(item.ObjectPointer(), found, 0, budget);
     return found;
 }
 
 }  // namespace
 
+void ForEachValue(const ValueVector& items, const std::function<void(const Value&)>& visit) {
+    int budget = 256;
+    const std::function<void(const Object*, int)> walk = [&](const Object* object, int depth) {
+        if (object == nullptr || --budget < 0 || depth > 32) {
+            return;
+        }
+        if (object->GetKind() == Kind::Ordering) {
+            walk(static_cast<const SqlOrdering*>(object)->Element().get(), depth + 1);
+            return;
+        }
+        if (object->GetKind() == Kind::Literal) {
+            visit(static_cast<const SqlLiteral*>(object)->Held());
+            return;
+        }
+        if (object->GetKind() != Kind::Function) {
+            return;
+        }
+        const ValueList* arguments = static_cast<const SqlNamedFunction*>(object)->Arguments();
+        if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
+            return;
+        }
+        for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
+            if (argument.IsObject()) {
+                walk(argument.ObjectPointer(), depth + 1);
+            } else {
+                visit(argument);
+            }
+        }
+    };
+    for (const Value& item : items) {
+        walk(item.ObjectPointer(), 0);
+    }
+}
+
 void CheckGroupBy(const ValueVector& groupBy) {
     for (const Value& item : groupBy) {
-        const Holdings holds = HoldingsOf(item.ObjectPointer());
+        const Holdings holds = HoldingsOf(item);
         if (holds.aggregate || holds.subquery) {
             throw InvalidCallError(
                 u"GroupBy takes no aggregate (COUNT, SUM, ...) or subquery: SQL Server refuses "
@@ -215,7 +260,7 @@ void CheckGroupBy(const ValueVector& groupBy) {
 
 void CheckOrderByItems(const ValueVector& orderBy) {
     for (const Value& item : orderBy) {
-        const Holdings holds = HoldingsOf(item.ObjectPointer());
+        const Holdings holds = HoldingsOf(item);
         if (!holds.column && !holds.subquery) {
             throw InvalidCallError(
                 u"OrderBy takes expressions of columns: SQL Server refuses an ORDER BY item of "

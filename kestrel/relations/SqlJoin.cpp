@@ -11,9 +11,11 @@ using namespace std::literals;
 void SqlJoin::Describe(SqlWriter& out) const {
     const Place here = out.Here();
     // The extension's joins are written for their places wherever they stand.
-    const Place within = style_ == JoinStyle::ByType ? here : Place::Source;
+    const bool placed = style_ != JoinStyle::ByType || here != Place::AsWritten;
+    const Place sources = placed ? Place::Source : Place::AsWritten;
+    const bool query = QueryGoes(here);
     const bool aliased = !alias_.empty();
-    if (QueryGoes(here)) {
+    if (query) [[unlikely]] {
         OpenQueryOf(out, here);
     }
     // An aliased join is a derived table: as it always was, within parentheses SQL Server
@@ -25,7 +27,7 @@ void SqlJoin::Describe(SqlWriter& out) const {
         out.Fixed(u"(SELECT * FROM "sv);
     }
     out.Fixed(u"("sv);
-    out.Part(left_.get(), SqlWriter::Under(within, Place::Source));
+    out.Part(left_.get(), sources);
     switch (style_) {
         case JoinStyle::ByType:
             // Any join type other than a left join is written as an inner join.
@@ -41,10 +43,10 @@ void SqlJoin::Describe(SqlWriter& out) const {
             out.Fixed(u" CROSS JOIN "sv);
             break;
     }
-    out.Part(right_.get(), SqlWriter::Under(within, Place::Source));
+    out.Part(right_.get(), sources);
     if (style_ != JoinStyle::Cross) {
         out.Fixed(u" ON "sv);
-        out.Part(condition_.get(), SqlWriter::Under(within, Place::Expression));
+        out.Part(condition_.get(), placed ? Place::Expression : Place::AsWritten);
     }
     out.Fixed(u")"sv);
     if (aliased) {
@@ -54,7 +56,7 @@ void SqlJoin::Describe(SqlWriter& out) const {
             out.Fixed(u")"sv);
         }
     }
-    if (QueryGoes(here)) {
+    if (query) [[unlikely]] {
         CloseQueryOf(out, here);
     }
 }

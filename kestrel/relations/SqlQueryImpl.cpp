@@ -192,6 +192,15 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     }
     if (clauses_) {
         QueryRules::CheckGroupBy(clauses_->groupBy);
+        // The select list matches GROUP BY items (and with DISTINCT, ORDER BY items) by their
+        // text: a value within one is written alike wherever it stands.
+        if (out.KeepsInline()) {
+            const auto keep = [&out](const Value& value) { out.KeepInline(value); };
+            QueryRules::ForEachValue(clauses_->groupBy, keep);
+            if (distinct) {
+                QueryRules::ForEachValue(clauses_->orderBy, keep);
+            }
+        }
         QueryRules::CheckOrderByItems(clauses_->orderBy);
         QueryRules::CheckOrderBy(clauses_->orderBy, fields_, distinct);
     }
@@ -215,12 +224,11 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     if (clauses_) {
         DescribeClauses(out, here);
     }
-    if (enclosed) {
-        out.Fixed(u")"sv);
-    }
     if (derived) {
-        out.Fixed(u" "sv);
+        out.Fixed(u") "sv);
         out.Alias(alias_);
+    } else if (enclosed) {
+        out.Fixed(u")"sv);
     }
 }
 

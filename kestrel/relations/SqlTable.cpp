@@ -9,19 +9,23 @@ namespace kestrel {
 
 using namespace std::string_view_literals;
 
-void SqlTable::Describe(SqlWriter& out) const {
-    const Place here = out.Here();
-    if (QueryGoes(here)) [[unlikely]] {
-        OpenQueryOf(out, here);
-    }
+inline void SqlTable::DescribeSource(SqlWriter& out) const {
     out.Name(name_);
     if (!alias_.empty()) {
         out.Fixed(u" "sv);
         out.Alias(alias_);
     }
+}
+
+void SqlTable::Describe(SqlWriter& out) const {
+    const Place here = out.Here();
     if (QueryGoes(here)) [[unlikely]] {
+        OpenQueryOf(out, here);
+        DescribeSource(out);
         CloseQueryOf(out, here);
+        return;
     }
+    DescribeSource(out);
 }
 
 }  // namespace kestrel

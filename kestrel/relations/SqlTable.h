@@ -13,6 +13,8 @@ class SqlTable final : public RelationNode {
 
   private:
     void Describe(SqlWriter& out) const override;
+    // Its name and alias, as a source writes them.
+    void DescribeSource(SqlWriter& out) const;
 };
 
 }  // namespace kestrel

@@ -74,6 +74,12 @@ void RefusePastMostParameters(std::uint32_t count) {
 // rendering marks.
 class SqlWriter::Captures {
   public:
+    Captures() = default;
+    Captures(const Captures&) = delete;
+    Captures& operator=(const Captures&) = delete;
+    // Inline where a rendering ends, which most often has captured nothing.
+    [[gnu::always_inline]] ~Captures() {}
+
     struct Capture {
         Ref<Object> owner;
         Step what;
@@ -299,6 +305,10 @@ void SqlWriter::Placeholder(const Value& value) {
     }
     CheckLiteral(value);
     if (*style_ == Placeholders::Positional) {
+        if (inline_ && inline_->contains(&value)) {
+            WriteInlineLiteral(*this, value);
+            return;
+        }
         // Each "?" is a parameter of its own: a value met again is sent again.
         ++placed_;
         RefusePastMostParameters(placed_);
@@ -323,6 +333,16 @@ void SqlWriter::Placeholder(const Value& value) {
     }
     Put(u"@p");
     Put(WholeNumberDigits(number).View());
+}
+
+void SqlWriter::KeepInline(const Value& value) {
+    if (!KeepsInline()) {
+        return;
+    }
+    if (!inline_) {
+        inline_ = std::make_unique<std::unordered_set<const Value*>>();
+    }
+    inline_->insert(&value);
 }
 
 std::uint32_t SqlWriter::NumberOf(const Value& value) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,15 @@ class SqlWriter {
         } else {
             WriteColumn(relation, name);
         }
+    }
+
+    // A value a positional statement writes as its literal wherever it stands: one within a
+    // GROUP BY item, which the server matches with the select list by its text, where two "?"
+    // are two parameters that never match. (Numbered, the same value is the same "@pN".)
+    void KeepInline(const Value& value);
+    // Whether this rendering keeps values inline so (a positional statement).
+    bool KeepsInline() const noexcept {
+        return style_ != nullptr && *style_ == Placeholders::Positional;
     }
 
     // Whether `element` is the element this rendering was asked for (the statement's top), rather
@@ -409,6 +419,8 @@ class SqlWriter {
     // The value is kept beside its place, which a list's item read afresh may reuse for another.
     // Made by the first parameter.
     std::unique_ptr<std::unordered_map<const Value*, std::pair<Value, std::uint32_t>>> numbered_;
+    // Positional: the values KeepInline was given.
+    std::unique_ptr<std::unordered_set<const Value*>> inline_;
     bool measured_all_ = false;
     std::size_t repeated_ = 0;  // the text written again for parts met again
     std::size_t repeatedBeforeMeasuring_ = kRepeatedBeforeMeasuring;

@@ -277,7 +277,7 @@ TEST(CompileTest, InlineValuesAreLiteralsTheServerReadsAlike) {
 
 TEST(CompileTest, AValueMetAgainIsTheSameParameter) {
     // One expression holding a value, in the select list and in GROUP BY: numbered, both are
-    // @p1, so the server sees the same expression; positional, each "?" has its value.
+    // @p1, so the server sees the same expression.
     auto o = O();
     auto year = SQL()->Func(u"DATEFROMPARTS", ValueArray{o->Field(u"Y"), 1, 2024});
     auto grouped = o->Select({year->As(u"d")})->GroupBy({year});
@@ -286,12 +286,15 @@ TEST(CompileTest, AValueMetAgainIsTheSameParameter) {
               "SELECT DATEFROMPARTS(o.Y, @p1, @p2) AS d FROM Orders o GROUP BY "
               "DATEFROMPARTS(o.Y, @p1, @p2)");
     EXPECT_EQ(Described(numbered->Values()), (std::vector<std::string>{"Long 1", "Long 2024"}));
-    const Ref<SqlStatement> positional = Compiled(grouped);
-    EXPECT_EQ(
-        ToUtf8(positional->Text()),
-        "SELECT DATEFROMPARTS(o.Y, ?, ?) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, ?, ?)");
-    EXPECT_EQ(Described(positional->Values()),
-              (std::vector<std::string>{"Long 1", "Long 2024", "Long 1", "Long 2024"}));
+    // Positional, two "?" are two parameters, which never match: a value within a GROUP BY item
+    // is written inline wherever it stands; a shared value elsewhere is a "?" each time.
+    const Ref<SqlStatement> positional =
+        Compiled(grouped->Where(year->Gt(Value::Date(45000)))->Having(year->NotEq(u"x")));
+    EXPECT_EQ(ToUtf8(positional->Text()),
+              "SELECT DATEFROMPARTS(o.Y, 1, 2024) AS d FROM Orders o WHERE DATEFROMPARTS(o.Y, 1, "
+              "2024) > ? GROUP BY DATEFROMPARTS(o.Y, 1, 2024) HAVING DATEFROMPARTS(o.Y, 1, 2024) "
+              "!= ?");
+    EXPECT_EQ(positional->Count(), 2);
     // Equal values of different expressions stay parameters of their own.
     auto twice = o->Field(u"A")->Eq(5)->And(o->Field(u"B")->Eq(5));
     const Ref<SqlStatement> apart = Compiled(twice, Placeholders::Numbered);
@@ -344,6 +347,17 @@ TEST(CompileTest, LongAndDeepTreesKeepTheirValuesInOrder) {
     const Ref<SqlStatement> deep = Compiled(chain, Placeholders::Inline);
     EXPECT_EQ(deep->Count(), 0);
     EXPECT_EQ(ToUtf8(deep->Text()), Sql(chain));
+    // Derived tables within derived tables, each written for its place as a source: the
+    // statement is the outermost query, without its alias.
+    Ref<SqlRelation> nested = SQL()->Table(u"T");
+    for (int i = 0; i < 100000; ++i) {
+        nested = nested->Select({u"*"})->As(u"q");
+    }
+    const std::string derived = ToUtf8(Compiled(nested, Placeholders::Numbered)->Text());
+    EXPECT_EQ(derived.size(), 14 + 99999 * 18 + 1);
+    EXPECT_TRUE(derived.starts_with("SELECT * FROM (SELECT * FROM (SELECT"));
+    EXPECT_NE(derived.find("(SELECT * FROM (SELECT * FROM T) q) q) q"), std::string::npos);
+    EXPECT_TRUE(derived.ends_with(") q) q"));
 
     // Shared parts, written as the writer writes them and once it has measured the whole first.
     const Ref<SqlCondition> doubled = Doubled(6);

@@ -464,14 +464,12 @@ run([
         'SELECT * FROM Orders o WHERE o.Status = N\'open\' AND o.Total > 100 / 0'
     ],
     [
-        'a value met again is one numbered parameter',
+        'a value met again is one numbered parameter, a ? and a value each time positional',
         function() {
-            var year = SQL.Func('YEAR', 2024);
-            var s = SQL.Compile(o.Select(year.As('d')).GroupBy(year), 1);
-            return s.Text + ' / ' + valuesOf(s) + ' / ' +
-                SQL.Compile(o.Select(year.As('d')).GroupBy(year)).Count;
+            var s = SQL.Compile(open.And(open), 1);
+            return s.Text + ' / ' + valuesOf(s) + ' / ' + SQL.Compile(open.And(open)).Count;
         },
-        'SELECT YEAR(@p1) AS d FROM Orders o GROUP BY YEAR(@p1) / number 2024 / 2'
+        'Orders.Status = @p1 AND Orders.Status = @p1 / string open / 2'
     ],
     [
         'more than 2100 parameters',

@@ -377,7 +377,7 @@ Set yr = SQL.Func("DATEFROMPARTS", Array(oo("Y"), 1, 2024))
 Set st = SQL.Compile(oo.Select(yr.As("d")).GroupBy(yr), 1)
 got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT DATEFROMPARTS(o.Y, @p1, @p2) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p1, @p2) / Integer 1|Integer 2024", "a value met again is one parameter"
 Set st = SQL.Compile(oo.Select(yr.As("d")).GroupBy(yr))
-got = Empty: got = st.Count: Expect 4, "positional, each ? has its value"
+got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT DATEFROMPARTS(o.Y, 1, 2024) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, 1, 2024) / 0", "positional, a value within a GROUP BY item inline"
 Set st = SQL.Compile(oo.Where(oo("Status").Eq("open")), 2)
 got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT * FROM Orders o WHERE o.Status = N'open' / 0", "Compile with style 2: values inline"
 ReDim big(2100)
