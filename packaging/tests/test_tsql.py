@@ -125,8 +125,6 @@ INVALID_STATEMENTS = [
     ("a parameter as an ORDER BY item", "SELECT * FROM Orders o ORDER BY ?"),
     ("a text as an ORDER BY item", "SELECT * FROM Orders o ORDER BY 'x'"),
     ("the same ORDER BY item twice", "SELECT * FROM Orders o ORDER BY o.Id, o.Id DESC"),
-    ("the same ORDER BY item twice, one parameter",
-     "SELECT * FROM Orders o ORDER BY ISNULL(o.Total, @p1), ISNULL(o.Total, @p1)"),
     ("DISTINCT ordered by what it does not select",
      "SELECT DISTINCT o.Id FROM Orders o ORDER BY o.Total"),
     ("a set operation ordered by what it does not select",

@@ -14,7 +14,7 @@ the words true and false, which are no literals in T-SQL, a number of more than 
 without an exponent, which the server reads as numeric and cannot hold, an ORDER BY in a
 subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFFSET; a FETCH of
 fewer than one row or a negative OFFSET or TOP; a NULL bound of BETWEEN, which is never true; an
-ORDER BY item that is a constant or names the same expression twice, or that is not in the select
+ORDER BY item that is a constant or names the same column twice, or that is not in the select
 list of a SELECT DISTINCT or a set operation; a GROUP BY item without a column, or with a subquery
 or an aggregate, and a select-list expression that differs from a GROUP BY item only in its
 parameters; a column of a derived table without a name, or a name twice. It checks form only,
@@ -224,8 +224,9 @@ class Parser:
         seen = set()
         while True:
             item = self.order_item()
-            if item in seen:
-                self.broken("an ORDER BY names each expression once (Msg 169)")
+            # The server's rule is on columns (and positions); an expression may repeat.
+            if item in seen and all(t == "." or t[0] not in "?@(" for t in item):
+                self.broken("an ORDER BY names each column once (Msg 169)")
             seen.add(item)
             if (first.set_operation or first.distinct) and not first.lists(item):
                 self.broken("an ORDER BY item of a SELECT DISTINCT or a set operation must be "
