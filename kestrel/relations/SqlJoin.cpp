@@ -9,9 +9,20 @@ namespace kestrel {
 using namespace std::literals;
 
 void SqlJoin::Describe(SqlWriter& out) const {
+    // Most joins are the original operations' own, written as they always were; the extension's
+    // are written for their places wherever they stand.
     const Place here = out.Here();
-    // The extension's joins are written for their places wherever they stand.
-    const bool placed = style_ != JoinStyle::ByType || here != Place::AsWritten;
+    if (style_ == JoinStyle::ByType && here == Place::AsWritten) [[likely]] {
+        DescribeAt<false>(out, here);
+    } else {
+        DescribeAt<true>(out, here);
+    }
+}
+
+template <bool kPlaced>
+void SqlJoin::DescribeAt(SqlWriter& out, Place given) const {
+    const Place here = kPlaced ? given : Place::AsWritten;
+    constexpr bool placed = kPlaced;
     const Place sources = placed ? Place::Source : Place::AsWritten;
     const bool query = QueryGoes(here);
     const bool aliased = !alias_.empty();

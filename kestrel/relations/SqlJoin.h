@@ -5,6 +5,7 @@
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/relations/RelationNode.h"
 #include "kestrel/relations/RelationOperations.h"
+#include "kestrel/render/SqlWriter.h"
 
 namespace kestrel {
 
@@ -25,6 +26,9 @@ class SqlJoin final : public RelationNode {
 
   private:
     void Describe(SqlWriter& out) const override;
+    // Written for its places (kPlaced) or as the original operations always wrote it.
+    template <bool kPlaced>
+    void DescribeAt(SqlWriter& out, Place here) const;
 
     Ref<SqlRelation> left_;
     Ref<SqlRelation> right_;

@@ -168,14 +168,25 @@ SqlQueryImpl::Clauses& SqlQueryImpl::TheClauses() {
 }
 
 void SqlQueryImpl::Describe(SqlWriter& out) const {
+    // Most queries are the original operations' own, written as they always were.
     const Place here = out.Here();
+    if (!clauses_ && here == Place::AsWritten) [[likely]] {
+        DescribeAt<false>(out, here);
+    } else {
+        DescribeAt<true>(out, here);
+    }
+}
+
+template <bool kPlaced>
+void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
+    const Place here = kPlaced ? given : Place::AsWritten;
     const bool aliased = !alias_.empty();
     if (here == Place::Source && !aliased) {
         RefuseUnaliasedSource(Kind::Query);
     }
     // A query with a clause of the extension writes its parts for their places wherever it
     // stands; one of the original operations' as they always were, unless it stands so itself.
-    const bool placed = clauses_ || here != Place::AsWritten;
+    constexpr bool placed = kPlaced;
     // An alias only where SQL has one: as a derived table. A subquery as a value stands in its
     // own parentheses.
     const bool derived = aliased && (here == Place::AsWritten || here == Place::Source);
@@ -186,11 +197,11 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     out.Fixed(u"SELECT "sv);
     // DISTINCT once, then TOP: a distinct concatenation first in the list is the query's DISTINCT.
     const bool concatenation = placed && CheckSelectList();
-    const bool distinct = concatenation || (clauses_ && clauses_->distinct);
+    const bool distinct = concatenation || (kPlaced && clauses_ && clauses_->distinct);
     if (here == Place::Source) {
         QueryRules::CheckDerivedColumns(fields_);
     }
-    if (clauses_) {
+    if (kPlaced && clauses_) {
         QueryRules::CheckGroupBy(clauses_->groupBy);
         // The select list matches GROUP BY items (and with DISTINCT, ORDER BY items) by their
         // text: a value within one is written alike wherever it stands.
@@ -207,7 +218,7 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
     if (distinct) {
         out.Fixed(u"DISTINCT "sv);
     }
-    if (clauses_ && !clauses_->top.IsEmpty()) {
+    if (kPlaced && clauses_ && !clauses_->top.IsEmpty()) {
         out.Fixed(u"TOP ("sv);
         out.Literal(clauses_->top);
         out.Fixed(u") "sv);
@@ -221,7 +232,7 @@ void SqlQueryImpl::Describe(SqlWriter& out) const {
         out.Items(conditions_, u" AND "sv, ItemRule::Condition,
                   placed ? Place::Expression : Place::AsWritten);
     }
-    if (clauses_) {
+    if (kPlaced && clauses_) {
         DescribeClauses(out, here);
     }
     if (derived) {

@@ -44,6 +44,9 @@ class SqlQueryImpl final : public RelationNode {
     struct Clauses;
 
     void Describe(SqlWriter& out) const override;
+    // Written for its places (kPlaced) or as the original operations always wrote it.
+    template <bool kPlaced>
+    void DescribeAt(SqlWriter& out, Place here) const;
     void DescribeClauses(SqlWriter& out, Place here) const;
     // Refuses a select list that writes nothing, or a distinct concatenation anywhere but first;
     // whether one stands first, which makes the query DISTINCT.
