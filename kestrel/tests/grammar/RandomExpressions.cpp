@@ -6,8 +6,6 @@
 namespace kestrel::grammar {
 
 using namespace blocks;
-using Sort = Node::Sort;
-using Shape = Node::Shape;
 
 void RandomTrees::CallFunction() {
     struct Function {

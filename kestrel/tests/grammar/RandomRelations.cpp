@@ -7,8 +7,6 @@
 namespace kestrel::grammar {
 
 using namespace blocks;
-using Sort = Node::Sort;
-using Shape = Node::Shape;
 
 void RandomTrees::AddRelation(Node node, std::string recipe, double aliased, const char* prefix,
                               const std::function<Ref<SqlRelation>()>& make) {

@@ -9,8 +9,6 @@
 namespace kestrel::grammar {
 
 using namespace blocks;
-using Sort = Node::Sort;
-using Shape = Node::Shape;
 
 RandomTrees::RandomTrees(std::uint64_t seed) : random_(seed), sql_(MakeRef<Singletons>()->SQL()) {}
 
