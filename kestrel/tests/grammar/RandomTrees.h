@@ -26,8 +26,8 @@ struct Node {
     bool distinctConcat = false;
     // Made by an original operation in one of the forms that ToSql keeps byte for byte although
     // SQL Server refuses them (a subquery compared without parentheses, an unaliased query as a
-    // source, an alias where none may stand, ...): only the compiled texts of a tree holding one
-    // are checked.
+    // source, an alias where none may stand, a derived table of unnamed columns, ...): only the
+    // compiled texts of a tree holding one are checked.
     bool unsound = false;
     // An expression's name as a select-list column ("" when it has none); a query's or set
     // operation's columns, "*" for a wildcard.
@@ -110,7 +110,7 @@ class RandomTrees {
     // Makes a relation by `make` and keeps it, aliased now and then (`aliased` the chance).
     void AddRelation(Node node, std::string recipe, double aliased, const char* prefix,
                      const std::function<Ref<SqlRelation>()>& make);
-    // Aliases a query or set operation just made, as the next call of the recipe.
+    // Aliases a relation just made, as the next call of its recipe.
     void Alias(Node& node, Ref<SqlRelation>& relation, std::string& recipe, const char* prefix);
     // Every call of the set so far, then `call`: what rebuilds a call that failed.
     std::string Everything(const std::string& call) const;

@@ -2,16 +2,17 @@
 recogniser: each ToSql and compiled text must be a statement SQL Server accepts, or the call must
 have raised error 5; a compiled text has exactly one value for each placeholder (style 0: one per
 "?"; style 1: every @pN used has a value and every value is used; style 2: none), and a value met
-twice in one statement, through one expression, is one parameter. A statement with its literals
-inline (style 2) writes its date so that every server reads it alike, and its texts as Unicode. Each failure is printed with
-the calls that build its tree; failures are grouped by why they fail.
+twice in one statement, through one expression, is one parameter (style 1). A statement with its
+literals inline (style 2) writes its date so that every server reads it alike, and its texts as
+Unicode. Each failure is printed with the calls that build its tree; failures are grouped by why
+they fail.
 
-    check_generated.py GENERATOR [--seed N] [--sets N] [--steps N] [--show N] [--allow RE]...
+    check_generated.py GENERATOR [--seed N] [--sets N] [--steps N] [--show N]
 
---allow RE lets the failures whose class (the form and why, as printed) matches RE pass, counted
-apart: for a fault that is known and being mended, never for good.
+The options but --show (how many trees to print of each class, the smallest) go to the generator.
 """
 
+import argparse
 import collections
 import pathlib
 import re
@@ -84,19 +85,13 @@ def reason_class(form, reason):
 
 
 def main(argv):
-    generator, options = argv[0], argv[1:]
-    show = 3
-    if "--show" in options:
-        i = options.index("--show")
-        show = int(options[i + 1])
-        del options[i:i + 2]
-    allowed = []
-    while "--allow" in options:
-        i = options.index("--allow")
-        allowed.append(re.compile(options[i + 1]))
-        del options[i:i + 2]
-    process = subprocess.Popen([generator] + options, stdout=subprocess.PIPE, text=True,
-                               encoding="utf-8", errors="replace")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("generator")
+    parser.add_argument("--show", type=int, default=3)
+    arguments, options = parser.parse_known_args(argv)
+    show = arguments.show
+    process = subprocess.Popen([arguments.generator] + options, stdout=subprocess.PIPE,
+                               text=True, encoding="utf-8", errors="replace")
     recipes = {}
     last_tree = None
     counts = collections.Counter()
@@ -145,18 +140,10 @@ def main(argv):
         classes[f"the generator stopped with status {status}"].append(
             (recipes.get(last_tree, ""), "", "the last tree printed"))
 
-    allowances = collections.Counter()
-    for reason in list(classes):
-        if any(pattern.search(reason) for pattern in allowed):
-            allowances[reason] = len(classes.pop(reason))
-            counts["invalid"] -= allowances[reason]
     trees = len(recipes)
     print(f"{trees} trees, {counts['texts']} texts: {counts['valid']} valid, "
           + ", ".join(f"{counts[k]} {k}" for k in sorted(counts) if k.startswith("error 5"))
-          + f"; {counts['invalid']} invalid"
-          + (f", {sum(allowances.values())} allowed as known faults" if allowances else ""))
-    for reason, count in sorted(allowances.items()):
-        print(f"  allowed: {count} x {reason}")
+          + f"; {counts['invalid']} invalid")
     for reason, cases in sorted(classes.items(), key=lambda c: -len(c[1])):
         print(f"\n{len(cases)} x {reason}")
         # The smallest trees first: they show the fault best.
