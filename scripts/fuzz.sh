@@ -105,8 +105,9 @@ for entry in "${targets[@]}"; do
     echo "$name ${executions:-0} ${edges:-0} ${features:-0} ${corpus_size:-0} $crashes" >>"$results"
 done
 
-# The statement generator, seed after seed until the time is up (or once per 20,000 trees' worth
-# of --kestrel-runs); a seed that finds an invalid text stops the run and names itself.
+# The statement generator, seed after seed until the time is up (with --kestrel-runs N, one seed
+# of 20,000 sets of trees per 20,000 runs); a seed that finds an invalid text stops the run and
+# names itself.
 if ! $bounded && [[ -z "$only" || kestrel_generated_tsql == *"$only"* ]]; then
     generator=$work/kestrel/tests/grammar/kestrel_generate_statements
     log="$work/kestrel_generated_tsql.log"
