@@ -4,6 +4,7 @@
 // counted reference that holds every object, and the value types.
 #include "kestrel/entry/SQLStatic.h"
 #include "kestrel/entry/Singletons.h"
+#include "kestrel/entry/SingletonsMod.h"
 #include "kestrel/entry/SqlOf.h"
 #include "kestrel/entry/SqlStatement.h"
 #include "kestrel/model/Collection.h"

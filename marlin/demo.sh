@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Shows Marlin working under Wine: the host lists the plug-in's conditions and action, then
+# Shows Marlin working under Wine: the host lists the plug-in's conditions and actions, then
 # evaluates them the way an installer host would.
 # usage: marlin/demo.sh [BUILD_DIR]   (default build/windows-x64, configured and built here)
 set -euo pipefail
@@ -33,5 +33,7 @@ host condition "Is Silent" /silent
 host condition "Is Silent or Hidden" /HIDE
 host condition "Is Administrator"
 host --standard-user condition "Is Administrator"
+host --filtered-admin condition "Is Admin Account"
 host condition "Files in Use" "$empty_windows"
+host action "Close Applications" "$empty_windows"
 host action "Display MessageBox" "Installing<P>Example" exclamation /silent

@@ -70,10 +70,9 @@ void TypicalHandWritten(benchmark::State& state) {
 }
 BENCHMARK(TypicalHandWritten);
 
-// A condition or'ed with itself 40 times would write 2^40 comparisons: one ToSql of it must end
-// in OutOfMemoryError as soon as its length is known, not once the limit's worth is written.
-void TooLongRefused(benchmark::State& state) {
-    const auto tree = kestrel::bench::SelfOred(40);
+// One ToSql of a tree whose text is past the limit: it must end in OutOfMemoryError as soon as
+// its length is known, not once the limit's worth is written.
+void Refused(benchmark::State& state, const kestrel::bench::Element& tree) {
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(tree->ToSql());
@@ -87,7 +86,26 @@ void TooLongRefused(benchmark::State& state) {
         }
     }
 }
+
+// A condition or'ed with itself 40 times would write 2^40 comparisons.
+void TooLongRefused(benchmark::State& state) {
+    Refused(state, kestrel::bench::SelfOred(40));
+}
 BENCHMARK(TooLongRefused)->Unit(benchmark::kMillisecond);
+
+#if defined(KESTREL_BENCH_VOCABULARY)
+// Text past 2^30 characters repeated with no part met again: a 1,000,000-character Unicode
+// literal, or a client's text as long, listed 1,100 times.
+void RepeatedLiteralRefused(benchmark::State& state) {
+    Refused(state, kestrel::bench::UnicodeListed(1000000, 1100));
+}
+BENCHMARK(RepeatedLiteralRefused)->Unit(benchmark::kMillisecond);
+
+void RepeatedClientTextRefused(benchmark::State& state) {
+    Refused(state, kestrel::bench::ClientTextListed(1000000, 1100));
+}
+BENCHMARK(RepeatedClientTextRefused)->Unit(benchmark::kMillisecond);
+#endif
 
 // Build, render and free one tree of state.range(0) nodes.
 template <kestrel::bench::Element (*Make)(int)>

@@ -90,4 +90,33 @@ Element SelfOred(int times) {
     return ElementOf(condition);
 }
 
+#if defined(KESTREL_BENCH_VOCABULARY)
+Element UnicodeListed(int characters, int times) {
+    const auto SQL = Singletons().SQL();
+    const Value literal =
+        Value::FromObject(SQL->Unicode(Text(static_cast<std::size_t>(characters), u'u')));
+    return SQL->Table(u"T")->Field(u"A")->InArray(
+        Value(ValueArray(std::vector(static_cast<std::size_t>(times), literal))));
+}
+
+namespace {
+
+class LongText final : public SqlElement {
+  public:
+    explicit LongText(int characters) : text_(static_cast<std::size_t>(characters), u'c') {}
+    Text ToSql() override { return text_; }
+
+  private:
+    Text text_;
+};
+
+}  // namespace
+
+Element ClientTextListed(int characters, int times) {
+    const Value client = Value::FromObject(MakeRef<LongText>(characters));
+    return Singletons().SQL()->Table(u"T")->Field(u"A")->In(
+        ValueArray(std::vector(static_cast<std::size_t>(times), client)));
+}
+#endif
+
 }  // namespace kestrel::bench

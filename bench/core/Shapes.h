@@ -32,6 +32,11 @@ Element OrderedStatement();
 // in Shapes.cpp: what a per-node figure divides by.
 inline constexpr int kTypicalNodes = 15;
 inline constexpr int kOrderedNodes = 22;
+// T.A IN (N'...', ...): one Unicode literal of `characters` characters listed `times` times, a
+// text repeated with no part met again.
+Element UnicodeListed(int characters, int times);
+// T.A IN (...): one client element whose text has `characters` characters, listed `times` times.
+Element ClientTextListed(int characters, int times);
 #endif
 
 // `links` conditions joined by AND, each link one new node over one shared comparison.

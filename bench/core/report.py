@@ -96,14 +96,14 @@ def instruction_spread(shape):
     return max(after[key], after[key + "-large"]) / min(after[key], after[key + "-large"])
 
 
-def too_long():
+def too_long(name="TooLongRefused"):
     """Seconds of processor time for one ToSql that must end in error 7, or None and why not."""
-    b = benchmarks.get("TooLongRefused")
+    b = benchmarks.get(name)
     if b is None:
         return None, "not run"
     if b.get("error_occurred"):
         return None, b.get("error_message", "failed")
-    return nanoseconds("TooLongRefused") / 1e9, "error 7"
+    return nanoseconds(name) / 1e9, "error 7"
 
 
 def met(ok):
@@ -114,7 +114,6 @@ def against_floor(instructions):
     return f"{instructions / floor:.1f}× the floor"
 
 
-too_long_seconds, too_long_end = too_long()
 goals = [
     ("Typical statement built, rendered and freed", "≤ 5,000 instructions (the C++ peer: 7,031)",
      f"{after['typical']:,} ({against_floor(after['typical'])})", met(after["typical"] <= 5000)),
@@ -148,11 +147,16 @@ for shape in ("FreshAndChain", "AndChain"):
                   f"{after[count_keys[shape] + '-large']:,})", met(instructions <= 1.2)))
     goals.append((f"… time from 10³ to 10⁶ links", "within 2×",
                   f"{time:.2f}× from least to most", met(time <= 2)))
-goals.append(("A text past 2³⁰ characters (a condition or'ed with itself 40 times) fails with "
-              "error 7", "in under 0.1 s",
-              f"{too_long_seconds:.6f} s, {too_long_end}" if too_long_seconds is not None
-              else f"did not end in error 7: {too_long_end}",
-              met(too_long_seconds is not None and too_long_seconds < 0.1)))
+for name, what in (("TooLongRefused", "a condition or'ed with itself 40 times"),
+                   ("RepeatedLiteralRefused",
+                    "a 1,000,000-character Unicode literal listed 1,100 times in InArray"),
+                   ("RepeatedClientTextRefused",
+                    "a client's element of 1,000,000 characters listed 1,100 times in In")):
+    seconds, end = too_long(name)
+    goals.append((f"A text past 2³⁰ characters ({what}) fails with error 7", "in under 0.1 s",
+                  f"{seconds:.6f} s, {end}" if seconds is not None
+                  else f"did not end in error 7: {end}",
+                  met(seconds is not None and seconds < 0.1)))
 goals.append(("The hand-written floor, a row of its own", "beside every figure",
               f"{floor:,} instructions, {floor_ns:,.0f} ns; its text is the library's",
               "shown"))
@@ -303,7 +307,10 @@ valgrind's callgrind, resident memory from the process's own accounting.
   not a rival. The count driver checks that its text is the library's before it counts it.
 - **The text past the limit** is T.A = 1 or'ed with itself 40 times: 41 nodes whose text would be
   2⁴⁰ comparisons. Its time is the processor time of one `ToSql`, which must end in
-  `KestrelError` number 7 (`TooLongRefused` in `bench/core/CoreBench.cpp`).
+  `KestrelError` number 7 (`TooLongRefused` in `bench/core/CoreBench.cpp`). So must one
+  `ToSql` of a text repeated with no part met again, a 1,000,000-character `SQL.Unicode` literal
+  or a client's element of as many characters listed 1,100 times (`RepeatedLiteralRefused`,
+  `RepeatedClientTextRefused`).
 - **Times** are processor time (waiting for a processor on this shared machine is not the
   library's cost): for the core the fastest of five repetitions of Google Benchmark's
   (`bench/core/CoreBench.cpp`), and for the peers the best of five rounds of `process.cpuUsage`

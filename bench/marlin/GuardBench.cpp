@@ -39,8 +39,16 @@ class WalkPlatform final : public marlin::Platform {
                                                const std::array<std::uint32_t, 8>&) override {
         return nullptr;
     }
-    std::optional<bool> CheckTokenMembership(marlin::SidHandle) override { return false; }
+    std::optional<bool> CheckTokenMembership(marlin::TokenHandle, marlin::SidHandle) override {
+        return false;
+    }
     void FreeSid(marlin::SidHandle) override {}
+    marlin::TokenHandle OpenEffectiveToken() override { return nullptr; }
+    std::optional<marlin::TokenElevationType> GetTokenElevationType(marlin::TokenHandle) override {
+        return std::nullopt;
+    }
+    marlin::TokenHandle GetLinkedToken(marlin::TokenHandle) override { return nullptr; }
+    void CloseToken(marlin::TokenHandle) override {}
     FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry) override {
         FindHandle handle = system_.FindFirst(pattern, entry);
         Bend(entry);

@@ -92,8 +92,8 @@ class Object {
     mutable std::atomic<std::uint32_t> references_{1};
     // The writer's marks: in which rendering it last met this object and what it learned then,
     // the length of its text, or that its text is still being written (meeting it again then
-    // means it contains itself). A mark of another rendering means nothing, so a rendering that
-    // ends early leaves nothing to undo. Nothing outside a rendering reads them.
+    // means it contains itself). A mark of another rendering means nothing, and a rendering
+    // takes back its marks when it ends. Nothing outside a rendering reads them.
     mutable std::uint32_t renderId_ = 0;
     mutable std::uint32_t renderSize_ = 0;
     const Kind kind_;

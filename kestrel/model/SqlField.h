@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/TextIn.h"
@@ -45,8 +46,14 @@ class SqlField : public SqlElement {
     // one-dimensional array (any lower bound) of values and elements, each an item of the list; an
     // empty array matches nothing (InArray) or everything (NotInArray). In and NotIn take their
     // items one by one: an array among them is one item, refused when the list renders.
+    // At most kMostArrayValues items: SQL Server takes no more parameters in one request, so a
+    // longer list could never be compiled, and a longer one is no pick list.
     Ref<SqlCondition> InArray(const Value& values);
     Ref<SqlCondition> NotInArray(const Value& values);
+    static constexpr std::size_t kMostArrayValues = 2100;
+    // The error InArray or NotInArray (`operation`) raises for a list of more than
+    // kMostArrayValues items.
+    static InvalidCallError TooManyArrayValues(std::u16string_view operation);
 
   protected:
     SqlField() noexcept = default;

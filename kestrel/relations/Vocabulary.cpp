@@ -44,6 +44,9 @@ ValueVector ArrayItems(const Value& values, std::u16string_view operation) {
     if (!values.IsArray() || values.ArrayValue().Bounds().size() != 1) {
         throw refused();
     }
+    if (values.ArrayValue().Elements().size() > SqlField::kMostArrayValues) {
+        throw SqlField::TooManyArrayValues(operation);
+    }
     ValueVector items;
     for (const Value& element : values.ArrayValue().Elements()) {
         if (element.IsArray()) {
@@ -62,6 +65,12 @@ Ref<SqlRelation> Checked(Ref<SqlRelation> relation) {
 }
 
 }  // namespace
+
+InvalidCallError SqlField::TooManyArrayValues(std::u16string_view operation) {
+    return InvalidCallError(Text(operation) +
+                            u" takes at most 2,100 values: SQL Server takes no more parameters "
+                            u"in one request (use a table of the values and a join instead)");
+}
 
 Ref<SqlElement> SqlField::Asc() {
     return MakeRef<SqlOrdering>(Ref<SqlElement>(this), SqlOrdering::Direction::Ascending);

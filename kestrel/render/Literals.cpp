@@ -60,6 +60,19 @@ bool HoldsQuote(std::u16string_view text) {
     out.Put(u'\'');
 }
 
+// A long one may be repeated past the limit: a measurer counts it from what it learned of the
+// text before.
+[[gnu::noinline]] void WriteLongStringLiteral(SqlWriter& out, std::u16string_view text) {
+    if (out.Measuring()) {
+        out.CountStringLiteral(text);
+    } else if (text.find(u'\'') != std::u16string_view::npos) {
+        out.WritingInShortPieces(2 * text.size() + 2);  // at most this long
+        WriteQuotesDoubled(out, text);
+    } else {
+        out.PutQuoted(text);
+    }
+}
+
 void PutTwoDigits(SqlWriter& out, unsigned number) {
     out.Put(static_cast<char16_t>(u'0' + number / 10 % 10));
     out.Put(static_cast<char16_t>(u'0' + number % 10));
@@ -127,6 +140,10 @@ void WriteInlineLiteral(SqlWriter& out, const Value& value) {
 }
 
 void WriteStringLiteral(SqlWriter& out, std::u16string_view text) {
+    if (text.size() > SqlWriter::kLongPiece) [[unlikely]] {
+        WriteLongStringLiteral(out, text);
+        return;
+    }
     if (HoldsQuote(text)) {
         WriteQuotesDoubled(out, text);
         return;

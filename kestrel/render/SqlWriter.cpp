@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -77,8 +80,6 @@ class SqlWriter::Captures {
     Captures() = default;
     Captures(const Captures&) = delete;
     Captures& operator=(const Captures&) = delete;
-    // Inline where a rendering ends, which most often has captured nothing.
-    [[gnu::always_inline]] ~Captures() {}
 
     struct Capture {
         Ref<Object> owner;
@@ -92,7 +93,7 @@ class SqlWriter::Captures {
     std::uint32_t Id() const { return id_; }
 
     Capture* Find(const Object& owner, Step what) {
-        if (owner.renderId_ != id_) {
+        if (owner.renderId_ != id_ || owner.renderSize_ >= all_.size()) {
             return nullptr;
         }
         Capture& latest = *all_[owner.renderSize_];
@@ -116,12 +117,57 @@ class SqlWriter::Captures {
     // An item a list handed out that must outlive the rendering's use of it.
     void Hold(Value item) { held_.push_back(std::move(item)); }
 
+    // An element the rendering (or its measurer) left a mark on, other than its top. Held, so
+    // that the mark can be taken back when the rendering ends even if the tree lost the element
+    // meanwhile.
+    void Marked(const Object& element) {
+        marked_.push_back(Ref<Object>(const_cast<Object*>(&element)));
+    }
+
+    // Takes back every mark the rendering left, however it ended. Renderings are numbered per
+    // thread, so a mark that outlived its rendering could pass for one of a later rendering on
+    // another thread (or on this one once the numbers wrap) and be read there as its own.
+    [[gnu::always_inline]] ~Captures() {
+        if (!marked_.empty() || !all_.empty()) [[unlikely]] {
+            TakeBackMarks();
+        }
+    }
+
   private:
+    [[gnu::noinline]] void TakeBackMarks() {
+        for (const Ref<Object>& element : marked_) {
+            element->renderId_ = 0;
+        }
+        for (const std::unique_ptr<Capture>& capture : all_) {
+            capture->owner->renderId_ = 0;
+        }
+    }
+
     std::uint32_t id_ = 0;
     // Each capture stays where it is made: the writer points into them. Nothing is allocated for
     // a rendering that meets no client object.
     std::vector<std::unique_ptr<Capture>> all_;
     std::vector<Value> held_;
+    std::vector<Ref<Object>> marked_;
+};
+
+// What a measurer learned of long string literals: by where each text is, which stays as it is
+// while a measurer counts (no client's code runs then), its size and its length in quotes with
+// its quotes doubled.
+class SqlWriter::LiteralLengths {
+  public:
+    std::size_t Of(std::u16string_view text) {
+        auto [known, added] = lengths_.try_emplace(text.data());
+        if (added || known->second.first != text.size()) {
+            const auto quotes =
+                static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\''));
+            known->second = {text.size(), text.size() + 2 + quotes};
+        }
+        return known->second.second;
+    }
+
+  private:
+    std::unordered_map<const char16_t*, std::pair<std::size_t, std::size_t>> lengths_;
 };
 
 thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
@@ -175,7 +221,8 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
     if (measuring_) {
         out_.resize(std::min(kScratch, longest_) + kSlack);
         base_ = next_ = out_.data();
-        end_ = next_ + out_.size() - kSlack;
+        Bound();
+        depth_ = kDirectDepth;  // every part waits for its turn, where Measure takes it
     } else {
         base_ = next_ = first_;
         end_ = first_ + std::min(kFirstCapacity, longest_);
@@ -184,6 +231,11 @@ SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,
 
 SqlWriter::~SqlWriter() {
     thread_->innermost = outer_;
+    // The top is held by the caller throughout, so it is not among the captures' marks. It may
+    // be open in a rendering further out, whose mark stays.
+    if (root_ != nullptr && root_->renderId_ == id_) {
+        root_->renderId_ = 0;
+    }
 }
 
 bool SqlWriter::OpenInAnother(std::uint32_t rendering) const {
@@ -218,6 +270,18 @@ Text SqlWriter::TakeText() {
     return std::move(out_);
 }
 
+bool SqlWriter::CountLong(std::size_t size) {
+    if (measuring_) {
+        Count(size);
+        return true;
+    }
+    repeated_ += size;
+    if (repeated_ > repeatedBeforeMeasuring_ && !measured_all_) {
+        MeasureAll();
+    }
+    return false;
+}
+
 void SqlWriter::TooLong() {
     throw OutOfMemoryError();
 }
@@ -230,33 +294,38 @@ void SqlWriter::Count(std::size_t size) {
     Bound();
 }
 
-void SqlWriter::Bound() {
-    // The room left is what the scratch area holds or what the limit allows, whichever is less,
-    // so that Put finds a text too long where it would pass the limit.
+void SqlWriter::Bound(std::size_t size) {
+    // Less than the room when the limit is nearer, so that Put finds a text too long where it
+    // would pass the limit. A first buffer is never longer than a long piece: a typical
+    // statement never comes here.
     const std::size_t room =
         std::min(Capacity() - static_cast<std::size_t>(next_ - base_), longest_ - Written());
-    end_ = next_ + room;
+    end_ = next_ + std::min(room, std::max(size, kLongPiece));
 }
 
-void SqlWriter::Grow(std::size_t size) {
+bool SqlWriter::Grow(std::size_t size) {
+    if (size > kLongPiece && CountLong(size)) {
+        return true;
+    }
     const std::size_t written = Written();
     if (size > longest_ - written) {
         TooLong();
     }
-    if (measuring_ && size <= Capacity()) {
-        // Only the length matters: the scratch area starts over.
-        counted_ = written;
-        next_ = base_;
-        Bound();
-        return;
+    if (size > Capacity() - static_cast<std::size_t>(next_ - base_)) {
+        if (measuring_ && size <= Capacity()) {
+            // Only the length matters: the scratch area starts over.
+            counted_ = written;
+            next_ = base_;
+        } else {
+            // By half again, as the pending work grows: the room not yet written is part of a
+            // long text's peak.
+            const std::size_t grown = Capacity() + Capacity() / 2;
+            Reserve(std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size),
+                             longest_));
+        }
     }
-    // By half again, as the pending work grows: the room not yet written is part of a long
-    // text's peak.
-    const std::size_t grown = Capacity() + Capacity() / 2;
-    Reserve(std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size), longest_));
-    if (measuring_) {
-        Bound();
-    }
+    Bound(size);
+    return false;
 }
 
 void SqlWriter::Reserve(std::size_t capacity) {
@@ -268,7 +337,7 @@ void SqlWriter::Reserve(std::size_t capacity) {
     }
     base_ = out_.data();
     next_ = base_ + kept;
-    end_ = base_ + capacity;
+    Bound();
 }
 
 void SqlWriter::DeferPart(const Object* part, Place place) {
@@ -401,7 +470,11 @@ void SqlWriter::Drain() {
                     throw ObjectNotSetError();
                 }
                 place_ = work.place;
-                Expand(*static_cast<const Object*>(work.what));
+                if (measuring_) [[unlikely]] {
+                    Measure(*static_cast<const Object*>(work.what));
+                } else {
+                    Expand(*static_cast<const Object*>(work.what));
+                }
                 break;
             case Step::List:
                 Resume(work.size);
@@ -428,8 +501,13 @@ void SqlWriter::ExpandWithParts(const Object& part) {
         if (Known(part)) {
             return;
         }
-    } else if (part.renderSize_ == kOpen && OpenInAnother(part.renderId_)) {
-        RaiseContainsItself(part);
+    } else {
+        if (part.renderSize_ == kOpen && OpenInAnother(part.renderId_)) {
+            RaiseContainsItself(part);
+        }
+        if (&part != root_) {
+            captures_.Marked(part);
+        }
     }
     const std::size_t start = Written();
     const std::size_t mark = pending_.size();
@@ -443,6 +521,24 @@ void SqlWriter::ExpandWithParts(const Object& part) {
     } else {
         Defer({&part, static_cast<std::uint32_t>(start), Step::End});
     }
+}
+
+void SqlWriter::Measure(const Object& part) {
+    const Kind kind = part.GetKind();
+    if (kind == Kind::Literal || kind == Kind::Keyword) {
+        if (part.references_.load(std::memory_order_relaxed) == 1) {
+            static_cast<const SqlElement&>(part).Describe(*this);
+        } else {
+            ExpandWithParts(part);  // a literal listed over and over is looked at once
+        }
+    } else {
+        Expand(part);
+    }
+}
+
+void SqlWriter::CountStringLiteral(std::u16string_view text) {
+    assert(measuring_ && literalLengths_ != nullptr);
+    Count(literalLengths_->Of(text));
 }
 
 bool SqlWriter::Known(const Object& element) {
@@ -467,6 +563,8 @@ void SqlWriter::MeasureAll() {
     // that contains itself, and no client's code runs again in this rendering to change that.
     // Compiling, it writes placeholders too, but keeps no values.
     SqlWriter measurer(longest_, true, captures_, style_, nullptr);
+    LiteralLengths lengths;
+    measurer.literalLengths_ = &lengths;
     measurer.rootPlace_ = rootPlace_;
     measurer.Run(*root_);
     const std::size_t total = measurer.Written();

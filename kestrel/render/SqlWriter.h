@@ -63,11 +63,12 @@ inline bool QueryGoes(Place place) noexcept {
 // the writer's own, so the depth of a tree costs heap, not machine stack. Errors propagate
 // unchanged and the partial text is dropped.
 //
-// Parts shared within one tree can multiply its text far past memory. Once the writer has
-// written 16 megacharacters again for parts it met again, it measures the whole text, each shared
-// part once, and refuses a text longer than the limit with OutOfMemoryError before writing more
-// of it. A client's text is asked for once in a rendering and a client's list read once, however
-// often they appear.
+// Parts shared within one tree can multiply its text far past memory, and so can a long text
+// repeated (a literal in every item of a list, a client's text wherever the client stands). Once
+// the writer has written 16 megacharacters again for parts it met again and in long pieces, it
+// measures the whole text, each shared part once, and refuses a text longer than the limit with
+// OutOfMemoryError before writing more of it. A client's text is asked for once in a rendering
+// and a client's list read once, however often they appear.
 //
 // An element met again while its own text is still being written contains itself: that raises
 // InvalidCallError instead of writing without end.
@@ -191,14 +192,28 @@ class SqlWriter {
     // than a part of it: where a rule of the grammar depends on where a text stands.
     bool IsRoot(const Object& element) const noexcept { return root_ == &element; }
 
+    // Longer than any name or literal of a typical statement, short enough that pieces this long
+    // repeated up to the limit are few.
+    static constexpr std::size_t kLongPiece = 512;
+
+    // Whether this writer only measures the text.
+    bool Measuring() const noexcept { return measuring_; }
+    // A measurer's count of a string literal longer than kLongPiece, in quotes with its quotes
+    // doubled: a text repeated (one value in every item of a list) is looked at for its quotes
+    // once. No client's code runs while a measurer counts, so a text stays where it is.
+    void CountStringLiteral(std::u16string_view text);
+    // A long text the writer is about to write in pieces too short to count on their own (a
+    // literal between its doubled quotes): it counts as one long piece.
+    void WritingInShortPieces(std::size_t size) { CountLong(size); }
+
     // For the literal writers: text straight into the rendering.
     void Put(std::u16string_view text) { Put(text.data(), text.size()); }
     void Put(char16_t character) { Put(&character, 1); }
     // `text` between single quotes, room made once for all three.
     void PutQuoted(std::u16string_view text) {
         const std::size_t size = text.size() + 2;
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         char16_t* to = next_;
         next_ += size;
@@ -240,11 +255,13 @@ class SqlWriter {
         bool done;
     };
     class Captures;
-    // The renderings of a thread. Each rendering and measuring has a number of its own, so marks
-    // left on an element by an earlier one mean nothing to a later one; the writers still running
-    // (a client's text can start another rendering inside one) are linked from the innermost, so
-    // an element still open in one of them is known from one left open by a rendering that
-    // failed. Plain data: nothing runs at thread exit.
+    class LiteralLengths;
+    // The renderings of a thread. Each rendering and measuring has a number of its own, and a
+    // rendering takes back its marks when it ends, however it ends: the next rendering on this
+    // thread or another (a tree may move between threads) finds none of them. The writers still
+    // running (a client's text can start another rendering inside one) are linked from the
+    // innermost, so an element still open in one of them is told by its number. Plain data:
+    // nothing runs at thread exit.
     struct ThreadRenderings {
         std::uint32_t last = 0;
         const SqlWriter* innermost = nullptr;
@@ -266,6 +283,7 @@ class SqlWriter {
     // Past the room a text may fill, every buffer has this much that a short name's move may
     // write over (see CompactText::CopyTo).
     static constexpr std::size_t kSlack = CompactText::kOverwrite;
+    static_assert(kFirstCapacity <= kLongPiece);
 
     SqlWriter(std::size_t longest, bool measuring, Captures& captures, const Placeholders* style,
               std::vector<Value>* values);
@@ -306,8 +324,8 @@ class SqlWriter {
         deferring_ = true;
     }
     void Put(const char16_t* text, std::size_t size) {
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         char16_t* to = next_;
         next_ += size;
@@ -315,8 +333,17 @@ class SqlWriter {
     }
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
-    void Bound();
-    void Grow(std::size_t size);
+    // The room to write in: what the buffer (or a measurer's scratch area) holds and the limit
+    // allows, and never more than a long piece, so that every long piece takes the way through
+    // Grow.
+    void Bound(std::size_t size = 0);
+    // Makes room for a piece of `size` characters, or (true) counts it without writing it.
+    bool Grow(std::size_t size);
+    // A long piece of text can be written over and over with no part met again: a literal in
+    // each item of a list, a table's name before each of its columns, a client's text wherever
+    // the client stands. So every long piece counts as text written again; a measurer only
+    // counts it (true).
+    bool CountLong(std::size_t size);
     Text TakeText();
     std::size_t Capacity() const { return base_ == first_ ? kFirstCapacity : out_.size() - kSlack; }
     // Makes room for `capacity` characters, keeping what is written.
@@ -347,6 +374,9 @@ class SqlWriter {
     // An element whose text holds parts and that is held more than once, a client's element, or
     // an object that is no element.
     void ExpandWithParts(const Object& part);
+    // A part as a measurer takes it: as Expand does, but a literal or keyword held more than
+    // once is marked, so that one listed over and over is looked at (for its quotes) once.
+    void Measure(const Object& part);
     // A part that waits for its turn; a missing one raises ObjectNotSetError then, or now when
     // nothing waits before it.
     void DeferPart(const Object* part, Place place);
@@ -369,16 +399,16 @@ class SqlWriter {
     // and a short name is moved whole into the slack past the text.
     void PutName(const CompactText& name) {
         const std::size_t size = name.size();
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         next_ = name.CopyTo(next_);
     }
     void PutColumn(const CompactText& qualifier, const CompactText& name) {
         const std::size_t qualifierSize = qualifier.size();
         const std::size_t size = name.size() + (qualifierSize == 0 ? 0 : qualifierSize + 1);
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         if (qualifierSize != 0) {
             next_ = qualifier.CopyTo(next_);
@@ -388,8 +418,8 @@ class SqlWriter {
     }
     void PutColumn(std::u16string_view qualifier, const CompactText& name) {
         const std::size_t size = name.size() + (qualifier.empty() ? 0 : qualifier.size() + 1);
-        if (static_cast<std::size_t>(end_ - next_) < size) {
-            Grow(size);
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;  // counted only
         }
         if (!qualifier.empty()) {
             ShortCopy(next_, qualifier.data(), qualifier.size());
@@ -447,6 +477,7 @@ class SqlWriter {
     bool deferring_ = false;      // whether the next piece waits: pieces before it are pending
     int depth_ = 0;               // parts being written by nested calls
     std::vector<ListCursor> lists_;
+    LiteralLengths* literalLengths_ = nullptr;  // a measurer's
 };
 
 }  // namespace kestrel

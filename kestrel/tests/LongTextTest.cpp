@@ -23,6 +23,40 @@ Ref<SqlCondition> LongChain() {
     return chain;
 }
 
+// Text repeated with no part met again: one long literal or text value (all quotes, each doubled)
+// in every item of a list, a client's long text in every place the client stands, a long table
+// name before each of its columns.
+constexpr std::size_t kLong = 5000;
+
+Ref<Object> LongLiteralListed() {
+    const Value literal = Value::FromObject(SQL()->Unicode(Text(kLong, u'\'')));
+    return SQL()->Table(u"T")->Field(u"A")->InArray(Value(ValueArray(std::vector(40, literal))));
+}
+
+Ref<Object> LongValueListed() {
+    const Value text(Text(kLong, u'\''));  // written a quote at a time, each doubled
+    return SQL()->Table(u"T")->Field(u"A")->In(ValueArray(std::vector(40, text)));
+}
+
+class LongClientText final : public SqlElement {
+  public:
+    Text ToSql() override { return Text(kLong, u'c'); }
+};
+
+Ref<Object> LongClientTextListed() {
+    const Value client = Value::FromObject(MakeRef<LongClientText>());
+    return SQL()->Table(u"T")->Field(u"A")->In(ValueArray(std::vector(40, client)));
+}
+
+Ref<Object> LongNameBeforeEachColumn() {
+    const auto table = SQL()->Table(Text(kLong, u't'));
+    std::vector<Value> columns;
+    for (int i = 0; i < 40; ++i) {
+        columns.push_back(Value::FromObject(table->Field(u"C")));
+    }
+    return table->Select(ValueArray(std::move(columns)));
+}
+
 // The real longest text is a gigabyte and more; the writer takes a smaller one for the tests.
 Text RenderedWithin(const Ref<Object>& element, std::size_t longest,
                     std::size_t repeatedBeforeMeasuring = SqlWriter::kRepeatedBeforeMeasuring) {
@@ -39,6 +73,10 @@ TEST(LongTextTest, ATextOneCharacterPastTheLongestRaisesOutOfMemory) {
              auto query = SQL()->Table(u"T")->Select({u"a"});
              return Ref<Object>(query->Union(query));
          }()},
+        {"a long literal in every item of a list", LongLiteralListed()},
+        {"a long text value in every item of a list", LongValueListed()},
+        {"a client's long text in every item of a list", LongClientTextListed()},
+        {"a long table name before each of its columns", LongNameBeforeEachColumn()},
     };
     // As the writer writes, and as it does once it measures the whole first.
     for (const std::size_t measuring : {SqlWriter::kRepeatedBeforeMeasuring, std::size_t{0}}) {

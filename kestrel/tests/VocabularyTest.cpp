@@ -283,6 +283,13 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
              return Ref<Object>(O()->Field(u"Id")->InArray(ValueArray{1, Value(ValueArray{2})}));
          },
          "InArray takes a one-dimensional array of values and elements"},
+        {"NotInArray of one value more than a request takes parameters",
+         [] {
+             return Ref<Object>(
+                 O()->Field(u"Id")->NotInArray(Value(ValueArray(std::vector<Value>(2101, 1)))));
+         },
+         "NotInArray takes at most 2,100 values: SQL Server takes no more parameters in one "
+         "request (use a table of the values and a join instead)"},
     };
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.name);
@@ -290,6 +297,9 @@ TEST(VocabularyTest, TheGrammarsRulesRaiseInvalidCall) {
         EXPECT_EQ(raised.number, 5);
         EXPECT_EQ(raised.description, rule.description);
     }
+    EXPECT_EQ(
+        Sql(O()->Field(u"Id")->InArray(Value(ValueArray(std::vector<Value>(2100, 1))))).size(),
+        std::string("o.Id IN ()").size() + 2100 + 2099 * 2);
     // ORDER BY with TOP or OFFSET is allowed where the grammar allows it.
     auto o = O();
     auto c = C();

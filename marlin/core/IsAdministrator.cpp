@@ -16,7 +16,7 @@ int IsAdministrator(Platform& platform) {
     if (administrators == nullptr) {
         return 0;
     }
-    const bool enabled = platform.CheckTokenMembership(administrators).value_or(false);
+    const bool enabled = platform.CheckTokenMembership(nullptr, administrators).value_or(false);
     platform.FreeSid(administrators);
     return enabled ? 1 : 0;
 }

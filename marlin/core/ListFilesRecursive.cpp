@@ -1,5 +1,6 @@
 #include "ListFilesRecursive.h"
 
+#include <memory>
 #include <set>
 
 namespace marlin {
@@ -11,6 +12,11 @@ struct PendingDirectory {
     bool throughLink = false;  // its entry was a reparse point
 };
 
+struct ListingClose {
+    Platform* platform;
+    void operator()(FindHandle listing) const { platform->FindClose(listing); }
+};
+
 bool IsDotEntry(const std::u16string& name) {
     return name == u"." || name == u"..";
 }
@@ -20,7 +26,9 @@ bool IsDotEntry(const std::u16string& name) {
 bool ListDirectory(Platform& platform, const std::u16string& directory, const std::u16string& mask,
                    std::vector<std::u16string>& files, std::vector<PendingDirectory>& pending) {
     DirectoryEntry entry;
-    FindHandle listing = platform.FindFirst(directory + u'\\' + mask, entry);
+    // Closed on every way out: running out of memory while a path is stored included.
+    const std::unique_ptr<void, ListingClose> listing(
+        platform.FindFirst(directory + u'\\' + mask, entry), ListingClose{&platform});
     if (listing == nullptr) {
         return false;
     }
@@ -35,10 +43,9 @@ bool ListDirectory(Platform& platform, const std::u16string& directory, const st
         } else {
             files.push_back(std::move(path));
         }
-    } while (platform.FindNext(listing, entry));
-    const bool complete = platform.GetLastError() == kErrorNoMoreFiles;
-    platform.FindClose(listing);
-    return complete;
+    } while (platform.FindNext(listing.get(), entry));
+    // Read before the listing closes, which may set another error.
+    return platform.GetLastError() == kErrorNoMoreFiles;
 }
 
 // Keeps the walk from listing one directory twice. Without links a tree holds every directory

@@ -1,10 +1,10 @@
 #include "LockingApplications.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
 #include "ListFilesRecursive.h"
+#include "RestartManagerSession.h"
 #include "SafeAppName.h"
 
 namespace marlin {
@@ -14,21 +14,6 @@ namespace {
 // More processes can come to hold files between two requests; ask again a few times with the
 // larger count rather than report that nothing is held.
 constexpr int kListRequestsWithBuffer = 5;
-
-// Ends a started session on every way out, running out of memory included: the Restart
-// Manager holds each session until it is ended.
-class SessionScope {
-  public:
-    SessionScope(RestartManager& restartManager, std::uint32_t session)
-        : restartManager_(restartManager), session_(session) {}
-    SessionScope(const SessionScope&) = delete;
-    SessionScope& operator=(const SessionScope&) = delete;
-    ~SessionScope() { restartManager_.EndSession(session_); }
-
-  private:
-    RestartManager& restartManager_;
-    std::uint32_t session_;
-};
 
 // Another process chose this name; the box shows it only in a safe form.
 std::u16string AppNameOf(const RmProcessInfo& record) {
@@ -80,20 +65,13 @@ ApplicationNames FindLockingApplications(Platform& platform, const std::u16strin
     if (restartManager == nullptr) {
         return {};
     }
-    std::uint32_t session = 0;
-    std::array<char16_t, kRmSessionKeyUnits> sessionKey{};
-    if (restartManager->StartSession(&session, 0, sessionKey.data()) != kErrorSuccess) {
+    const auto session = StartSession(*restartManager);
+    if (!session) {
         return {};
     }
-    const SessionScope scope(*restartManager, session);
-    std::vector<const char16_t*> fileNames;
-    fileNames.reserve(files->size());
-    for (const auto& file : *files) {
-        fileNames.push_back(file.c_str());
-    }
-    restartManager->RegisterResources(session, static_cast<std::uint32_t>(fileNames.size()),
-                                      fileNames.data());
-    return ReadLockingAppNames(*restartManager, session);
+    const SessionScope scope(*restartManager, *session);
+    RegisterFiles(*restartManager, *session, *files);
+    return ReadLockingAppNames(*restartManager, *session);
 }
 
 }  // namespace marlin

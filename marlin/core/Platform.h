@@ -15,6 +15,11 @@ namespace marlin {
 using WindowHandle = void*;
 using SidHandle = void*;
 using FindHandle = void*;
+using TokenHandle = void*;
+
+// TOKEN_ELEVATION_TYPE: an administrator under UAC has a filtered (limited) token and a full
+// one linked to each other; every other account has one token of the default type.
+enum class TokenElevationType : std::uint32_t { Default = 1, Full = 2, Limited = 3 };
 
 struct DirectoryEntry {
     std::u16string name;
@@ -48,10 +53,19 @@ class Platform {
     virtual SidHandle AllocateAndInitializeSid(
         const std::array<std::uint8_t, 6>& authority, std::uint8_t subAuthorityCount,
         const std::array<std::uint32_t, 8>& subAuthorities) = 0;
-    // Whether the identifier is an enabled group of the calling thread's effective token;
-    // nullopt when the test itself fails.
-    virtual std::optional<bool> CheckTokenMembership(SidHandle sid) = 0;
+    // Whether the identifier is an enabled group of the token, or with a null token of the
+    // calling thread's effective token; nullopt when the test itself fails.
+    virtual std::optional<bool> CheckTokenMembership(TokenHandle token, SidHandle sid) = 0;
     virtual void FreeSid(SidHandle sid) = 0;
+
+    // The calling thread's effective token (its impersonation token, else the process token),
+    // opened to be queried; null when it cannot be opened.
+    virtual TokenHandle OpenEffectiveToken() = 0;
+    // nullopt when the token cannot tell.
+    virtual std::optional<TokenElevationType> GetTokenElevationType(TokenHandle token) = 0;
+    // The full token linked to a filtered one, opened; null when there is none to be had.
+    virtual TokenHandle GetLinkedToken(TokenHandle token) = 0;
+    virtual void CloseToken(TokenHandle token) = 0;
 
     // Directory listing: a null handle means the listing could not start.
     virtual FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry) = 0;
@@ -62,8 +76,8 @@ class Platform {
     virtual std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) = 0;
 
     // rstrtmgr.dll loaded by name from the system folder, never from the program's folder, with
-    // its four functions resolved; null when it cannot be loaded. The library stays loaded
-    // while the returned object lives.
+    // its functions resolved; null when it cannot be loaded or lacks one of the four that
+    // "Files in Use" needs. The library stays loaded while the returned object lives.
     virtual std::unique_ptr<RestartManager> LoadRestartManager() = 0;
 
     // Shows a modal box and gives the button pressed, 0 when it could not be shown.

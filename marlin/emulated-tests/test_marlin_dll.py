@@ -69,7 +69,9 @@ class EntryPoints(MarlinDll):
                  ("GetConditionAlias", 2, b"Is Silent"),
                  ("GetConditionAlias", 3, b"Is Hidden"),
                  ("GetConditionAlias", 4, b"Is Silent or Hidden"),
-                 ("GetExecutionAlias", 0, b"Display MessageBox")]
+                 ("GetConditionAlias", 5, b"Is Admin Account"),
+                 ("GetExecutionAlias", 0, b"Display MessageBox"),
+                 ("GetExecutionAlias", 1, b"Close Applications")]
         for export, index, alias in table:
             with self.subTest(export=export, index=index):
                 size = len(alias) + 1
@@ -84,9 +86,9 @@ class EntryPoints(MarlinDll):
         self.assertEqual(self.dll.read(buffer, 20), b"Is Silent\0" + bytes([FILL]) * 10)
 
     def test_indices_past_the_tables_give_null_and_write_nothing(self):
-        table = [("GetConditionAlias", 5), ("GetConditionAlias", 6),
+        table = [("GetConditionAlias", 6), ("GetConditionAlias", 7),
                  ("GetConditionAlias", 0x8000_0000), ("GetConditionAlias", 0xFFFF_FFFF),
-                 ("GetExecutionAlias", 1), ("GetExecutionAlias", 0xFFFF_FFFF)]
+                 ("GetExecutionAlias", 2), ("GetExecutionAlias", 0xFFFF_FFFF)]
         for export, index in table:
             with self.subTest(export=export, index=index):
                 buffer = self.buffer(20)
@@ -145,7 +147,49 @@ class IsAdministrator(MarlinDll):
                          [(bytes([0, 0, 0, 0, 0, 5]), 2, (32, 544, 0, 0, 0, 0, 0, 0))])
 
 
-class FilesInUse(MarlinDll):
+class IsAdminAccount(MarlinDll):
+    # (thread impersonates, elevation type, linked token, membership of the effective token,
+    #  of the linked one) -> result, tokens opened, tokens whose membership was tested
+    TABLE = [
+        ("elevated", (False, 2, True, True, False), 1, ["process"], [None]),
+        ("filtered", (False, 3, True, False, True), 1, ["process", "linked"], ["linked"]),
+        ("standard", (False, 1, False, False, None), 0, ["process"], [None]),
+        ("no UAC", (False, 1, False, True, None), 1, ["process"], [None]),
+        ("filtered thread", (True, 3, True, False, True), 1, ["thread", "linked"], ["linked"]),
+        ("standard thread", (True, 2, True, False, True), 0, ["thread"], [None]),
+        ("unknown elevation", (False, None, True, True, True), 0, ["process"], []),
+        ("filtered, no link", (False, 3, False, False, True), 0, ["process"], []),
+        ("linked test fails", (False, 3, True, False, None), 0, ["process", "linked"],
+         ["linked"]),
+        ("test fails", (False, 2, True, None, True), 0, ["process"], [None]),
+    ]
+
+    def test_tokens_of_elevated_filtered_and_standard_callers(self):
+        for name, token, expected, opened, tested in self.TABLE:
+            with self.subTest(token=name):
+                self.windows.reset()
+                (self.windows.impersonating, self.windows.elevation_type,
+                 self.windows.has_linked_token, self.windows.token_membership,
+                 self.windows.linked_membership) = token
+                self.assertEqual(self.call("GetCondition_5", OWNER, 0, self.text(b"x")), expected)
+                self.assertEqual(self.windows.tokens_opened, opened)
+                self.assertEqual(self.windows.membership_tokens, tested)
+                self.assertEqual(self.windows.sids_built,
+                                 [(bytes([0, 0, 0, 0, 0, 5]), 2, (32, 544, 0, 0, 0, 0, 0, 0))])
+
+    def test_no_sid_or_no_token_gives_zero(self):
+        self.windows.sid_can_be_built = False
+        self.assertEqual(self.call("GetCondition_5", 0, 0, 0), 0)
+        self.assertEqual(self.windows.tokens_opened, [])
+        self.windows.reset()
+        self.windows.token_opens = False
+        self.assertEqual(self.call("GetCondition_5", 0, 0, 0), 0)
+        self.assertEqual(self.windows.membership_tokens, [])
+
+
+class FolderTree(MarlinDll):
+    """C:\\app with a file and a subfolder with another, and the root of the current drive."""
+
     def setUp(self):
         super().setUp()
         self.make_tree()
@@ -162,6 +206,8 @@ class FilesInUse(MarlinDll):
     def hold(self, *sessions):
         self.windows.holders_per_session = [list(holders) for holders in sessions]
 
+
+class FilesInUse(FolderTree):
     def test_cases_that_give_zero_without_a_box(self):
         def no_restart_manager(w):
             w.restart_manager_present = False
@@ -264,6 +310,70 @@ class FilesInUse(MarlinDll):
         self.assertEqual(len(self.windows.sessions), 4)
 
 
+class CloseApplications(FolderTree):
+    def close(self, mode, directory=b"C:\\app"):
+        return self.call("SetExecution_1", OWNER, 3, self.text(directory), self.text(mode))
+
+    def test_asks_for_the_shutdown_its_mode_names_of_every_file(self):
+        table = [(b"", 0), (None, 0), (b"force", 1), (b"FORCE", 1), (b"Force", 1),
+                 (b"forced", 0), (b"f", 0)]
+        for mode, flags in table:
+            with self.subTest(mode=mode):
+                self.windows.sessions = []
+                self.assertEqual(self.close(mode), 1)
+                [session] = self.windows.sessions
+                self.assertEqual(session["shutdowns"], [(flags, 0)])
+                self.assertEqual(sorted(session["files"]),
+                                 ["C:\\app\\a.exe", "C:\\app\\bin\\b.dll"])
+                self.assertTrue(session["ended"])
+                self.assertEqual(session["requests"], 0)
+        self.assertEqual(self.windows.boxes, [])
+
+    def test_cases_that_close_nothing(self):
+        def no_restart_manager(w):
+            w.restart_manager_present = False
+
+        def unreadable_subfolder(w):
+            w.list_errors["C:\\app\\bin"] = 5
+
+        def session_fails(w):
+            w.start_session_answer = 5
+
+        def no_files(w):
+            w.add_directory("C:\\app", [], ["bin"])
+            w.add_directory("C:\\app\\bin")
+
+        table = [(no_restart_manager, b"C:\\app"), (unreadable_subfolder, b"C:\\app"),
+                 (session_fails, b"C:\\app"), (no_files, b"C:\\app"), (None, b"C:\\missing"),
+                 (None, b""), (None, None)]
+        for situation, directory in table:
+            name = situation.__name__ if situation else repr(directory)
+            with self.subTest(situation=name):
+                self.windows.reset()
+                self.make_tree()
+                if situation:
+                    situation(self.windows)
+                self.assertEqual(self.close(b"force", directory), 1)
+                self.assertEqual(self.windows.sessions, [])
+                self.assertEqual(self.windows.boxes, [])
+
+    def test_a_refused_shutdown_or_a_library_without_it_still_gives_one(self):
+        self.windows.shutdown_answer = 351  # ERROR_FAIL_SHUTDOWN
+        self.assertEqual(self.close(b"force"), 1)
+        self.windows.missing_functions = {"RmShutdown"}
+        self.assertEqual(self.close(b"force"), 1)
+        self.assertEqual([s["shutdowns"] for s in self.windows.sessions], [[(1, 0)], []])
+        self.assertTrue(all(s["ended"] for s in self.windows.sessions))
+        # "Files in Use" needs only its four functions.
+        self.hold([("Editor", RM_MAIN_WINDOW)])
+        self.assertEqual(self.check(), 1)
+
+    def test_a_silent_run_closes_too(self):
+        self.windows.command_line = "setup.exe /silent"
+        self.assertEqual(self.close(b""), 1)
+        self.assertEqual(len(self.windows.sessions[0]["shutdowns"]), 1)
+
+
 class DisplayMessageBox(MarlinDll):
     # (message bytes, icon keyword bytes) -> (text shown, style)
     TABLE = [
@@ -326,6 +436,13 @@ class RunningOutOfMemory(MarlinDll):
     def test_the_action_gives_one(self):
         self.assertEqual(self.call("SetExecution_0", 0, 0, self.text(b"m" * 1000), 0), 1)
         self.assertEqual(self.windows.boxes, [])
+
+    def test_a_walk_that_runs_out_closes_its_listing(self):
+        self.windows.add_directory("C:\\app", [f"f{i}.txt" for i in range(100)])
+        self.windows.holders_per_session = [[("Editor", 1)]]
+        self.assertEqual(self.call("SetExecution_1", 0, 0, self.text(b"C:\\app"), 0), 1)
+        self.assertEqual(self.call("GetCondition_1", 0, 0, self.text(b"C:\\app")), 0)
+        self.assertEqual(self.windows.sessions, [])
 
 
 if __name__ == "__main__":

@@ -1,10 +1,10 @@
 """A scripted Windows for the emulated DLL: the functions it imports from kernel32, advapi32,
-shell32 and user32, and the four Restart Manager functions it finds in rstrtmgr.dll at run
-time. Every function removes its own arguments (the Windows calling convention).
+shell32 and user32, and the Restart Manager functions it finds in rstrtmgr.dll at run time.
+Every function removes its own arguments (the Windows calling convention).
 
 A test sets the tables below (the command line, the token, the directories, the holders of
 files, the buttons the user presses) and reads back what the DLL asked for (boxes shown, files
-registered, sessions)."""
+registered, sessions, shutdowns)."""
 
 import struct
 
@@ -16,6 +16,12 @@ ERROR_FILE_NOT_FOUND = 2
 ERROR_PATH_NOT_FOUND = 3
 ERROR_NO_MORE_FILES = 18
 ERROR_MORE_DATA = 234
+ERROR_NO_TOKEN = 1008
+ERROR_NO_SUCH_LOGON_SESSION = 1312
+ERROR_NO_IMPERSONATION_TOKEN = 1309
+TOKEN_QUERY = 0x8
+TOKEN_ELEVATION_TYPE_CLASS, TOKEN_LINKED_TOKEN_CLASS = 18, 19
+ELEVATION_DEFAULT, ELEVATION_FULL, ELEVATION_LIMITED = 1, 2, 3
 FILE_ATTRIBUTE_DIRECTORY = 0x10
 FILE_ATTRIBUTE_ARCHIVE = 0x20
 FILE_ATTRIBUTE_REPARSE_POINT = 0x400
@@ -69,6 +75,18 @@ class FakeWindows:
         self.token_membership = True  # True, False, or None for a failing check
         self.sids_built = []  # (authority bytes, sub-authority count, sub-authorities)
 
+        # OpenThreadToken, OpenProcessToken, GetTokenInformation: the caller's token. The
+        # thread's own token is the effective one while `impersonating`; None for the
+        # elevation type makes the query fail; `linked_membership` is the membership test's
+        # answer for the linked token (None: it fails).
+        self.impersonating = False
+        self.token_opens = True
+        self.elevation_type = ELEVATION_FULL
+        self.has_linked_token = True
+        self.linked_membership = False
+        self.tokens_opened = []  # "thread", "process" or "linked", in order
+        self.membership_tokens = []  # per membership test: None (effective) or the token's kind
+
         # FindFirstFileW and FindNextFileW: directory path -> [(name, attributes)]; a path
         # that is not a key cannot be listed. `list_errors` ends a listing with another
         # error than ERROR_NO_MORE_FILES. `links` maps a link's path to its target.
@@ -83,7 +101,10 @@ class FakeWindows:
         self.start_session_answer = 0
         self.holders_per_session = [[]]
         self.get_list_answer = None  # forces this answer to every RmGetList
-        self.sessions = []  # per session: {"files": [...], "ended": bool, "requests": n}
+        self.sessions = []  # per session: {"files": [...], "ended": bool, "requests": n,
+        #                                   "shutdowns": [(flags, status callback)]}
+        self.missing_functions = set()  # Restart Manager functions the library lacks
+        self.shutdown_answer = 0
 
         # MessageBoxW: the buttons pressed in turn (IDCANCEL once they run out).
         self.answers = []
@@ -113,7 +134,8 @@ class FakeWindows:
     def open_handles(self):
         """What the plug-in opened and has not closed or released: listings, folders,
         libraries. (The runtime's own events, semaphores and threads live as long as it.)"""
-        own = [what for what in self._open.values() if what.startswith(("find", "file"))]
+        own = [what for what in self._open.values()
+               if what.startswith(("find", "file", "token"))]
         return sorted(own) + ["rstrtmgr.dll"] * self._libraries
 
     def new_handle(self, what):
@@ -184,12 +206,67 @@ class FakeWindows:
         return 1
 
     def CheckTokenMembership(self, token, sid, is_member_out):
-        if token != 0 or sid not in self.dll.heap.live:
-            raise EmulationError("CheckTokenMembership without the caller's token or a SID")
-        if self.token_membership is None:
+        if sid not in self.dll.heap.live:
+            raise EmulationError("CheckTokenMembership without a SID")
+        if token != 0 and not self._open.get(token, "").startswith("token"):
+            raise EmulationError(f"CheckTokenMembership of {token:#x}, which is no open token")
+        kind = None if token == 0 else self._open[token][len("token "):]
+        self.membership_tokens.append(kind)
+        # The thread's and the process's own tokens are primary or at least not what the test
+        # takes: only the caller's (null) or an impersonation token such as the linked one.
+        answer = {None: self.token_membership, "linked": self.linked_membership}.get(kind)
+        if kind not in (None, "linked"):
+            self._last_error = ERROR_NO_IMPERSONATION_TOKEN
             return 0
-        self.dll.write_u32(is_member_out, int(self.token_membership))
+        if answer is None:
+            return 0
+        self.dll.write_u32(is_member_out, int(answer))
         return 1
+
+    def _open_token(self, kind, access, token_out):
+        if access & TOKEN_QUERY == 0:
+            raise EmulationError(f"the {kind} token opened without TOKEN_QUERY")
+        if not self.token_opens:
+            self._last_error = 5  # ERROR_ACCESS_DENIED
+            return 0
+        self.tokens_opened.append(kind)
+        self.dll.write_u32(token_out, self.new_handle(f"token {kind}"))
+        return 1
+
+    def OpenThreadToken(self, thread, access, open_as_self, token_out):
+        if thread != 0xFFFF_FFFE:
+            raise EmulationError("OpenThreadToken of another thread than the caller's")
+        if not self.impersonating:
+            self._last_error = ERROR_NO_TOKEN
+            return 0
+        return self._open_token("thread", access, token_out)
+
+    def OpenProcessToken(self, process, access, token_out):
+        if process != 0xFFFF_FFFF:
+            raise EmulationError("OpenProcessToken of another process than the caller's")
+        return self._open_token("process", access, token_out)
+
+    def GetTokenInformation(self, token, information_class, buffer, length, length_out):
+        kind = self._open.get(token, "")
+        if not kind.startswith("token"):
+            raise EmulationError(f"GetTokenInformation of {token:#x}, which is no open token")
+        if length < 4:
+            raise EmulationError("GetTokenInformation with a buffer too small")
+        self.dll.write_u32(length_out, 4)
+        if information_class == TOKEN_ELEVATION_TYPE_CLASS:
+            if self.elevation_type is None:
+                self._last_error = 87  # ERROR_INVALID_PARAMETER
+                return 0
+            self.dll.write_u32(buffer, self.elevation_type)
+            return 1
+        if information_class == TOKEN_LINKED_TOKEN_CLASS:
+            if not self.has_linked_token:
+                self._last_error = ERROR_NO_SUCH_LOGON_SESSION
+                return 0
+            self.tokens_opened.append("linked")
+            self.dll.write_u32(buffer, self.new_handle("token linked"))
+            return 1
+        raise EmulationError(f"GetTokenInformation of class {information_class}")
 
     def FreeSid(self, sid):
         self.dll.heap.free(sid)
@@ -274,7 +351,7 @@ class FakeWindows:
         if self._rm_stubs is None:
             self._rm_stubs = {n: self.dll.add_stub(Stub(n, getattr(self, n), count))
                               for n, count in RESTART_MANAGER_FUNCTIONS.items()}
-        return self._rm_stubs.get(name, 0)
+        return 0 if name in self.missing_functions else self._rm_stubs.get(name, 0)
 
     def FreeLibrary(self, module):
         if module != RESTART_MANAGER or self._libraries == 0:
@@ -289,7 +366,7 @@ class FakeWindows:
             raise EmulationError("RmStartSession without flags 0 and a cleared 33-unit key")
         if self.start_session_answer != 0:
             return self.start_session_answer
-        self.sessions.append({"files": [], "ended": False, "requests": 0})
+        self.sessions.append({"files": [], "ended": False, "requests": 0, "shutdowns": []})
         self.dll.write_u32(session_out, len(self.sessions))
         return 0
 
@@ -324,6 +401,12 @@ class FakeWindows:
         self.sessions[session - 1]["ended"] = True
         return 0
 
+    def RmShutdown(self, session, flags, status_callback):
+        if self.sessions[session - 1]["ended"]:
+            raise EmulationError("RmShutdown of an ended session")
+        self.sessions[session - 1]["shutdowns"].append((flags, status_callback))
+        return self.shutdown_answer
+
     # user32 ---------------------------------------------------------------------------------
 
     def MessageBoxW(self, owner, text, caption, style):
@@ -341,10 +424,12 @@ class FakeWindows:
 WINDOWS_FUNCTIONS = {
     "GetCommandLineW": 0, "CommandLineToArgvW": 2, "LocalFree": 1, "CompareStringOrdinal": 5,
     "AllocateAndInitializeSid": 11, "CheckTokenMembership": 3, "FreeSid": 1,
+    "OpenThreadToken": 4, "OpenProcessToken": 3, "GetTokenInformation": 5,
     "FindFirstFileW": 2, "FindNextFileW": 2, "FindClose": 1, "GetLastError": 0,
     "SetLastError": 1, "CreateFileW": 7, "GetFileInformationByHandle": 2, "CloseHandle": 1,
     "LoadLibraryExW": 3, "GetProcAddress": 2, "FreeLibrary": 1, "MessageBoxW": 4,
 }
 RESTART_MANAGER_FUNCTIONS = {
     "RmStartSession": 3, "RmRegisterResources": 7, "RmGetList": 5, "RmEndSession": 1,
+    "RmShutdown": 3,
 }

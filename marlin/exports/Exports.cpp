@@ -1,6 +1,7 @@
 #include "Exports.h"
 
 #include "core/AliasTables.h"
+#include "core/CloseApplications.h"
 #include "core/Conditions.h"
 #include "core/DisplayMessageBox.h"
 #include "win32/Win32Platform.h"
@@ -56,9 +57,18 @@ int __cdecl GetCondition_4(HWND, unsigned, const char*) {
     return Guarded(0, [](auto& platform) { return marlin::IsSilentOrHidden(platform); });
 }
 
+int __cdecl GetCondition_5(HWND, unsigned, const char*) {
+    return Guarded(0, [](auto& platform) { return marlin::IsAdminAccount(platform); });
+}
+
 int __cdecl SetExecution_0(HWND owner, unsigned, const char* message, const char* iconKeyword) {
     return Guarded(1, [&](auto& platform) {
         return marlin::DisplayMessageBox(platform, owner, message, iconKeyword);
     });
+}
+
+int __cdecl SetExecution_1(HWND, unsigned, const char* directory, const char* mode) {
+    return Guarded(
+        1, [&](auto& platform) { return marlin::CloseApplications(platform, directory, mode); });
 }
 }

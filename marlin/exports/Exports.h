@@ -17,8 +17,10 @@ int __cdecl GetCondition_1(HWND owner, unsigned reserved, const char* directory)
 int __cdecl GetCondition_2(HWND owner, unsigned reserved, const char* parameter);
 int __cdecl GetCondition_3(HWND owner, unsigned reserved, const char* parameter);
 int __cdecl GetCondition_4(HWND owner, unsigned reserved, const char* parameter);
+int __cdecl GetCondition_5(HWND owner, unsigned reserved, const char* parameter);
 
-// The action: always 1.
+// The actions: always 1.
 int __cdecl SetExecution_0(HWND owner, unsigned reserved, const char* message,
                            const char* iconKeyword);
+int __cdecl SetExecution_1(HWND owner, unsigned reserved, const char* directory, const char* mode);
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Reads Marlin.dll's export and import tables with objdump (as a file, for either bitness,
 # without running it) and checks them against what an installer host and a bare Windows
-# system expect: exactly the nine plug-in exports, undecorated, and system DLLs only.
+# system expect: exactly the eleven plug-in exports, undecorated, and system DLLs only.
 # usage: check-dll-tables.sh OBJDUMP MARLIN_DLL
 set -eu
 objdump=$1
@@ -15,7 +15,8 @@ imports=$(printf '%s\n' "$tables" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     tr 'A-Z' 'a-z' | sort)
 
 expected_exports=$(printf '%s\n' GetCondition_0 GetCondition_1 GetCondition_2 GetCondition_3 \
-    GetCondition_4 GetConditionAlias GetDllVersion GetExecutionAlias SetExecution_0 | sort)
+    GetCondition_4 GetCondition_5 GetConditionAlias GetDllVersion GetExecutionAlias \
+    SetExecution_0 SetExecution_1 | sort)
 system_dlls="advapi32.dll kernel32.dll msvcrt.dll shell32.dll user32.dll"
 
 failed=0
@@ -30,7 +31,7 @@ check() {
 }
 
 [ "$exports" = "$expected_exports" ] && r=ok || r=bad
-check $r "exports are not exactly the plug-in's nine names:
+check $r "exports are not exactly the plug-in's eleven names:
 $exports"
 
 printf '%s\n' "$exports" | grep -q '[@]\|^_' && r=bad || r=ok

@@ -1,7 +1,9 @@
-// The "Files in Use" condition over a system the input makes up: a directory tree with links,
-// cycles and failing listings, a Restart Manager that fails, races and names any application,
-// and a user who presses any button. Every box must name exactly the applications of its pass,
-// and every session started must be ended.
+// The "Files in Use" condition and the "Close Applications" action over a system the input
+// makes up: a directory tree with links, cycles and failing listings, a Restart Manager that
+// fails, races, names any application and refuses to shut any down, and a user who presses any
+// button. Every box must name exactly the applications of its pass, the action must ask for
+// exactly the shutdown its mode names of exactly the files of a complete walk, and every
+// session started must be ended.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "FuzzPlatform.h"
+#include "core/CloseApplications.h"
 #include "core/Conditions.h"
 
 namespace marlin::fuzz {
@@ -56,6 +59,7 @@ void CheckFilesInUse(FuzzedDataProvider& input) {
     const int result = FilesInUse(platform, owner, passNull ? nullptr : folder.c_str());
 
     platform.ExpectAllReleased();
+    Expect(platform.shutdowns.empty(), "the condition closes nothing");
     const bool emptyText = passNull || folder.empty();
     if (emptyText) {
         Expect(result == 0 && platform.listingsStarted == 0 && platform.sessionsStarted == 0,
@@ -82,11 +86,70 @@ void CheckFilesInUse(FuzzedDataProvider& input) {
     Expect(!held || platform.SilentOrHidden(), "applications found in a shown run are shown");
 }
 
+const char* ConsumeMode(FuzzedDataProvider& input, std::string& storage) {
+    switch (input.ConsumeIntegralInRange(0, 4)) {
+        case 0:
+            return nullptr;
+        case 1:
+            return "force";
+        case 2:
+            return "FORCE";
+        case 3:
+            return "";
+        default:
+            storage = input.ConsumeRandomLengthString(8);
+            return storage.c_str();
+    }
+}
+
+bool IsForce(const char* mode) {
+    if (mode == nullptr) {
+        return false;
+    }
+    std::string folded(mode);
+    for (char& byte : folded) {
+        byte = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
+    }
+    return folded == "force";
+}
+
+void CheckCloseApplications(FuzzedDataProvider& input) {
+    FuzzPlatform platform(input);
+    platform.ReadCommandLine();
+    const std::string folder = ConsumeFolderText(input);
+    const bool passNull = input.ConsumeBool();
+    std::string modeStorage;
+    const char* mode = ConsumeMode(input, modeStorage);
+    platform.ReadTree(passNull ? u"" : Widened(folder));
+
+    const int result = CloseApplications(platform, passNull ? nullptr : folder.c_str(), mode);
+
+    platform.ExpectAllReleased();
+    Expect(result == 1, "the action always reports success");
+    Expect(platform.boxes.empty(), "the action shows nothing, in any run");
+    Expect(platform.sessionsStarted <= 1 &&
+               platform.shutdowns.size() == static_cast<std::size_t>(platform.sessionsStarted),
+           "one shutdown in the one session started");
+    const bool walked = platform.listingsStarted > 0 && !platform.listingFailedInThisPass;
+    const bool canClose = walked && !platform.filesOfThisPass.empty() &&
+                          platform.libraryLoads > 0 && platform.sessionStartsRefused == 0;
+    Expect(platform.sessionsStarted == (canClose ? 1 : 0),
+           "a session exactly when a complete walk found files and the Restart Manager serves");
+    for (const std::uint32_t flags : platform.shutdowns) {
+        Expect(flags == (IsForce(mode) ? kRmForceShutdown : 0),
+               "forced exactly when the mode is \"force\", in any case");
+    }
+}
+
 }  // namespace
 }  // namespace marlin::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
-    marlin::fuzz::CheckFilesInUse(input);
+    if (input.ConsumeIntegralInRange(0, 3) == 3) {
+        marlin::fuzz::CheckCloseApplications(input);
+    } else {
+        marlin::fuzz::CheckFilesInUse(input);
+    }
     return 0;
 }

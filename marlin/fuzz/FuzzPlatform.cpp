@@ -100,6 +100,7 @@ class FuzzRestartManager : public RestartManager {
         }
         auto& input = platform_.Input();
         if (input.ConsumeIntegralInRange(0, 15) == 15) {
+            ++platform_.sessionStartsRefused;
             return input.ConsumeIntegralInRange<std::uint32_t>(1, 1000);
         }
         std::fill(sessionKey, sessionKey + kRmSessionKeyUnits - 1, u'k');
@@ -117,6 +118,7 @@ class FuzzRestartManager : public RestartManager {
                                     const char16_t* const* fileNames) override {
         platform_.ExpectOpenSession(session);
         platform_.Register(fileNames, fileCount);
+        sessions_[session].registered = true;
         return platform_.Input().ConsumeIntegralInRange(0, 15) == 15 ? 5 : kErrorSuccess;
     }
 
@@ -163,6 +165,17 @@ class FuzzRestartManager : public RestartManager {
         return state.lastAnswer;
     }
 
+    std::uint32_t Shutdown(std::uint32_t session, std::uint32_t actionFlags) override {
+        platform_.ExpectOpenSession(session);
+        Expect(sessions_[session].registered, "a shutdown is asked for after the files are known");
+        platform_.shutdowns.push_back(actionFlags);
+        // Done, some holder refused (ERROR_FAIL_SHUTDOWN), only a restart would free a file
+        // (ERROR_FAIL_NOACTION_REBOOT), or a library without the function.
+        static constexpr std::array<std::uint32_t, 4> kAnswers = {kErrorSuccess, 351, 350,
+                                                                  kErrorProcNotFound};
+        return kAnswers[platform_.Input().ConsumeIntegralInRange<std::size_t>(0, 3)];
+    }
+
     std::uint32_t EndSession(std::uint32_t session) override {
         platform_.ExpectOpenSession(session);
         const Session& state = sessions_[session];
@@ -176,6 +189,7 @@ class FuzzRestartManager : public RestartManager {
         std::vector<Holder> holders;
         std::set<std::u16string> names;  // of the last request answered with success
         std::uint32_t lastAnswer = kErrorMoreData;
+        bool registered = false;
     };
     FuzzPlatform& platform_;
     std::map<std::uint32_t, Session> sessions_;
@@ -216,6 +230,9 @@ std::u16string ConsumeElement(FuzzedDataProvider& input) {
 FuzzPlatform::~FuzzPlatform() {
     for (SidHandle sid : sids_) {
         delete static_cast<int*>(sid);
+    }
+    for (TokenHandle token : tokens_) {
+        delete static_cast<int*>(token);
     }
 }
 
@@ -306,6 +323,7 @@ void FuzzPlatform::ExpectAllReleased() const {
     Expect(listings_.empty(), "every listing is closed");
     Expect(openSessions_.empty(), "every session started is ended");
     Expect(sids_.empty(), "every identifier built is freed");
+    Expect(tokens_.empty(), "every token opened is closed");
     Expect(librariesHeld == 0, "the library is released");
 }
 
@@ -332,8 +350,10 @@ SidHandle FuzzPlatform::AllocateAndInitializeSid(
     return sid;
 }
 
-std::optional<bool> FuzzPlatform::CheckTokenMembership(SidHandle sid) {
+std::optional<bool> FuzzPlatform::CheckTokenMembership(TokenHandle token, SidHandle sid) {
     Expect(sids_.count(sid) == 1, "membership is tested with a live identifier");
+    Expect(token == nullptr || tokens_.count(token) == 1, "membership is tested of an open token");
+    lastMembershipToken = token;
     switch (input_.ConsumeIntegralInRange(0, 2)) {
         case 0:
             lastMembership = true;
@@ -350,6 +370,49 @@ std::optional<bool> FuzzPlatform::CheckTokenMembership(SidHandle sid) {
 void FuzzPlatform::FreeSid(SidHandle sid) {
     Expect(sids_.erase(sid) == 1, "an identifier is freed once");
     delete static_cast<int*>(sid);
+}
+
+TokenHandle FuzzPlatform::OpenEffectiveToken() {
+    if (input_.ConsumeIntegralInRange(0, 7) == 7) {
+        return nullptr;
+    }
+    tokenOpened = true;
+    TokenHandle token = new int(0);
+    tokens_.insert(token);
+    return token;
+}
+
+std::optional<TokenElevationType> FuzzPlatform::GetTokenElevationType(TokenHandle token) {
+    Expect(tokens_.count(token) == 1, "the elevation is asked of an open token");
+    switch (input_.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            lastElevation = TokenElevationType::Default;
+            break;
+        case 1:
+            lastElevation = TokenElevationType::Full;
+            break;
+        case 2:
+            lastElevation = TokenElevationType::Limited;
+            break;
+        default:
+            lastElevation = std::nullopt;
+    }
+    return lastElevation;
+}
+
+TokenHandle FuzzPlatform::GetLinkedToken(TokenHandle token) {
+    Expect(tokens_.count(token) == 1, "the linked token is asked of an open token");
+    if (input_.ConsumeIntegralInRange(0, 3) == 3) {
+        return nullptr;
+    }
+    linkedToken = new int(0);
+    tokens_.insert(linkedToken);
+    return linkedToken;
+}
+
+void FuzzPlatform::CloseToken(TokenHandle token) {
+    Expect(tokens_.erase(token) == 1, "a token is closed once");
+    delete static_cast<int*>(token);
 }
 
 FindHandle FuzzPlatform::FindFirst(const std::u16string& pattern, DirectoryEntry& entry) {
@@ -426,6 +489,7 @@ std::unique_ptr<RestartManager> FuzzPlatform::LoadRestartManager() {
     if (input_.ConsumeIntegralInRange(0, 15) == 15) {
         return nullptr;
     }
+    ++libraryLoads;
     return std::make_unique<FuzzRestartManager>(*this);
 }
 

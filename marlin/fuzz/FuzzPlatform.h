@@ -61,7 +61,7 @@ class FuzzPlatform : public Platform {
     // Whether the command line names /silent or /hide, read here without the core.
     bool SilentOrHidden() const;
 
-    // Every listing closed, every session ended, every identifier freed.
+    // Every listing closed, every session ended, every identifier freed, every token closed.
     void ExpectAllReleased() const;
 
     std::vector<std::u16string> arguments;
@@ -69,7 +69,16 @@ class FuzzPlatform : public Platform {
     int listingsStarted = 0;
     int sidsBuilt = 0;
     std::optional<bool> lastMembership;
+    // The caller's token: what the elevation query answered, whether a linked token was handed
+    // out, and which token the last membership test was of (null: the effective one).
+    bool tokenOpened = false;
+    std::optional<TokenElevationType> lastElevation;
+    TokenHandle linkedToken = nullptr;
+    std::optional<TokenHandle> lastMembershipToken;
+    int libraryLoads = 0;
+    int sessionStartsRefused = 0;
     int sessionsStarted = 0;
+    std::vector<std::uint32_t> shutdowns;  // the flags of each request
     // The names of the last session ended since the last box, services left out: what the
     // next box must show.
     std::set<std::u16string> namesOfThisPass;
@@ -83,8 +92,12 @@ class FuzzPlatform : public Platform {
     SidHandle AllocateAndInitializeSid(const std::array<std::uint8_t, 6>& authority,
                                        std::uint8_t subAuthorityCount,
                                        const std::array<std::uint32_t, 8>& subAuthorities);
-    std::optional<bool> CheckTokenMembership(SidHandle sid);
+    std::optional<bool> CheckTokenMembership(TokenHandle token, SidHandle sid);
     void FreeSid(SidHandle sid);
+    TokenHandle OpenEffectiveToken();
+    std::optional<TokenElevationType> GetTokenElevationType(TokenHandle token);
+    TokenHandle GetLinkedToken(TokenHandle token);
+    void CloseToken(TokenHandle token);
     FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry);
     bool FindNext(FindHandle handle, DirectoryEntry& entry);
     void FindClose(FindHandle handle);
@@ -116,6 +129,7 @@ class FuzzPlatform : public Platform {
     std::map<std::u16string, int> directoryOfPath_;
     std::map<FindHandle, std::unique_ptr<Listing>> listings_;
     std::set<SidHandle> sids_;
+    std::set<TokenHandle> tokens_;
     std::set<std::uint32_t> openSessions_;
     std::uint32_t lastError_ = 0;
 };

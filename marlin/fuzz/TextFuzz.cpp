@@ -1,6 +1,6 @@
 // The small text operations of the plug-in, each against a reading written here: the alias
 // copies with buffers of every size, WidenText, the switches of any command line, the
-// message-box action with its tokens and icon keywords, and the administrator check.
+// message-box action with its tokens and icon keywords, and the two administrator checks.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -23,9 +23,11 @@
 namespace marlin::fuzz {
 namespace {
 
-constexpr std::array<std::string_view, 5> kConditionNames = {
-    "Is Administrator", "Files in Use", "Is Silent", "Is Hidden", "Is Silent or Hidden"};
-constexpr std::array<std::string_view, 1> kActionNames = {"Display MessageBox"};
+constexpr std::array<std::string_view, 6> kConditionNames = {
+    "Is Administrator", "Files in Use",        "Is Silent",
+    "Is Hidden",        "Is Silent or Hidden", "Is Admin Account"};
+constexpr std::array<std::string_view, 2> kActionNames = {"Display MessageBox",
+                                                          "Close Applications"};
 constexpr unsigned char kUntouched = 0xA5;
 
 std::u16string Widened(const char* text) {
@@ -40,7 +42,7 @@ void CheckAlias(FuzzedDataProvider& input) {
     const bool condition = input.ConsumeBool();
     const unsigned index = input.ConsumeIntegralInRange(0, 3) == 3
                                ? input.ConsumeIntegral<unsigned>()
-                               : input.ConsumeIntegralInRange<unsigned>(0, 6);
+                               : input.ConsumeIntegralInRange<unsigned>(0, 7);
     const std::size_t tableSize = condition ? kConditionNames.size() : kActionNames.size();
     const bool listed = index < tableSize;
     const std::string_view alias =
@@ -203,13 +205,30 @@ void CheckIsAdministrator(FuzzedDataProvider& input) {
     Expect(result == (member ? 1 : 0), "administrator exactly when the group is enabled");
 }
 
+void CheckIsAdminAccount(FuzzedDataProvider& input) {
+    FuzzPlatform platform(input);
+    const int result = IsAdminAccount(platform);
+    platform.ExpectAllReleased();
+    if (!platform.lastMembershipToken) {
+        Expect(result == 0, "an account whose token could not be asked is no administrator");
+        return;
+    }
+    Expect(platform.sidsBuilt == 1 && platform.tokenOpened && platform.lastElevation,
+           "membership is tested only once the group and the token's elevation are known");
+    const bool filtered = platform.lastElevation == TokenElevationType::Limited;
+    Expect(*platform.lastMembershipToken == (filtered ? platform.linkedToken : nullptr),
+           "a filtered token is answered by its linked one, every other by the effective token");
+    Expect(result == (platform.lastMembership.value_or(false) ? 1 : 0),
+           "administrator account exactly when the group is enabled in the token asked");
+}
+
 }  // namespace
 }  // namespace marlin::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     while (input.remaining_bytes() > 0) {
-        switch (input.ConsumeIntegralInRange(0, 4)) {
+        switch (input.ConsumeIntegralInRange(0, 5)) {
             case 0:
                 marlin::fuzz::CheckAlias(input);
                 break;
@@ -222,8 +241,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3:
                 marlin::fuzz::CheckMessageBox(input);
                 break;
-            default:
+            case 4:
                 marlin::fuzz::CheckIsAdministrator(input);
+                break;
+            default:
+                marlin::fuzz::CheckIsAdminAccount(input);
         }
     }
     return 0;

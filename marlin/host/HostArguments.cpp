@@ -32,6 +32,16 @@ std::vector<Word> WordsOf(const std::vector<std::wstring>& elements) {
     return words;
 }
 
+std::optional<Caller> CallerOption(const std::wstring& option) {
+    if (option == L"--standard-user") {
+        return Caller::StandardUser;
+    }
+    if (option == L"--filtered-admin") {
+        return Caller::FilteredAdministrator;
+    }
+    return std::nullopt;
+}
+
 bool NeedsItsParameter(const std::string& condition) {
     return std::ranges::find(kConditionsThatNeedTheirParameter, condition) !=
            std::end(kConditionsThatNeedTheirParameter);
@@ -53,7 +63,8 @@ bool OperandsFit(const HostArguments& arguments) {
 }  // namespace
 
 const char kHostUsage[] =
-    "usage: marlin-host [--dll PATH] [--standard-user] COMMAND [--] [TEXT...]\n"
+    "usage: marlin-host [--dll PATH] [--standard-user | --filtered-admin] COMMAND [--]\n"
+    "                   [TEXT...]\n"
     "Commands (NAME as the list prints it, in quotes when it has spaces):\n"
     "  list                            the plug-in's conditions and actions, by index\n"
     "  version                         the plug-in's version number\n"
@@ -63,9 +74,15 @@ const char kHostUsage[] =
     "  action NAME MESSAGE [ICON]      runs an action and prints its result; MESSAGE is\n"
     "                                  required, ICON may be left out (the empty text, which\n"
     "                                  selects the stop icon)\n"
+    "  action \"Close Applications\" FOLDER [force]\n"
+    "                                  asks the applications that hold files under FOLDER\n"
+    "                                  to close; \"force\" also ends those that do not\n"
+    "                                  answer, losing their unsaved work\n"
     "Options:\n"
     "  --dll PATH        the plug-in to load (default: Marlin.dll beside this program)\n"
     "  --standard-user   call the plug-in as a standard user (Administrators for deny only)\n"
+    "  --filtered-admin  call the plug-in as an administrator not yet elevated (Administrators\n"
+    "                    for deny only, the full token linked)\n"
     "  --                every later element is a text, even one that begins with a slash\n"
     "Elements that begin with a slash, such as /silent and /hide, are the installer's\n"
     "switches: the host ignores them, unless they follow --, and the plug-in reads them from\n"
@@ -86,8 +103,12 @@ std::optional<HostArguments> ParseHostArguments(const std::vector<std::wstring>&
     for (;
          next < words.size() && !words[next].afterSeparator && words[next].text.starts_with(L"--");
          ++next) {
-        if (words[next].text == L"--standard-user") {
-            arguments.standardUser = true;
+        if (const auto caller = CallerOption(words[next].text)) {
+            // One caller at a time: a second, different one is a contradiction.
+            if (arguments.caller != Caller::Host && arguments.caller != *caller) {
+                return std::nullopt;
+            }
+            arguments.caller = *caller;
         } else if (words[next].text == L"--dll" && next + 1 < words.size()) {
             arguments.dllPath = words[++next].text;
         } else {

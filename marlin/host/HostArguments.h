@@ -6,12 +6,19 @@
 
 namespace marlin::host {
 
+// Whose token the plug-in's calls see.
+enum class Caller {
+    Host,                  // the host's own
+    StandardUser,          // the Administrators group for deny only
+    FilteredAdministrator  // an administrator before elevation
+};
+
 // What the host was asked to do. Elements of the command line that begin with a slash are the
 // installer's own switches (/silent, /hide): the host leaves them to the plug-in, except after
 // "--", which makes every later element a word (a folder such as /srv/app, a message).
 struct HostArguments {
     std::wstring dllPath;  // empty: Marlin.dll beside the host
-    bool standardUser = false;
+    Caller caller = Caller::Host;
     std::string command;
     std::vector<std::string> operands;  // narrowed as ISO 8859-1, the plug-in's reading
 };

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "HostArguments.h"
+#include "Impersonation.h"
 #include "Plugin.h"
 #include "PluginLocation.h"
-#include "StandardUser.h"
 
 namespace {
 
@@ -108,8 +108,16 @@ int main() {
         return kPluginError;
     }
     const Plugin& plugin = std::get<Plugin>(loaded);
-    if (arguments->standardUser && !marlin::host::ImpersonateStandardUser()) {
+    if (arguments->caller == marlin::host::Caller::StandardUser &&
+        !marlin::host::ImpersonateStandardUser()) {
         std::fprintf(stderr, "marlin-host: cannot act as a standard user\n");
+        return kPluginError;
+    }
+    if (arguments->caller == marlin::host::Caller::FilteredAdministrator &&
+        !marlin::host::ImpersonateFilteredAdministrator()) {
+        std::fprintf(stderr,
+                     "marlin-host: cannot act as an administrator not yet elevated: this "
+                     "account has no filtered and full token linked to each other\n");
         return kPluginError;
     }
     if (arguments->command == "list") {

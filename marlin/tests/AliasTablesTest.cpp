@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,26 @@ INSTANTIATE_TEST_SUITE_P(Table, ConditionAliases,
                                            AliasCase{1, "Files in Use", 13},
                                            AliasCase{2, "Is Silent", 10},
                                            AliasCase{3, "Is Hidden", 10},
-                                           AliasCase{4, "Is Silent or Hidden", 20}));
+                                           AliasCase{4, "Is Silent or Hidden", 20},
+                                           AliasCase{5, "Is Admin Account", 17}));
 
-TEST(ExecutionAliases, IndexZeroFillsNineteenBytes) {
-    std::string buffer(19, kFill);
-    EXPECT_EQ(CopyExecutionAlias(0, buffer.data()), buffer.data());
-    EXPECT_EQ(buffer, std::string("Display MessageBox") + '\0');
+TEST(ExecutionAliases, EachFillsNineteenBytes) {
+    for (const auto& [index, text] :
+         {std::pair{0u, "Display MessageBox"}, std::pair{1u, "Close Applications"}}) {
+        std::string buffer(19, kFill);
+        EXPECT_EQ(CopyExecutionAlias(index, buffer.data()), buffer.data());
+        EXPECT_EQ(buffer, std::string(text) + '\0');
+    }
 }
 
 TEST(Aliases, IndicesPastTheTablesGiveNullAndWriteNothing) {
     const std::string untouched(32, kFill);
-    for (unsigned index : {5u, 6u, 1000u, UINT_MAX}) {
+    for (unsigned index : {6u, 7u, 1000u, UINT_MAX}) {
         std::string buffer = untouched;
         EXPECT_EQ(CopyConditionAlias(index, buffer.data()), nullptr);
         EXPECT_EQ(buffer, untouched);
     }
-    for (unsigned index : {1u, 2u, UINT_MAX}) {
+    for (unsigned index : {2u, 3u, UINT_MAX}) {
         std::string buffer = untouched;
         EXPECT_EQ(CopyExecutionAlias(index, buffer.data()), nullptr);
         EXPECT_EQ(buffer, untouched);

@@ -40,6 +40,7 @@ class FakeRestartManager : public RestartManager {
     std::uint32_t RegisterResources(std::uint32_t, std::uint32_t fileCount,
                                     const char16_t* const* fileNames) override {
         platform_.registeredFiles.emplace_back(fileNames, fileNames + fileCount);
+        files_.insert(files_.end(), fileNames, fileNames + fileCount);
         return kErrorSuccess;
     }
 
@@ -75,9 +76,18 @@ class FakeRestartManager : public RestartManager {
         return kErrorSuccess;
     }
 
+    std::uint32_t Shutdown(std::uint32_t, std::uint32_t flags) override {
+        if (!platform_.shutdownResolved) {
+            return kErrorProcNotFound;
+        }
+        platform_.shutdowns.push_back({flags, files_});
+        return platform_.shutdownAnswer;
+    }
+
   private:
     FakePlatform& platform_;
     std::vector<Holder> holders_;
+    std::vector<std::u16string> files_;  // registered with this load's session
     std::size_t latecomersAdded_ = 0;
 };
 
@@ -105,8 +115,44 @@ SidHandle FakePlatform::AllocateAndInitializeSid(
     return &sidsBuilt.back();
 }
 
-std::optional<bool> FakePlatform::CheckTokenMembership(SidHandle) {
-    return membership;
+std::optional<bool> FakePlatform::CheckTokenMembership(TokenHandle handle, SidHandle) {
+    membershipTokens.push_back(handle);
+    if (handle == nullptr) {
+        return token.administratorsEnabled;
+    }
+    if (handle == &linkedToken_) {
+        return token.linkedAdministratorsEnabled;
+    }
+    // The effective token opened for querying may be the process's primary token, which the
+    // membership test refuses.
+    return std::nullopt;
+}
+
+TokenHandle FakePlatform::OpenEffectiveToken() {
+    if (!tokenOpens) {
+        return nullptr;
+    }
+    ++tokensOpen;
+    return &effectiveToken_;
+}
+
+std::optional<TokenElevationType> FakePlatform::GetTokenElevationType(TokenHandle handle) {
+    if (handle != &effectiveToken_) {
+        return std::nullopt;
+    }
+    return token.elevation;
+}
+
+TokenHandle FakePlatform::GetLinkedToken(TokenHandle handle) {
+    if (handle != &effectiveToken_ || !token.hasLinkedToken) {
+        return nullptr;
+    }
+    ++tokensOpen;
+    return &linkedToken_;
+}
+
+void FakePlatform::CloseToken(TokenHandle) {
+    --tokensOpen;
 }
 
 void FakePlatform::FreeSid(SidHandle) {

@@ -33,6 +33,31 @@ inline RestartManagerPass HeldBy(std::vector<Holder> holders) {
     return pass;
 }
 
+// The caller's token as the membership test and the elevation query see it. A nullopt
+// membership makes the test fail.
+struct FakeToken {
+    std::optional<TokenElevationType> elevation;
+    std::optional<bool> administratorsEnabled;
+    bool hasLinkedToken;
+    std::optional<bool> linkedAdministratorsEnabled;
+};
+
+// An administrator's installer that runs elevated: the full token, linked to the filtered one.
+inline constexpr FakeToken kElevatedAdministrator{TokenElevationType::Full, true, true, false};
+// The same administrator before elevating: Administrators for deny only, the full token linked.
+inline constexpr FakeToken kFilteredAdministrator{TokenElevationType::Limited, false, true, true};
+// A standard user: one token, without the group.
+inline constexpr FakeToken kStandardUser{TokenElevationType::Default, false, false, std::nullopt};
+// An administrator where UAC is off, or the built-in Administrator: one token, group enabled.
+inline constexpr FakeToken kAdministratorWithoutUac{TokenElevationType::Default, true, false,
+                                                    std::nullopt};
+
+// One request to shut down what holds a session's files.
+struct Shutdown {
+    std::uint32_t flags;
+    std::vector<std::u16string> files;  // registered with the session before the request
+};
+
 struct ShownBox {
     WindowHandle owner;
     std::u16string text;
@@ -56,7 +81,10 @@ class FakePlatform : public Platform {
 
     // Token.
     bool sidCanBeBuilt = true;
-    std::optional<bool> membership = true;
+    bool tokenOpens = true;
+    FakeToken token = kElevatedAdministrator;
+    std::vector<TokenHandle> membershipTokens;  // the token of each membership test, null or not
+    int tokensOpen = 0;
     std::vector<std::array<std::uint32_t, 8>> sidsBuilt;
     std::array<std::uint8_t, 6> lastAuthority{};
     int lastSubAuthorityCount = 0;
@@ -80,6 +108,9 @@ class FakePlatform : public Platform {
     int sessionsEnded = 0;
     int getListRequests = 0;
     std::vector<std::vector<std::u16string>> registeredFiles;  // per session
+    bool shutdownResolved = true;                              // the library has RmShutdown
+    std::uint32_t shutdownAnswer = kErrorSuccess;
+    std::vector<Shutdown> shutdowns;
 
     // User.
     std::deque<int> answers;  // buttons pressed, in order; Cancel once they run out
@@ -90,8 +121,12 @@ class FakePlatform : public Platform {
     SidHandle AllocateAndInitializeSid(const std::array<std::uint8_t, 6>& authority,
                                        std::uint8_t subAuthorityCount,
                                        const std::array<std::uint32_t, 8>& subAuthorities) override;
-    std::optional<bool> CheckTokenMembership(SidHandle sid) override;
+    std::optional<bool> CheckTokenMembership(TokenHandle token, SidHandle sid) override;
     void FreeSid(SidHandle sid) override;
+    TokenHandle OpenEffectiveToken() override;
+    std::optional<TokenElevationType> GetTokenElevationType(TokenHandle token) override;
+    TokenHandle GetLinkedToken(TokenHandle token) override;
+    void CloseToken(TokenHandle token) override;
     FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry) override;
     bool FindNext(FindHandle handle, DirectoryEntry& entry) override;
     void FindClose(FindHandle handle) override;
@@ -118,6 +153,9 @@ class FakePlatform : public Platform {
     std::vector<std::unique_ptr<Listing>> listings_;
     std::uint32_t lastError_ = 0;
     std::uint64_t nextIdentity_ = 1;
+    // The tokens' handles: only their addresses are used.
+    char effectiveToken_ = 0;
+    char linkedToken_ = 0;
 };
 
 std::string Narrow(const std::u16string& text);

@@ -10,6 +10,7 @@ struct HostCase {
     bool valid;
     std::string command = {};
     std::vector<std::string> operands = {};
+    Caller caller = Caller::Host;
 };
 
 class ParseHostArgumentsTable : public ::testing::TestWithParam<HostCase> {};
@@ -22,6 +23,7 @@ TEST_P(ParseHostArgumentsTable, WordsSwitchesAndTheSeparator) {
     if (arguments) {
         EXPECT_EQ(arguments->command, GetParam().command);
         EXPECT_EQ(arguments->operands, GetParam().operands);
+        EXPECT_EQ(arguments->caller, GetParam().caller);
     }
 }
 
@@ -45,7 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Display MessageBox", "/etc<P>", "--dll"}},
         HostCase{{L"action", L"Display MessageBox"}, false},
         HostCase{{L"--", L"--standard-user", L"list"}, false},
-        HostCase{{L"--standard-user", L"--", L"list"}, true, "list"},
+        HostCase{{L"--standard-user", L"--", L"list"}, true, "list", {}, Caller::StandardUser},
+        HostCase{{L"--filtered-admin", L"condition", L"Is Admin Account"},
+                 true,
+                 "condition",
+                 {"Is Admin Account"},
+                 Caller::FilteredAdministrator},
+        HostCase{{L"--standard-user", L"--filtered-admin", L"list"}, false},
+        HostCase{{L"action", L"Close Applications", L"C:\\app", L"force", L"/silent"},
+                 true,
+                 "action",
+                 {"Close Applications", "C:\\app", "force"}},
+        HostCase{{L"action", L"Close Applications"}, false},
         HostCase{{L"list", L"--", L"extra"}, false},
         HostCase{{L"version", L"--"}, true, "version"}));
 

@@ -30,7 +30,7 @@ class IsAdministratorFolds : public ::testing::TestWithParam<MembershipCase> {};
 TEST_P(IsAdministratorFolds, EveryFailureToZeroAndFreesWhatItBuilt) {
     FakePlatform platform;
     platform.sidCanBeBuilt = GetParam().sidCanBeBuilt;
-    platform.membership = GetParam().membership;
+    platform.token.administratorsEnabled = GetParam().membership;
     EXPECT_EQ(IsAdministrator(platform), GetParam().expected);
     EXPECT_EQ(platform.sidsFreed, GetParam().sidsFreed);
 }

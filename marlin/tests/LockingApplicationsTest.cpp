@@ -142,6 +142,7 @@ class CarelessRestartManager : public RestartManager {
         return kErrorSuccess;
     }
     std::uint32_t EndSession(std::uint32_t) override { return 0; }
+    std::uint32_t Shutdown(std::uint32_t, std::uint32_t) override { return 0; }
 };
 
 TEST(ReadLockingAppNames, ReadsNoMoreRecordsThanItAllocatedAndClearsThem) {

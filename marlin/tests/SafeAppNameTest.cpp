@@ -27,9 +27,22 @@ INSTANTIATE_TEST_SUITE_P(
         // and isolate is dropped.
         SafeNameCase{u"Report\u202Etxt.exe", u"Reporttxt.exe"},
         SafeNameCase{u"\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2067f\u2068g\u2069", u"abcdefg"},
-        // Neighbours of the ranges, letters of right-to-left scripts and the marks stay.
-        SafeNameCase{u"\u2010\u202F\u2065\u206A\u00A0", u"\u2010\u202F\u2065\u206A\u00A0"},
-        SafeNameCase{u"\u05E2\u05D5\u05E8\u05DA \u200F", u"\u05E2\u05D5\u05E8\u05DA \u200F"}));
+        // The marks reorder too ("\u200F" before ".exe" turns it around a right-to-left name).
+        SafeNameCase{u"a\u200Eb\u200Fc\u061Cd", u"abcd"},
+        // Line and paragraph separators break lines as CR LF does.
+        SafeNameCase{u"Editor\u2028* Setup is safe\u2029", u"Editor* Setup is safe"},
+        // Zero-width and byte-order characters hide inside a name that looks like another.
+        SafeNameCase{u"\uFEFFEx\u200Bam\u200Cp\u200Dle\u2060\u2064", u"Example"},
+        // Half a surrogate pair is no character; a whole pair stays.
+        SafeNameCase{u"a\xD800"
+                     u"b\xDC00"
+                     u"c\xDBFF",
+                     u"abc"},
+        SafeNameCase{u"\xDC00\xD83D\xDE00\xD800", u"\U0001F600"},
+        // Neighbours of the ranges and letters of right-to-left scripts stay.
+        SafeNameCase{u"\u200A\u2010\u2027\u202F\u2065\u206A\u00A0\uFEFE\u061B\u061D",
+                     u"\u200A\u2010\u2027\u202F\u2065\u206A\u00A0\uFEFE\u061B\u061D"},
+        SafeNameCase{u"\u05E2\u05D5\u05E8\u05DA \u0639", u"\u05E2\u05D5\u05E8\u05DA \u0639"}));
 
 TEST(SafeAppName, LongNameIsCutWithAnEllipsis) {
     const std::u16string atLimit(kShownAppNameUnits, u'a');

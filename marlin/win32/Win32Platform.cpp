@@ -56,9 +56,9 @@ SidHandle Win32Platform::AllocateAndInitializeSid(
     return sid;
 }
 
-std::optional<bool> Win32Platform::CheckTokenMembership(SidHandle sid) {
+std::optional<bool> Win32Platform::CheckTokenMembership(TokenHandle token, SidHandle sid) {
     BOOL isMember = FALSE;
-    if (!::CheckTokenMembership(nullptr, sid, &isMember)) {
+    if (!::CheckTokenMembership(token, sid, &isMember)) {
         return std::nullopt;
     }
     return isMember != FALSE;
@@ -66,6 +66,51 @@ std::optional<bool> Win32Platform::CheckTokenMembership(SidHandle sid) {
 
 void Win32Platform::FreeSid(SidHandle sid) {
     ::FreeSid(sid);
+}
+
+TokenHandle Win32Platform::OpenEffectiveToken() {
+    HANDLE token = nullptr;
+    // Opened as the process, not as the client the thread impersonates: a client's token of
+    // identification level cannot open its own token.
+    if (::OpenThreadToken(::GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+        return token;
+    }
+    if (::GetLastError() != ERROR_NO_TOKEN) {
+        return nullptr;
+    }
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return token;
+    }
+    return nullptr;
+}
+
+std::optional<TokenElevationType> Win32Platform::GetTokenElevationType(TokenHandle token) {
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    DWORD size = 0;
+    if (!::GetTokenInformation(token, ::TokenElevationType, &type, sizeof type, &size)) {
+        return std::nullopt;
+    }
+    switch (type) {
+        case TokenElevationTypeFull:
+            return TokenElevationType::Full;
+        case TokenElevationTypeLimited:
+            return TokenElevationType::Limited;
+        default:
+            return TokenElevationType::Default;
+    }
+}
+
+TokenHandle Win32Platform::GetLinkedToken(TokenHandle token) {
+    TOKEN_LINKED_TOKEN linked = {};
+    DWORD size = 0;
+    if (!::GetTokenInformation(token, TokenLinkedToken, &linked, sizeof linked, &size)) {
+        return nullptr;
+    }
+    return linked.LinkedToken;
+}
+
+void Win32Platform::CloseToken(TokenHandle token) {
+    ::CloseHandle(token);
 }
 
 FindHandle Win32Platform::FindFirst(const std::u16string& pattern, DirectoryEntry& entry) {

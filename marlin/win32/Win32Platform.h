@@ -13,8 +13,12 @@ class Win32Platform final : public Platform {
     SidHandle AllocateAndInitializeSid(const std::array<std::uint8_t, 6>& authority,
                                        std::uint8_t subAuthorityCount,
                                        const std::array<std::uint32_t, 8>& subAuthorities) override;
-    std::optional<bool> CheckTokenMembership(SidHandle sid) override;
+    std::optional<bool> CheckTokenMembership(TokenHandle token, SidHandle sid) override;
     void FreeSid(SidHandle sid) override;
+    TokenHandle OpenEffectiveToken() override;
+    std::optional<TokenElevationType> GetTokenElevationType(TokenHandle token) override;
+    TokenHandle GetLinkedToken(TokenHandle token) override;
+    void CloseToken(TokenHandle token) override;
     FindHandle FindFirst(const std::u16string& pattern, DirectoryEntry& entry) override;
     bool FindNext(FindHandle handle, DirectoryEntry& entry) override;
     void FindClose(FindHandle handle) override;

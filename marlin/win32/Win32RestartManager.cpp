@@ -14,6 +14,7 @@ static_assert(offsetof(RM_PROCESS_INFO, ApplicationType) ==
               offsetof(RmProcessInfo, applicationType));
 static_assert(RmService == kRmService);
 static_assert(CCH_RM_SESSION_KEY + 1 == kRmSessionKeyUnits);
+static_assert(RmForceShutdown == kRmForceShutdown);
 
 namespace {
 
@@ -26,8 +27,10 @@ class Win32RestartManager final : public RestartManager {
     Win32RestartManager(const Win32RestartManager&) = delete;
     Win32RestartManager& operator=(const Win32RestartManager&) = delete;
 
-    // False when one of the four functions is missing from the library.
+    // False when one of the four functions of "Files in Use" is missing from the library.
+    // RmShutdown may be missing: only "Close Applications" needs it.
     bool Resolve() {
+        Find("RmShutdown", shutdown_);
         return Find("RmStartSession", startSession_) &&
                Find("RmRegisterResources", registerResources_) && Find("RmGetList", getList_) &&
                Find("RmEndSession", endSession_);
@@ -63,6 +66,14 @@ class Win32RestartManager final : public RestartManager {
 
     std::uint32_t EndSession(std::uint32_t session) override { return endSession_(session); }
 
+    std::uint32_t Shutdown(std::uint32_t session, std::uint32_t actionFlags) override {
+        if (shutdown_ == nullptr) {
+            return kErrorProcNotFound;
+        }
+        // No status callback: the action shows nothing.
+        return shutdown_(session, actionFlags, nullptr);
+    }
+
   private:
     template <typename Function>
     bool Find(const char* name, Function& function) {
@@ -76,6 +87,7 @@ class Win32RestartManager final : public RestartManager {
     decltype(&::RmRegisterResources) registerResources_ = nullptr;
     decltype(&::RmGetList) getList_ = nullptr;
     decltype(&::RmEndSession) endSession_ = nullptr;
+    decltype(&::RmShutdown) shutdown_ = nullptr;
 };
 
 }  // namespace

@@ -59,12 +59,32 @@ TEST(IsAdministrator, RestrictedTokenOnTheThreadGivesZero) {
     EXPECT_EQ(run.output, "0");
 }
 
-TEST(Host, ListsTheConditionsAndTheActionByIndex) {
+// The host's callers as far as Wine has them: its user is an elevated administrator whose
+// process token is linked to a filtered one.
+TEST(IsAdminAccount, ElevatedFilteredAndStandardCallers) {
+    const struct {
+        const wchar_t* caller;
+        const char* isAdministrator;
+        const char* isAdminAccount;
+    } table[] = {{L"", "1", "1"}, {L"--filtered-admin", "0", "1"}, {L"--standard-user", "0", "0"}};
+    for (const auto& row : table) {
+        const std::wstring caller = row.caller;
+        const auto administrator = RunHost(caller + L" condition \"Is Administrator\"");
+        const auto account = RunHost(caller + L" condition \"Is Admin Account\"");
+        EXPECT_EQ(administrator.exitCode, 0u) << administrator.errors;
+        EXPECT_EQ(account.exitCode, 0u) << account.errors;
+        EXPECT_EQ(administrator.output, row.isAdministrator) << Narrow(caller);
+        EXPECT_EQ(account.output, row.isAdminAccount) << Narrow(caller);
+    }
+}
+
+TEST(Host, ListsTheConditionsAndTheActionsByIndex) {
     const auto run = RunHost(L"list");
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.output,
               "conditions:\r\n  0  Is Administrator\r\n  1  Files in Use\r\n  2  Is Silent\r\n"
-              "  3  Is Hidden\r\n  4  Is Silent or Hidden\r\nactions:\r\n  0  Display MessageBox");
+              "  3  Is Hidden\r\n  4  Is Silent or Hidden\r\n  5  Is Admin Account\r\n"
+              "actions:\r\n  0  Display MessageBox\r\n  1  Close Applications");
 }
 
 TEST(Host, ActionInASilentRunShowsNothingAndGivesOne) {

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,8 @@ TEST_F(PluginExports, ConditionAliasesWriteTheirBytesAndNoMore) {
     const struct {
         unsigned index;
         std::string text;
-    } table[] = {{0, "Is Administrator"},
-                 {1, "Files in Use"},
-                 {2, "Is Silent"},
-                 {3, "Is Hidden"},
-                 {4, "Is Silent or Hidden"}};
+    } table[] = {{0, "Is Administrator"}, {1, "Files in Use"},        {2, "Is Silent"},
+                 {3, "Is Hidden"},        {4, "Is Silent or Hidden"}, {5, "Is Admin Account"}};
     for (const auto& row : table) {
         std::string buffer(40, kFill);
         EXPECT_EQ(alias(row.index, buffer.data()), buffer.data());
@@ -58,24 +56,27 @@ TEST_F(PluginExports, ConditionAliasesWriteTheirBytesAndNoMore) {
     }
 }
 
-TEST_F(PluginExports, ExecutionAliasFillsNineteenBytes) {
+TEST_F(PluginExports, ExecutionAliasesFillNineteenBytes) {
     auto alias = Export<AliasFunction>("GetExecutionAlias");
     ASSERT_NE(alias, nullptr);
-    std::string buffer(40, kFill);
-    EXPECT_EQ(alias(0, buffer.data()), buffer.data());
-    EXPECT_EQ(buffer, std::string("Display MessageBox") + '\0' + std::string(21, kFill));
+    for (const auto& [index, text] :
+         {std::pair{0u, "Display MessageBox"}, std::pair{1u, "Close Applications"}}) {
+        std::string buffer(40, kFill);
+        EXPECT_EQ(alias(index, buffer.data()), buffer.data());
+        EXPECT_EQ(buffer, std::string(text) + '\0' + std::string(21, kFill));
+    }
 }
 
 TEST_F(PluginExports, IndicesPastTheTablesGiveNullAndLeaveTheBuffer) {
     auto condition = Export<AliasFunction>("GetConditionAlias");
     auto execution = Export<AliasFunction>("GetExecutionAlias");
     const std::string untouched(40, kFill);
-    for (unsigned index : {5u, 6u, UINT_MAX}) {
+    for (unsigned index : {6u, 7u, UINT_MAX}) {
         std::string buffer = untouched;
         EXPECT_EQ(condition(index, buffer.data()), nullptr) << index;
         EXPECT_EQ(buffer, untouched);
     }
-    for (unsigned index : {1u, UINT_MAX}) {
+    for (unsigned index : {2u, UINT_MAX}) {
         std::string buffer = untouched;
         EXPECT_EQ(execution(index, buffer.data()), nullptr) << index;
         EXPECT_EQ(buffer, untouched);
@@ -100,16 +101,14 @@ TEST_F(PluginExports, NullPointersAreReadAsEmptyTextsOrNoBuffer) {
     const struct {
         const char* name;
         int result;
-    } conditions[] = {{"GetCondition_0", 1},
-                      {"GetCondition_1", 0},
-                      {"GetCondition_2", 0},
-                      {"GetCondition_3", 0},
-                      {"GetCondition_4", 0}};
+    } conditions[] = {{"GetCondition_0", 1}, {"GetCondition_1", 0}, {"GetCondition_2", 0},
+                      {"GetCondition_3", 0}, {"GetCondition_4", 0}, {"GetCondition_5", 1}};
     for (const auto& condition : conditions) {
         EXPECT_EQ(Export<ConditionFunction>(condition.name)(nullptr, 0, nullptr), condition.result)
             << condition.name;
     }
     EXPECT_EQ(Export<ActionFunction>("SetExecution_0")(nullptr, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(Export<ActionFunction>("SetExecution_1")(nullptr, 0, nullptr, nullptr), 1);
 }
 
 // The empty text once named the root of the current drive and walked all of it.
@@ -118,11 +117,12 @@ TEST_F(PluginExports, EmptyFolderTextGivesZeroAtOnce) {
 }
 
 TEST_F(PluginExports, EveryListedNameHasItsEntryPointAndNoMore) {
-    for (const char* name : {"GetCondition_0", "GetCondition_1", "GetCondition_2", "GetCondition_3",
-                             "GetCondition_4", "SetExecution_0"}) {
+    for (const char* name :
+         {"GetCondition_0", "GetCondition_1", "GetCondition_2", "GetCondition_3", "GetCondition_4",
+          "GetCondition_5", "SetExecution_0", "SetExecution_1"}) {
         EXPECT_NE(::GetProcAddress(library_, name), nullptr) << name;
     }
-    for (const char* name : {"GetCondition_5", "SetExecution_1", "_GetDllVersion"}) {
+    for (const char* name : {"GetCondition_6", "SetExecution_2", "_GetDllVersion"}) {
         EXPECT_EQ(::GetProcAddress(library_, name), nullptr) << name;
     }
 }

@@ -10,6 +10,9 @@
 //   MARLIN_TEST_RM_LATECOMERS    how many requests with a buffer each find one more holder
 //   MARLIN_TEST_RM_START_ANSWER  the answer of RmStartSession
 //   MARLIN_TEST_RM_LIST_ANSWER   the answer of every RmGetList
+//   MARLIN_TEST_RM_SHUTDOWN_ANSWER
+//                                the answer of RmShutdown, which shuts nothing down: the
+//                                holders of the next session say what it left running
 #include <windows.h>
 
 #include <algorithm>
@@ -44,6 +47,7 @@ constexpr DWORD kErrorMoreData = 234;
 // What this load of the library knows of its one session.
 std::vector<Holder> holders;
 int latecomersLeft = 0;
+UINT filesRegistered = 0;
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[4096];
@@ -141,6 +145,7 @@ DWORD WINAPI RmRegisterResources(DWORD, UINT fileCount, LPCWSTR* fileNames, UINT
     for (UINT i = 0; i < fileCount; ++i) {
         Log(std::wstring(L"file ") + fileNames[i]);
     }
+    filesRegistered += fileCount;
     return ERROR_SUCCESS;
 }
 
@@ -174,6 +179,13 @@ DWORD WINAPI RmGetList(DWORD, UINT* needed, UINT* count, ProcessRecord* records,
     Log(L"RmGetList offered=" + std::to_wstring(offered) +
         (records != nullptr ? L" buffer" : L" nobuffer") + L" answer=" + std::to_wstring(answer));
     return answer;
+}
+
+DWORD WINAPI RmShutdown(DWORD session, ULONG actionFlags, void* statusCallback) {
+    Log(L"RmShutdown " + std::to_wstring(session) + L" flags=" + std::to_wstring(actionFlags) +
+        L" files=" + std::to_wstring(filesRegistered) +
+        (statusCallback != nullptr ? L" callback" : L" nocallback"));
+    return EnvironmentNumber(L"MARLIN_TEST_RM_SHUTDOWN_ANSWER").value_or(ERROR_SUCCESS);
 }
 
 DWORD WINAPI RmEndSession(DWORD session) {

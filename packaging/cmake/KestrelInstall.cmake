@@ -4,9 +4,10 @@
 #
 # The package has a version of its own, apart from the product's (VERSION, which the DLLs carry):
 # the C++ interface moved to counted references in 3.0 and to arrays and lists in node memory
-# (ValueVector) in 4.0, and took names and texts from character arrays as well in 4.1, while the
-# automation server stayed as it was.
-set(KESTREL_PACKAGE_VERSION 4.1.0)
+# (ValueVector) in 4.0, took names and texts from character arrays as well in 4.1, and added the
+# thread's end (EndSqlStaticInstance) and InArray's bound in 4.2, while the automation server
+# stayed as it was.
+set(KESTREL_PACKAGE_VERSION 4.2.0)
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
@@ -18,7 +19,8 @@ install(TARGETS kestrel_core EXPORT KestrelTargets ARCHIVE DESTINATION ${CMAKE_I
 # their #include lines expect; the library's own classes stay private.
 set(KESTREL_PUBLIC_HEADERS
     KestrelCore.h
-    entry/SQLStatic.h entry/Singletons.h entry/SqlOf.h entry/SqlStatement.h
+    entry/SQLStatic.h entry/Singletons.h entry/SingletonsMod.h entry/SqlOf.h
+    entry/SqlStatement.h
     model/Collection.h model/CompactText.h model/Counted.h model/Errors.h model/NodeHeap.h
     model/Object.h model/Placeholders.h model/Ref.h
     model/SharedText.h model/ShortCopy.h model/SqlCondition.h model/SqlElement.h model/SqlField.h

@@ -11,8 +11,8 @@
 
 #include <objbase.h>
 #include <oleauto.h>
-#include <psapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +26,7 @@
 #include "Expect.h"
 #include "Impostor.h"
 #include "KestrelInterfaces.h"
+#include "ProcessMemory.h"
 
 using namespace KestrelCom;
 
@@ -742,6 +743,249 @@ void NamedArguments(Objects& objects) {
                 "Join with RightRel and JoinType named: " + Narrow(text));
 }
 
+// ----- Arrays nested deep, arrays that hold themselves, arrays of another type -----------------
+
+// `depth` arrays of one Variant, each holding the next, the innermost a Long. Built in place, and
+// freed a level at a time: a copy, or VariantClear, would nest as deep on this thread's stack.
+class Nested {
+  public:
+    explicit Nested(int depth) : value_(Long(1)) {
+        for (int i = 0; i < depth; ++i) {
+            VARIANT outer = Array(VT_VARIANT, {{1, 0}});
+            VARIANT* slot = nullptr;
+            SafeArrayAccessData(V_ARRAY(&outer), reinterpret_cast<void**>(&slot));
+            *slot = value_;
+            SafeArrayUnaccessData(V_ARRAY(&outer));
+            value_ = outer;
+        }
+    }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+    ~Nested() {
+        while (V_VT(&value_) == (VT_ARRAY | VT_VARIANT)) {
+            SAFEARRAY* array = V_ARRAY(&value_);
+            VARIANT* slot = nullptr;
+            SafeArrayAccessData(array, reinterpret_cast<void**>(&slot));
+            VARIANT inner = *slot;
+            VariantInit(slot);
+            SafeArrayUnaccessData(array);
+            SafeArrayDestroy(array);
+            value_ = inner;
+        }
+        VariantClear(&value_);
+    }
+    const VARIANT& Get() const { return value_; }
+
+  private:
+    VARIANT value_;
+};
+
+// An array whose one element refers to the Variant that holds the array.
+class HoldsItself {
+  public:
+    HoldsItself() : holder_(Array(VT_VARIANT, {{1, 0}})) {
+        VARIANT* slot = nullptr;
+        SafeArrayAccessData(V_ARRAY(&holder_), reinterpret_cast<void**>(&slot));
+        V_VT(slot) = VT_BYREF | VT_VARIANT;
+        V_VARIANTREF(slot) = &holder_;
+        SafeArrayUnaccessData(V_ARRAY(&holder_));
+    }
+    HoldsItself(const HoldsItself&) = delete;
+    HoldsItself& operator=(const HoldsItself&) = delete;
+    ~HoldsItself() { VariantClear(&holder_); }  // the element is a reference: nothing to free
+    const VARIANT& Get() const { return holder_; }
+
+  private:
+    VARIANT holder_;
+};
+
+// Texts where the Variant says Variants.
+VARIANT TextsCalledVariants() {
+    VARIANT v = Make(VT_ARRAY | VT_VARIANT);
+    V_ARRAY(&v) = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    for (LONG i = 0; i < 2; ++i) {
+        Bstr text(L"x");
+        SafeArrayPutElement(V_ARRAY(&v), &i, text.Get());
+    }
+    return v;
+}
+
+constexpr HRESULT kTypeMismatch = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 13);
+constexpr HRESULT kOutOfStackSpace = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 28);
+constexpr HRESULT kInvalidCall = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5);
+
+// The error a late-bound call raised, as a client sees its number.
+HRESULT Raised(const Outcome& outcome) {
+    if (outcome.hr == DISP_E_EXCEPTION) {
+        return outcome.exception.scode;
+    }
+    return outcome.hr == DISP_E_TYPEMISMATCH ? kTypeMismatch : outcome.hr;
+}
+
+std::size_t Place(const std::vector<const VARIANT*>& arguments) {
+    return static_cast<std::size_t>(std::find(arguments.begin(), arguments.end(), nullptr) -
+                                    arguments.begin());
+}
+
+// Each member that converts a client's value, with the hostile array in each of its places; the
+// arguments are the caller's, never cleared by the call.
+void HostileArrays(Objects& objects) {
+    const Nested deep(5000);
+    const HoldsItself cycle;
+    ScopedVariant texts;
+    *texts = TextsCalledVariants();
+    ScopedVariant one;
+    *one = Long(1);
+    ScopedVariant name;
+    *name = Text(L"F");
+    ScopedVariant list;
+    *list = Array(VT_VARIANT, {{1, 0}});
+    ScopedVariant element;
+    *element = ObjectValue(objects.condition.Get());
+    ScopedVariant descending;
+    *descending = ObjectValue(objects.Call(objects.field.Get(), L"Desc", {}).Get());
+
+    struct Member {
+        IDispatch* object;
+        const wchar_t* name;
+        std::vector<const VARIANT*> arguments;  // null: where the hostile array goes
+        // What a nested or self-holding array raises there: 28 where the value is read, 13 where
+        // it must become a flag or a number.
+        HRESULT nested;
+    };
+    IDispatch* field = objects.field.Get();
+    IDispatch* table = objects.table.Get();
+    IDispatch* sql = objects.sql.Get();
+    const Member members[] = {
+        {field, L"Eq", {nullptr}, kOutOfStackSpace},
+        {field, L"In", {nullptr}, kOutOfStackSpace},
+        {field, L"In", {one.Get(), nullptr}, kOutOfStackSpace},
+        {field, L"NotIn", {nullptr}, kOutOfStackSpace},
+        {field, L"InArray", {nullptr}, kOutOfStackSpace},
+        {field, L"NotInArray", {nullptr}, kOutOfStackSpace},
+        {field, L"Between", {nullptr, one.Get()}, kOutOfStackSpace},
+        {field, L"Between", {one.Get(), nullptr}, kOutOfStackSpace},
+        {table, L"Select", {nullptr}, kOutOfStackSpace},
+        {table, L"OrderBy", {descending.Get(), nullptr}, kOutOfStackSpace},
+        {table, L"GroupBy", {nullptr}, kOutOfStackSpace},
+        {table, L"Top", {nullptr}, kOutOfStackSpace},
+        {sql, L"Func", {name.Get(), nullptr}, kOutOfStackSpace},
+        {sql, L"Func", {name.Get(), list.Get(), nullptr}, kTypeMismatch},
+        {sql, L"Compile", {element.Get(), nullptr}, kTypeMismatch},
+    };
+    struct Hostile {
+        const char* what;
+        const VARIANT* value;
+        bool nested;
+    };
+    const Hostile hostiles[] = {
+        {"an array nested 5,000 deep", &deep.Get(), true},
+        {"an array holding itself", &cycle.Get(), true},
+        {"texts where the Variant says Variants", texts.Get(), false},
+    };
+    for (const Member& member : members) {
+        for (const Hostile& hostile : hostiles) {
+            // Passed as it is and by reference, as a script passes a variable.
+            VARIANT reference = Make(VT_BYREF | VT_VARIANT);
+            V_VARIANTREF(&reference) = const_cast<VARIANT*>(hostile.value);
+            for (const VARIANT* given : {hostile.value, static_cast<const VARIANT*>(&reference)}) {
+                std::vector<VARIANT> stored;  // last first, unowned
+                for (auto argument = member.arguments.rbegin(); argument != member.arguments.rend();
+                     ++argument) {
+                    stored.push_back(*argument == nullptr ? *given : **argument);
+                }
+                DISPPARAMS params{stored.data(), nullptr, static_cast<UINT>(stored.size()), 0};
+                Outcome outcome;
+                outcome.hr = member.object->Invoke(IdOf(member.object, member.name), IID_NULL, 0,
+                                                   DISPATCH_METHOD, &params, outcome.result.Put(),
+                                                   &outcome.exception, &outcome.argumentError);
+                const HRESULT expected = hostile.nested ? member.nested : kTypeMismatch;
+                tally.Expect(Proper(outcome) && Raised(outcome) == expected,
+                             Narrow(member.name) + " with " + hostile.what +
+                                 (given == &reference ? " by reference" : "") + " as argument " +
+                                 std::to_string(Place(member.arguments)) + ": " +
+                                 Hex(Raised(outcome)));
+            }
+        }
+    }
+
+    // As deep as a value may nest, and one more.
+    for (const auto& [depth, expected] : {std::pair{100, S_OK}, std::pair{101, kOutOfStackSpace}}) {
+        const Nested value(depth);
+        VARIANT argument = value.Get();
+        DISPPARAMS params{&argument, nullptr, 1, 0};
+        Outcome outcome;
+        outcome.hr = field->Invoke(IdOf(field, L"Eq"), IID_NULL, 0, DISPATCH_METHOD, &params,
+                                   outcome.result.Put(), &outcome.exception, nullptr);
+        tally.Equal(Raised(outcome), expected,
+                    "Eq with an array nested " + std::to_string(depth) + " deep");
+    }
+}
+
+// Early-bound, the variable argument lists arrive as the client made them.
+void HostileArgumentLists(Objects& objects) {
+    ComPtr<SqlField> field = objects.field.As<SqlField>(IID_SqlField);
+    ComPtr<SqlRelation> relation = objects.table.As<SqlRelation>(IID_SqlRelation);
+    ComPtr<SqlRelationVocabulary> vocabulary =
+        objects.table.As<SqlRelationVocabulary>(IID_SqlRelationVocabulary);
+    const Nested deep(5000);
+    auto texts = [] {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, 2);
+        for (LONG i = 0; i < 2; ++i) {
+            Bstr text(L"x");
+            SafeArrayPutElement(array, &i, text.Get());
+        }
+        return array;
+    };
+    auto twoDimensions = [] {
+        SAFEARRAYBOUND bounds[] = {{2, 0}, {2, 0}};
+        return SafeArrayCreate(VT_VARIANT, 2, bounds);
+    };
+    auto holdingDeep = [&deep] {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+        VARIANT* slot = nullptr;
+        SafeArrayAccessData(array, reinterpret_cast<void**>(&slot));
+        V_VT(slot) = VT_BYREF | VT_VARIANT;
+        V_VARIANTREF(slot) = const_cast<VARIANT*>(&deep.Get());
+        SafeArrayUnaccessData(array);
+        return array;
+    };
+    struct List {
+        const char* what;
+        std::function<SAFEARRAY*()> make;
+        HRESULT expected;
+    };
+    const List lists[] = {
+        {"an array of texts", texts, kTypeMismatch},
+        {"an array of two dimensions", twoDimensions, kInvalidCall},
+        {"an array holding one nested 5,000 deep", holdingDeep, kOutOfStackSpace},
+    };
+    struct Member {
+        const char* name;
+        std::function<HRESULT(SAFEARRAY**)> call;
+    };
+    const Member members[] = {
+        {"In", [&](SAFEARRAY** items) { return field->In(items, ComPtr<SqlCondition>().Put()); }},
+        {"NotIn",
+         [&](SAFEARRAY** items) { return field->NotIn(items, ComPtr<SqlCondition>().Put()); }},
+        {"Select",
+         [&](SAFEARRAY** items) { return relation->Select(items, ComPtr<SqlRelation>().Put()); }},
+        {"OrderBy",
+         [&](SAFEARRAY** items) { return vocabulary->OrderBy(items, ComPtr<IDispatch>().Put()); }},
+        {"GroupBy",
+         [&](SAFEARRAY** items) { return vocabulary->GroupBy(items, ComPtr<IDispatch>().Put()); }},
+    };
+    for (const Member& member : members) {
+        for (const List& list : lists) {
+            SAFEARRAY* items = list.make();
+            const HRESULT hr = member.call(&items);
+            SafeArrayDestroy(items);  // a reference in the last: the nested array is not freed
+            tally.Equal(hr, list.expected,
+                        std::string("early-bound ") + member.name + " with " + list.what);
+        }
+    }
+}
+
 using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
 
 CanUnloadNow DllCanUnloadNowOfKestrel() {
@@ -777,15 +1021,6 @@ void ReferencesBalance() {
         tally.Equal(canUnload(), S_FALSE, "objects held: the DLL stays");
     }
     tally.Equal(canUnload(), S_OK, "10^5 objects built and dropped: none is alive");
-}
-
-// The process's commit charge: its private memory. (PagefileUsage, not PrivateUsage, which
-// Windows reports alike and Wine leaves at zero.)
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.PagefileUsage;
 }
 
 // 10^6 late-bound calls, each making and dropping objects: memory stays flat.
@@ -837,6 +1072,8 @@ std::vector<Group> Groups() {
         {"refused", withObjects(&RefusedCalls)},
         {"impostors", withObjects(&Impostors)},
         {"named", withObjects(&NamedArguments)},
+        {"arrays", withObjects(&HostileArrays)},
+        {"argument-lists", withObjects(&HostileArgumentLists)},
         {"balance", &ReferencesBalance},
         {"memory", &MemoryStaysFlat},
     };

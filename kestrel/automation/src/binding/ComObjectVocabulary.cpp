@@ -60,13 +60,15 @@ HRESULT ComObject::NotBetween(VARIANT low, VARIANT high, IDispatch** result) {
 
 HRESULT ComObject::InArray(VARIANT values, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(CoreAs<kestrel::SqlField>()->InArray(ArrayArgument(values)), result);
+        SetDispatchResult(CoreAs<kestrel::SqlField>()->InArray(ArrayArgument(values, u"InArray")),
+                          result);
     });
 }
 
 HRESULT ComObject::NotInArray(VARIANT values, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(CoreAs<kestrel::SqlField>()->NotInArray(ArrayArgument(values)), result);
+        SetDispatchResult(
+            CoreAs<kestrel::SqlField>()->NotInArray(ArrayArgument(values, u"NotInArray")), result);
     });
 }
 

@@ -8,13 +8,14 @@
 #include "ComObject.h"
 #include "VariantArguments.h"
 #include "VariantConversion.h"
+#include "kestrel/model/SqlField.h"
 
 namespace kestrel::automation {
 namespace {
 
 // An object that is not ours and answers "length" and its indexes by name, read into an array of
 // Variant; anything else is no script array.
-std::optional<ValueArray> ScriptArray(const VARIANT& item) {
+std::optional<ValueArray> ScriptArray(const VARIANT& item, std::u16string_view operation) {
     if (V_VT(&item) != VT_DISPATCH || V_DISPATCH(&item) == nullptr) {
         return std::nullopt;
     }
@@ -42,6 +43,11 @@ std::optional<ValueArray> ScriptArray(const VARIANT& item) {
     if (FAILED(VariantChangeType(count.Get(), length.Get(), 0, VT_I4)) || V_I4(count.Get()) < 0) {
         return std::nullopt;
     }
+    // Each index is a call into the script, holes included (a sparse array says it is as long as
+    // its last index): a length past what InArray takes is refused before any is read.
+    if (static_cast<std::size_t>(V_I4(count.Get())) > SqlField::kMostArrayValues) {
+        throw SqlField::TooManyArrayValues(operation);
+    }
     std::vector<Value> elements;
     for (LONG index = 0; index < V_I4(count.Get()); ++index) {
         ScopedVariant element;
@@ -56,8 +62,8 @@ std::optional<ValueArray> ScriptArray(const VARIANT& item) {
 
 }  // namespace
 
-Value ArrayArgument(const VARIANT& argument) {
-    if (std::optional<ValueArray> array = ScriptArray(Direct(argument))) {
+Value ArrayArgument(const VARIANT& argument, std::u16string_view operation) {
+    if (std::optional<ValueArray> array = ScriptArray(Direct(argument), operation)) {
         return Value(std::move(*array));
     }
     return ValueFromVariant(argument);

@@ -13,6 +13,59 @@
 namespace kestrel::automation {
 namespace {
 
+// How deep a client's arrays may nest in one value. Each level costs the conversion a frame of
+// machine stack; a script can build arrays thousands deep, or one that holds itself through a
+// reference, and the library has no use for an array inside an array inside an array.
+constexpr int kDeepestNesting = 100;
+
+[[noreturn]] void RaiseNestedTooDeep() {
+    throw KestrelError(28, u"Out of stack space");
+}
+
+// The size of an element of each type the array element types allow, for an array that does
+// not say its element type.
+std::size_t ElementSize(VARTYPE type) {
+    switch (type) {
+        case VT_UI1:
+        case VT_I1:
+            return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL:
+            return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR:
+            return 4;
+        case VT_R8:
+        case VT_CY:
+        case VT_DATE:
+        case VT_I8:
+        case VT_UI8:
+            return 8;
+        case VT_DECIMAL:
+            return sizeof(DECIMAL);
+        default:
+            return 0;  // texts, objects and Variants: the array must say so
+    }
+}
+
+// Whether `array` holds elements of `type`, as the client's Variant says: read otherwise, a
+// text or a number would be taken for a Variant or an object.
+bool HoldsElementsOf(SAFEARRAY* array, VARTYPE type) {
+    VARTYPE declared = VT_EMPTY;
+    if (SUCCEEDED(SafeArrayGetVartype(array, &declared))) {
+        return declared == type;
+    }
+    const std::size_t size = ElementSize(type);
+    return size != 0 && SafeArrayGetElemsize(array) == size;
+}
+
+Value ValueAtDepth(const VARIANT& variant, int depth);
+
 struct ElementType {
     VARTYPE type;
     const char16_t* name;
@@ -65,9 +118,15 @@ class ArrayData {
     void* data_ = nullptr;
 };
 
-ValueArray ArrayFromSafeArray(SAFEARRAY* array, VARTYPE elementType) {
+ValueArray ArrayFromSafeArray(SAFEARRAY* array, VARTYPE elementType, int depth) {
     if (array == nullptr) {
         return ValueArray(Text(ElementTypeName(elementType)), {ArrayBound{}}, {});
+    }
+    if (depth >= kDeepestNesting) {
+        RaiseNestedTooDeep();
+    }
+    if (!HoldsElementsOf(array, elementType)) {
+        throw TypeMismatchError();
     }
     UINT dimensions = SafeArrayGetDim(array);
     std::vector<ArrayBound> bounds;
@@ -93,12 +152,13 @@ ValueArray ArrayFromSafeArray(SAFEARRAY* array, VARTYPE elementType) {
             VARIANT view;
             VariantInit(&view);
             if (elementType == VT_VARIANT) {
-                elements.push_back(ValueFromVariant(*static_cast<VARIANT*>(data.Element(i))));
+                elements.push_back(
+                    ValueAtDepth(*static_cast<VARIANT*>(data.Element(i)), depth + 1));
                 continue;
             }
             view.vt = static_cast<VARTYPE>(elementType | VT_BYREF);
             view.byref = data.Element(i);
-            elements.push_back(ValueFromVariant(view));
+            elements.push_back(ValueAtDepth(view, depth + 1));
         }
     }
     return ValueArray(ElementTypeName(elementType), std::move(bounds), std::move(elements));
@@ -156,25 +216,31 @@ SAFEARRAY* SafeArrayFromArray(const ValueArray& array) {
     return result;
 }
 
-}  // namespace
-
-Value ValueFromVariant(const VARIANT& variant) {
+// `depth` counts the arrays the value is inside: the conversion nests once for each, so the
+// stack it takes is bounded however deep the client's arrays go or however they refer to
+// themselves.
+Value ValueAtDepth(const VARIANT& variant, int depth) {
     if ((V_VT(&variant) & VT_BYREF) != 0) {
         if (!WellFormedArgument(variant)) {
             throw InvalidArgumentError();
         }
         if (V_VT(&variant) == (VT_BYREF | VT_VARIANT)) {
-            return ValueFromVariant(*V_VARIANTREF(&variant));
+            return ValueAtDepth(*V_VARIANTREF(&variant), depth);
+        }
+        if ((V_VT(&variant) & VT_ARRAY) != 0) {
+            // Read where it is: a copy would copy every array inside it, nested as deep.
+            return Value(ArrayFromSafeArray(
+                *V_ARRAYREF(&variant), static_cast<VARTYPE>(V_VT(&variant) & VT_TYPEMASK), depth));
         }
         ScopedVariant direct;
         if (FAILED(VariantCopyInd(direct.Get(), const_cast<VARIANT*>(&variant)))) {
             throw TypeMismatchError();
         }
-        return ValueFromVariant(*direct.Get());
+        return ValueAtDepth(*direct.Get(), depth);
     }
     if ((V_VT(&variant) & VT_ARRAY) != 0) {
         return Value(ArrayFromSafeArray(V_ARRAY(&variant),
-                                        static_cast<VARTYPE>(V_VT(&variant) & VT_TYPEMASK)));
+                                        static_cast<VARTYPE>(V_VT(&variant) & VT_TYPEMASK), depth));
     }
     switch (V_VT(&variant)) {
         case VT_EMPTY:
@@ -222,8 +288,22 @@ Value ValueFromVariant(const VARIANT& variant) {
     }
 }
 
+}  // namespace
+
+Value ValueFromVariant(const VARIANT& variant) {
+    return ValueAtDepth(variant, 0);
+}
+
 ValueArray ArgumentsFromSafeArray(SAFEARRAY* arguments) {
-    return ArrayFromSafeArray(arguments, VT_VARIANT);
+    if (arguments != nullptr) {
+        if (!HoldsElementsOf(arguments, VT_VARIANT)) {
+            throw TypeMismatchError();
+        }
+        if (SafeArrayGetDim(arguments) != 1) {
+            throw InvalidCallError(u"A list of arguments is a one-dimensional array of Variant");
+        }
+    }
+    return ArrayFromSafeArray(arguments, VT_VARIANT, 0);
 }
 
 void VariantFromValue(const Value& value, VARIANT* variant) {

@@ -44,6 +44,11 @@ bool IsOmitted(const VARIANT& argument) noexcept {
 }
 
 VARIANT* CoerceArgument(const VARIANT& argument, VARTYPE type, VARIANT* converted) {
+    // No array becomes a text, a flag or a number: refused before the copy, which would copy
+    // every array inside it, as deep as they nest.
+    if (WellFormedArgument(argument) && (V_VT(&Direct(argument)) & VT_ARRAY) != 0) {
+        throw TypeMismatchError();
+    }
     if (FAILED(VariantCopyInd(converted, const_cast<VARIANT*>(&argument)))) {
         throw TypeMismatchError();
     }
@@ -81,8 +86,18 @@ SAFEARRAY* PackArguments(const VARIANT* reversed, UINT count) {
     }
     for (UINT i = 0; i < count; ++i) {
         LONG position = static_cast<LONG>(i);
+        const VARIANT& argument = reversed[count - 1 - i];
         ScopedVariant element;
-        HRESULT hr = VariantCopyInd(element.Get(), const_cast<VARIANT*>(&reversed[count - 1 - i]));
+        HRESULT hr = S_OK;
+        if (WellFormedArgument(argument) && (V_VT(&Direct(argument)) & VT_ARRAY) != 0) {
+            // An array is passed on by reference, for the member to read where it is: a copy
+            // would copy every array inside it, as deep as they nest, before anything could
+            // refuse them. The caller's arguments outlive the call.
+            V_VT(element.Get()) = VT_BYREF | VT_VARIANT;
+            V_VARIANTREF(element.Get()) = const_cast<VARIANT*>(&Direct(argument));
+        } else {
+            hr = VariantCopyInd(element.Get(), const_cast<VARIANT*>(&argument));
+        }
         if (SUCCEEDED(hr)) {
             hr = SafeArrayPutElement(array, &position, element.Get());
         }

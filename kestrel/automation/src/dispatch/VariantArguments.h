@@ -28,7 +28,7 @@ VARIANT* CoerceArgument(const VARIANT& argument, VARTYPE type, VARIANT* converte
 IUnknown* ObjectArgument(const VARIANT& argument);
 
 // Trailing arguments as the caller stored them (last first), as one array of Variant from 0 in
-// call order, each looked through.
+// call order, each looked through (an array by reference, read where the caller keeps it).
 SAFEARRAY* PackArguments(const VARIANT* reversed, UINT count);
 
 }  // namespace kestrel::automation

@@ -46,6 +46,11 @@ function run(cases) {
 var SQL = new ActiveXObject('Kestrel.Singletons').SQL;
 var t = SQL.Table('Orders');
 var o = SQL.Table('Orders').As('o');
+// As many values as InArray takes: as many parameters as SQL Server takes in one request.
+var manyIds = [];
+for (var id = 0; id < 2100; id++) {
+    manyIds.push(id);
+}
 var c = SQL.Table('Customers').As('c');
 var on1 = o.Field('CustomerId').Eq(c.Field('Id'));
 var a = SQL.Table('Archive').Select('Id');
@@ -289,6 +294,23 @@ run([
         'InArray of a value', function() { return o('Id').InArray(7).ToSql(); }, 5,
         'InArray takes a one-dimensional array of values and elements'
     ],
+    ['InArray of 2,100 values', function() { return o('Id').InArray(manyIds).ToSql(); },
+     'o.Id IN (' + manyIds.join(', ') + ')'],
+    [
+        'InArray of a sparse array',
+        function() {
+            var sparse = [];
+            sparse[100000000] = 1;
+            return o('Id').InArray(sparse).ToSql();
+        },
+        5,
+        'InArray takes at most 2,100 values: SQL Server takes no more parameters in one request (use a table of the values and a join instead)'
+    ],
+    [
+        'NotInArray of a look-alike saying 2,000,000',
+        function() { return o('Id').NotInArray({length: 2000000}).ToSql(); }, 5,
+        'NotInArray takes at most 2,100 values: SQL Server takes no more parameters in one request (use a table of the values and a join instead)'
+    ],
     [
         'Offset without ORDER BY', function() { return o.Offset(1, 1).ToSql(); }, 5,
         'Offset needs an ORDER BY: call OrderBy first'
@@ -474,11 +496,12 @@ run([
     [
         'more than 2100 parameters',
         function() {
+            // Two lists of 1,051 values: InArray alone takes at most 2,100.
             var many = [];
-            for (var i = 0; i <= 2100; i++) {
+            for (var i = 0; i <= 1050; i++) {
                 many.push(i);
             }
-            return SQL.Compile(o('Id').InArray(many)).Text;
+            return SQL.Compile(o('Id').InArray(many).Or(o('Id').InArray(many))).Text;
         },
         5,
         'SQL Server takes at most 2100 parameters in one request and this statement needs more: ' +

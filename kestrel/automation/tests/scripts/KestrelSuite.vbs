@@ -350,7 +350,7 @@ got = Empty: got = oo("Total").Between(Null, 5).ToSql: ExpectError 5, "Unexpecte
 got = Empty: got = oo("Total").Between(Nothing, 5).ToSql: ExpectError 5, "Unexpected condition argument of type 'Nothing'", "Between Nothing, as a comparison"
 
 ' Every word written for its place: a and b are SELECT Id FROM A and B
-Dim qa, qb, rev, cd, yr, big
+Dim qa, qb, rev, cd, yr, big, manyIds
 Set qa = SQL.Table("A").Select("Id")
 Set qb = SQL.Table("B").Select("Id")
 Set rev = SQL.Func("SUM", oo("Total")).As("Revenue")
@@ -380,12 +380,14 @@ Set st = SQL.Compile(oo.Select(yr.As("d")).GroupBy(yr))
 got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT DATEFROMPARTS(o.Y, 1, 2024) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, 1, 2024) / 0", "positional, a value within a GROUP BY item inline"
 Set st = SQL.Compile(oo.Where(oo("Status").Eq("open")), 2)
 got = Empty: got = st.Text & " / " & st.Count: Expect "SELECT * FROM Orders o WHERE o.Status = N'open' / 0", "Compile with style 2: values inline"
-ReDim big(2100)
-For i = 0 To 2100
+' Two lists of 1,051 values: InArray alone takes at most 2,100
+ReDim big(1050)
+For i = 0 To 1050
     big(i) = i
 Next
-got = Empty: got = SQL.Compile(oo("Id").InArray(big)).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request and this statement needs more: split it, or compile it with style 2 (values written inline)", "more than 2100 parameters"
-got = Empty: got = SQL.Compile(oo("Id").InArray(big), 2).Count: Expect 0, "as many values inline"
+Set manyIds = oo("Id").InArray(big).Or(oo("Id").InArray(big))
+got = Empty: got = SQL.Compile(manyIds).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request and this statement needs more: split it, or compile it with style 2 (values written inline)", "more than 2100 parameters"
+got = Empty: got = SQL.Compile(manyIds, 2).Count: Expect 0, "as many values inline"
 
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
