@@ -91,9 +91,10 @@ def tokenize(text):
 
 
 class Parser:
-    def __init__(self, text):
+    def __init__(self, text, literals_unbound=False):
         self.tokens = tokenize(text)
         self.pos = 0
+        self.literals_unbound = literals_unbound
         # Where the expressions read so far hold a column, a subquery or an aggregate, by token
         # position: a rule on an item asks whether its range holds one. A path given up by
         # attempt() may leave a mark behind, but only on tokens that the path taken reads alike.
@@ -648,9 +649,13 @@ class SelectList:
 
     def grouped_by(self, parser, groups):
         """A select-list expression that is a GROUP BY item but for its parameters is no GROUP
-        BY item to the server: each parameter is a value of its own (Msg 8120)."""
+        BY item to the server: each parameter is a value of its own (Msg 8120). (Read with
+        `literals` unbound too, as differs_only_in_values does.)"""
+        values = ("?", "@") + (("'", "N'") if parser.literals_unbound else ())
+
         def unbound(text):
-            return tuple("?" if t.startswith(("?", "@")) else t for t in text)
+            return tuple("?" if t.startswith(values) or (parser.literals_unbound and t[0].isdigit())
+                         else t for t in text)
         for item in self.items:
             if item.wildcard or item.expression in groups:
                 continue
@@ -670,6 +675,20 @@ class SelectList:
             if item.name.upper() in names:
                 parser.broken(f"a derived table names a column twice (Msg 8156): {item.name}")
             names.add(item.name.upper())
+
+
+def differs_only_in_values(text):
+    """Whether a select-list expression of the statement differs from a GROUP BY item only in
+    its literals: the client grouped by another expression than it selected, whatever the
+    statement's parameters are."""
+    parser = Parser(text, literals_unbound=True)
+    try:
+        parser.query_expression(statement=True)
+    except RuleBroken as refusal:
+        return "Msg 8120" in str(refusal)
+    except Refused:
+        pass
+    return False
 
 
 def check_parameters(tokens):

@@ -8,6 +8,8 @@
 //
 // One record a line, its fields separated by tabs:
 //   R  tree  recipe                          the calls that build the tree, "; " between them
+//   S  tree  text                            its ToSql text whatever forms it holds, or "": what
+//                                             the values are, to tell the client's mistakes apart
 //   T  tree  form  values  distinct  text    a text; values: the compiled values' count;
 //                                             distinct: the tree's values, each node's once
 //   E  tree  form  number  description       the error the form raised
@@ -89,6 +91,12 @@ int main(int argc, char** argv) {
             const Ref<SqlElement> element = As<SqlElement>(trees.At(root).object);
             const int distinct = trees.DistinctValues(root);
             std::cout << "R\t" << tree << '\t' << OneLine(trees.Recipe(root)) << std::endl;
+            std::string literal;
+            try {
+                literal = OneLine(ToUtf8(element->ToSql()));
+            } catch (const KestrelError&) {
+            }
+            std::cout << "S\t" << tree << '\t' << literal << std::endl;
             if (trees.Sound(root)) {
                 Report(
                     tree, "ToSql",

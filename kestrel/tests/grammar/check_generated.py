@@ -93,6 +93,7 @@ def main(argv):
     process = subprocess.Popen([arguments.generator] + options, stdout=subprocess.PIPE,
                                text=True, encoding="utf-8", errors="replace")
     recipes = {}
+    literal_texts = {}
     last_tree = None
     counts = collections.Counter()
     classes = collections.defaultdict(list)
@@ -107,13 +108,21 @@ def main(argv):
         if record == "R":
             last_tree = fields[1]
             recipes[last_tree] = fields[2]
+        elif record == "S":
+            literal_texts[fields[1]] = fields[2]
         elif record == "T":
             _, tree, form, count, distinct, text = fields
             counts["texts"] += 1
             try:
                 tsql.check_statement(text)
             except tsql.Refused as refusal:
-                fail(form, str(refusal), tree, text)
+                # Grouped by another value than selected, the client's statement is refused
+                # however it is written; compiled, the rule only shows it.
+                if "Msg 8120" in str(refusal) and tsql.differs_only_in_values(
+                        literal_texts.get(tree, "")):
+                    counts["grouped by other values than selected, the client's mistake"] += 1
+                else:
+                    fail(form, str(refusal), tree, text)
                 continue
             fault = placeholder_fault(form, text, int(count), int(distinct))
             if not fault and form == "Compile 2":
@@ -142,7 +151,8 @@ def main(argv):
 
     trees = len(recipes)
     print(f"{trees} trees, {counts['texts']} texts: {counts['valid']} valid, "
-          + ", ".join(f"{counts[k]} {k}" for k in sorted(counts) if k.startswith("error 5"))
+          + ", ".join(f"{counts[k]} {k}" for k in sorted(counts)
+                      if k.startswith(("error 5", "grouped")))
           + f"; {counts['invalid']} invalid")
     for reason, cases in sorted(classes.items(), key=lambda c: -len(c[1])):
         print(f"\n{len(cases)} x {reason}")
