@@ -169,6 +169,13 @@ class RuleTest(unittest.TestCase):
                                  "CROSS JOIN B)) j")
 
 
+    def test_grouping_by_other_values_is_told_from_other_parameters(self):
+        selected = "SELECT ISNULL(o.A, 2.5) AS a FROM Orders o GROUP BY ISNULL(o.A, {})"
+        self.assertTrue(tsql.differs_only_in_values(selected.format("'x'")))
+        self.assertFalse(tsql.differs_only_in_values(selected.format("2.5")))
+        self.assertFalse(tsql.differs_only_in_values(selected.format("o.B")))
+
+
 class FragmentTest(unittest.TestCase):
     def test_fragments_are_read_in_their_place(self):
         for text, place in [
