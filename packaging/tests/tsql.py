@@ -649,8 +649,8 @@ class SelectList:
 
     def grouped_by(self, parser, groups):
         """A select-list expression that is a GROUP BY item but for its parameters is no GROUP
-        BY item to the server: each parameter is a value of its own (Msg 8120). (Read with
-        `literals` unbound too, as differs_only_in_values does.)"""
+        BY item to the server: each parameter is a value of its own (Msg 8120). Read with
+        literals_unbound (differs_only_in_values), a literal is a value like a parameter."""
         values = ("?", "@") + (("'", "N'") if parser.literals_unbound else ())
 
         def unbound(text):
