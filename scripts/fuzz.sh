@@ -9,6 +9,10 @@
 #                                      N executions per Kestrel target, M per Marlin target
 #   scripts/fuzz.sh --bounded          what the test suite runs: the seeds and the regressions
 #                                      replayed, then 20,000 executions per target from a fixed seed
+#
+# After the libFuzzer targets, the random statement generator of the tests (kestrel/tests/grammar)
+# checks its texts with the T-SQL recogniser under the same sanitizers: one fresh seed after
+# another for SECONDS (a bounded run leaves it to the test suite, which runs its fixed seed).
 # Further options:
 #   --only NAME      only the targets whose name contains NAME
 #   --record NOTE    write the figures of this run into docs/robustness.md, labelled NOTE; a run
@@ -100,6 +104,37 @@ for entry in "${targets[@]}"; do
     echo "$name: ${executions:-0} executions, ${edges:-?} edges, ${features:-?} features, corpus ${corpus_size:-?}, crashes $crashes"
     echo "$name ${executions:-0} ${edges:-0} ${features:-0} ${corpus_size:-0} $crashes" >>"$results"
 done
+
+# The statement generator, seed after seed until the time is up (with --kestrel-runs N, one seed
+# of 20,000 sets of trees per 20,000 runs); a seed that finds an invalid text stops the run and
+# names itself.
+if ! $bounded && [[ -z "$only" || kestrel_generated_tsql == *"$only"* ]]; then
+    generator=$work/kestrel/tests/grammar/kestrel_generate_statements
+    log="$work/kestrel_generated_tsql.log"
+    echo "=== kestrel_generated_tsql"
+    deadline=$((SECONDS + seconds))
+    seeds=0
+    seed=$(date +%s)
+    status=0
+    : >"$log"
+    while :; do
+        if [ -n "$kestrel_runs" ]; then
+            [ "$seeds" -lt $(( (kestrel_runs + 19999) / 20000 )) ] || break
+        else
+            [ "$SECONDS" -lt "$deadline" ] || break
+        fi
+        echo "seed $seed" >>"$log"
+        nice -n 19 /usr/bin/python3 kestrel/tests/grammar/check_generated.py "$generator" \
+            --seed "$seed" --sets 20000 >>"$log" 2>&1 || { status=$?; break; }
+        seeds=$((seeds + 1))
+        seed=$((seed + 1))
+    done
+    if [ "$status" -ne 0 ]; then
+        failed=1
+        echo "FAILED: kestrel_generated_tsql at seed $seed; the log is $log" >&2
+    fi
+    echo "kestrel_generated_tsql: $seeds seeds of 20,000 sets of trees, failures $((status != 0))"
+fi
 
 if [ -n "$record" ]; then
     # A run on the kept corpus continues the long campaign; a bounded run starts afresh.

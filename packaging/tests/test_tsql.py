@@ -48,6 +48,24 @@ VALID_STATEMENTS = [
     "SELECT * FROM T WHERE EXISTS (SELECT TOP (1) * FROM Orders o ORDER BY o.Id)",
     "SELECT * FROM Orders o WHERE o.Status = ? AND o.Total > ? AND o.Id IN (?, NULL)",
     "SELECT ISNULL(o.Qty, @p1) AS q FROM Orders o WHERE o.Name LIKE @p2 AND o.Note = N'Zoë'",
+    # Compiled counts, literals written inline, and the ORDER BY forms SQL Server takes.
+    "SELECT TOP (?) * FROM Orders o ORDER BY o.Id",
+    "SELECT * FROM Orders o ORDER BY o.Id OFFSET ? ROWS FETCH NEXT ? ROWS ONLY",
+    "SELECT * FROM Orders o WHERE o.Shipped = CAST(1 AS bit) "
+    "AND o.Placed >= CONVERT(datetime2, '2024-04-01T00:00:00', 126)",
+    "SELECT SUM(o.Total) AS Revenue FROM Orders o GROUP BY o.CustomerId ORDER BY Revenue DESC",
+    "SELECT o.Id, o.Total FROM Orders o ORDER BY 2, NEWID()",
+    "SELECT DISTINCT o.Id, o.Total AS t FROM Orders o ORDER BY o.Id, t",
+    "SELECT DISTINCT * FROM Orders o ORDER BY o.Id",
+    "SELECT d.n FROM (SELECT COUNT(o.Id) AS n, o.CustomerId FROM Orders o "
+    "GROUP BY o.CustomerId) d",
+    "SELECT u.Id FROM ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u ORDER BY u.Id",
+    "((SELECT a.Id FROM A a) UNION (SELECT b.Id FROM B b)) ORDER BY Id",
+    "SELECT * FROM T WHERE T.A BETWEEN ? AND NULL + 1",
+    "SELECT * FROM Orders o ORDER BY ISNULL(o.Total, ?), ISNULL(o.Total, ?)",
+    "SELECT COUNT(*) AS n FROM Orders o GROUP BY ((o.A + o.B))",
+    "SELECT DATEFROMPARTS(o.Y, @p1, 1) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p1, 1)",
+    "SELECT * FROM T WHERE T.A IN (" + ", ".join(f"@p{n}" for n in range(1, 2101)) + ")",
 ]
 
 INVALID_STATEMENTS = [
@@ -89,6 +107,43 @@ INVALID_STATEMENTS = [
     ("a parameter as a table", "SELECT * FROM ? WHERE T.A = 1"),
     ("a parameter as a column alias", "SELECT o.Id AS @p1 FROM Orders o"),
     ("a parameter as a column", "SELECT @p1.Id FROM Orders o"),
+    ("both kinds of parameter", "SELECT * FROM T WHERE T.A = ? AND T.B = @p1"),
+    ("2,101 parameters",
+     "SELECT * FROM T WHERE T.A IN (" + ", ".join("?" * 2101) + ")"),
+    ("a NULL bound of BETWEEN", "SELECT * FROM Orders o WHERE o.Total BETWEEN NULL AND 5"),
+    ("a NULL upper bound of NOT BETWEEN",
+     "SELECT * FROM Orders o WHERE o.Total NOT BETWEEN 1 AND NULL"),
+    ("a FETCH of no rows",
+     "SELECT * FROM Orders o ORDER BY o.Id OFFSET 20 ROWS FETCH NEXT 0 ROWS ONLY"),
+    ("a negative OFFSET", "SELECT * FROM Orders o ORDER BY o.Id OFFSET -1 ROWS"),
+    ("a negative TOP", "SELECT TOP (-1) * FROM Orders o"),
+    ("an alias in an ORDER BY item", "SELECT * FROM Orders o ORDER BY SUM(o.Total) AS r DESC"),
+    ("an alias in a GROUP BY item", "SELECT o.x FROM Orders o GROUP BY o.x AS y"),
+    ("TOP before DISTINCT", "SELECT TOP (5) DISTINCT (CONVERT(nvarchar(max), o.A)) FROM Orders o"),
+    ("DISTINCT twice", "SELECT DISTINCT DISTINCT (CONVERT(nvarchar(max), o.A)) FROM Orders o"),
+    ("a bare subquery among IN items",
+     "SELECT * FROM Orders o WHERE o.Id IN (1, SELECT Id FROM A)"),
+    ("a parameter as an ORDER BY item", "SELECT * FROM Orders o ORDER BY ?"),
+    ("a text as an ORDER BY item", "SELECT * FROM Orders o ORDER BY 'x'"),
+    ("the same ORDER BY item twice", "SELECT * FROM Orders o ORDER BY o.Id, o.Id DESC"),
+    ("DISTINCT ordered by what it does not select",
+     "SELECT DISTINCT o.Id FROM Orders o ORDER BY o.Total"),
+    ("a set operation ordered by what it does not select",
+     "((SELECT a.Id FROM A a) UNION (SELECT b.Id FROM B b)) ORDER BY Total"),
+    ("a GROUP BY item without a column", "SELECT COUNT(*) AS n FROM Orders o GROUP BY GETDATE()"),
+    ("a parameter as a GROUP BY item", "SELECT COUNT(*) AS n FROM Orders o GROUP BY @p1"),
+    ("an aggregate in a GROUP BY item",
+     "SELECT o.A FROM Orders o GROUP BY o.A, SUM(o.Total)"),
+    ("a subquery in a GROUP BY item",
+     "SELECT o.A FROM Orders o GROUP BY o.A, (SELECT MAX(Id) FROM B)"),
+    ("a grouped expression selected with other parameters",
+     "SELECT DATEFROMPARTS(o.Y, ?, 1) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, ?, 1)"),
+    ("a grouped expression selected with other named parameters",
+     "SELECT DATEFROMPARTS(o.Y, @p1, 1) FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p2, 1)"),
+    ("an unnamed column of a derived table",
+     "SELECT * FROM (SELECT COUNT(o.Id) FROM Orders o) d"),
+    ("a column named twice in a derived table",
+     "SELECT * FROM (SELECT o.Id, c.Id FROM Orders o CROSS JOIN Customers c) d"),
 ]
 
 
@@ -103,6 +158,22 @@ class StatementTest(unittest.TestCase):
             with self.subTest(why=why):
                 with self.assertRaises(tsql.Refused):
                     tsql.check_statement(text)
+
+
+class RuleTest(unittest.TestCase):
+    def test_a_broken_rule_is_named_however_deep(self):
+        # A derived table inside a derived table: the inner one's refusal must not turn into
+        # "not a join" when the outer reading is given up.
+        with self.assertRaisesRegex(tsql.Refused, "Msg 8156"):
+            tsql.check_statement("SELECT * FROM (SELECT * FROM ((SELECT Id, Id FROM A) q "
+                                 "CROSS JOIN B)) j")
+
+
+    def test_grouping_by_other_values_is_told_from_other_parameters(self):
+        selected = "SELECT ISNULL(o.A, 2.5) AS a FROM Orders o GROUP BY ISNULL(o.A, {})"
+        self.assertTrue(tsql.differs_only_in_values(selected.format("'x'")))
+        self.assertFalse(tsql.differs_only_in_values(selected.format("2.5")))
+        self.assertFalse(tsql.differs_only_in_values(selected.format("o.B")))
 
 
 class FragmentTest(unittest.TestCase):

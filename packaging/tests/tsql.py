@@ -4,14 +4,20 @@ HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT)
 function calls and CONVERT.
 
 Compiled statements carry parameters where values stand: "?" (positional) or "@name" (named);
-both are accepted as values and nowhere else.
+both are accepted as values and nowhere else, one kind in a statement, and at most 2,100 of them
+(the most SQL Server takes in one request). Literals written inline may be CAST or CONVERTed.
 
 It follows the documented grammar of SQL Server's SELECT and refuses what the server refuses:
 reserved keywords used as names unless bracketed, a derived table without an alias, a bare
 statement where a parenthesised subquery must stand, parentheses around a single table source,
 the words true and false, which are no literals in T-SQL, a number of more than 38 digits
 without an exponent, which the server reads as numeric and cannot hold, an ORDER BY in a
-subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFFSET. It checks form only,
+subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFFSET; a FETCH of
+fewer than one row or a negative OFFSET or TOP; a NULL bound of BETWEEN, which is never true; an
+ORDER BY item that is a constant or names the same column twice, or that is not in the select
+list of a SELECT DISTINCT or a set operation; a GROUP BY item without a column, or with a subquery
+or an aggregate, and a select-list expression that differs from a GROUP BY item only in its
+parameters; a column of a derived table without a name, or a name twice. It checks form only,
 never whether tables or columns exist.
 
     python3 tsql.py < lines      one statement per line; prints each refusal, exits 1 on any
@@ -39,6 +45,13 @@ SET SETUSER SHUTDOWN SOME STATISTICS SYSTEM_USER TABLE TABLESAMPLE TEXTSIZE THEN
 TRANSACTION TRIGGER TRUNCATE TRY_CONVERT TSEQUAL UNION UNIQUE UNPIVOT UPDATE UPDATETEXT USE
 USER VALUES VARYING VIEW WAITFOR WHEN WHERE WHILE WITH WITHIN WRITETEXT
 """.split())
+# SQL Server's aggregate functions: none may stand in a GROUP BY item.
+AGGREGATES = set("""
+APPROX_COUNT_DISTINCT AVG CHECKSUM_AGG COUNT COUNT_BIG GROUPING GROUPING_ID MAX MIN STDEV STDEVP
+STRING_AGG SUM VAR VARP
+""".split())
+# The most parameters SQL Server takes in one request.
+MAX_PARAMETERS = 2100
 # Names that parse as columns but stand where the writer meant a Boolean value.
 NOT_LITERALS = {"TRUE", "FALSE"}
 # The precision of numeric, the type of a literal of digits (and a point) without an exponent.
@@ -60,6 +73,11 @@ class Refused(Exception):
     pass
 
 
+class RuleBroken(Refused):
+    """A text read to its end by the grammar that breaks one of SQL Server's rules: no other
+    reading of it is tried, so that the refusal names the rule."""
+
+
 def tokenize(text):
     tokens, pos = [], 0
     while pos < len(text):
@@ -73,9 +91,25 @@ def tokenize(text):
 
 
 class Parser:
-    def __init__(self, text):
+    def __init__(self, text, literals_unbound=False):
         self.tokens = tokenize(text)
         self.pos = 0
+        self.literals_unbound = literals_unbound
+        # Where the expressions read so far hold a column, a subquery or an aggregate, by token
+        # position: a rule on an item asks whether its range holds one. A path given up by
+        # attempt() may leave a mark behind, but only on tokens that the path taken reads alike.
+        self.columns = set()
+        self.subqueries = set()
+        self.aggregates = set()
+
+    def holds(self, marks, start):
+        return any(start <= p < self.pos for p in marks)
+
+    def text_of(self, start, end):
+        """The tokens of an expression, for comparing it with another: each "?" is a value of
+        its own, whatever its neighbours are."""
+        return tuple(t.upper() if k == "word" else f"?{i}" if t == "?" else t
+                     for i, (k, t) in enumerate(self.tokens[start:end], start))
 
     # --- tokens -------------------------------------------------------------------------
     def peek(self, offset=0):
@@ -110,15 +144,20 @@ class Parser:
         if not self.take_symbol(sym):
             self.fail(f"expected '{sym}'")
 
-    def fail(self, what):
+    def fail(self, what, error=Refused):
         kind, text = self.peek()
-        raise Refused(f"{what} near {text or 'the end'!r} (token {self.pos + 1})")
+        raise error(f"{what} near {text or 'the end'!r} (token {self.pos + 1})")
+
+    def broken(self, rule):
+        self.fail(rule, RuleBroken)
 
     def attempt(self, rule):
         """Runs a rule; on refusal rewinds and returns None."""
         start = self.pos
         try:
             return rule()
+        except RuleBroken:
+            raise
         except Refused:
             self.pos = start
             return None
@@ -164,9 +203,10 @@ class Parser:
 
     # --- queries ------------------------------------------------------------------------
     def query_expression(self, statement=False):
-        """A query expression and its ORDER BY. Outside the statement's top (a subquery, a
-        derived table, a set operand) SQL Server takes an ORDER BY only with TOP or OFFSET."""
-        top = self.query_term()
+        """A query expression and its ORDER BY; returns the select list of its first SELECT,
+        which names its columns. Outside the statement's top (a subquery, a derived table, a set
+        operand) SQL Server takes an ORDER BY only with TOP or OFFSET."""
+        first = self.query_term()
         terms = 1
         while self.keyword("UNION", "EXCEPT", "INTERSECT"):
             if self.take_keyword("UNION"):
@@ -175,55 +215,104 @@ class Parser:
                 self.pos += 1
             self.query_term()
             terms += 1
+        top = first.top and first.bare
+        if terms > 1:
+            first = first.of_set_operation()
         if not self.keyword("ORDER"):
-            return
+            return first
         self.expect_keyword("ORDER")
         self.expect_keyword("BY")
-        self.order_item()
-        while self.take_symbol(","):
-            self.order_item()
+        seen = set()
+        while True:
+            item = self.order_item()
+            # The server's rule is on columns (and positions); an expression may repeat.
+            if item in seen and all(t == "." or t[0] not in "?@(" for t in item):
+                self.broken("an ORDER BY names each column once (Msg 169)")
+            seen.add(item)
+            if (first.set_operation or first.distinct) and not first.lists(item):
+                self.broken("an ORDER BY item of a SELECT DISTINCT or a set operation must be "
+                            "in the select list (Msg 145, 104)")
+            if not self.take_symbol(","):
+                break
         offset = False
         if self.take_keyword("OFFSET"):
             if top and terms == 1:
                 self.fail("TOP cannot stand beside OFFSET")
             offset = True
-            self.expression()
+            self.row_count("OFFSET", 0)
             if not self.take_keyword("ROW", "ROWS"):
                 self.fail("expected ROWS")
             if self.take_keyword("FETCH"):
                 if not self.take_keyword("NEXT", "FIRST"):
                     self.fail("expected NEXT")
-                self.expression()
+                self.row_count("FETCH", 1)
                 if not self.take_keyword("ROW", "ROWS"):
                     self.fail("expected ROWS")
                 self.expect_keyword("ONLY")
         if not statement and not offset and not (top and terms == 1):
             self.fail("ORDER BY in a subquery, derived table or set operand needs TOP or OFFSET")
+        return first
+
+    def row_count(self, clause, least):
+        """A count of rows: a literal one must be a whole number of at least `least` (SQL Server
+        refuses a negative TOP or OFFSET, Msg 1060 and 10742, and a FETCH of no rows, 10744)."""
+        start = self.pos
+        self.expression()
+        literal = [t for k, t in self.tokens[start:self.pos] if k != "op" or t not in "()"]
+        if len(literal) == 2 and literal[0] == "-" and self.tokens[self.pos - 1][0] == "number":
+            self.broken(f"a negative {clause} count")
+        if len(literal) == 1 and self.tokens[self.pos - 1][0] == "number":
+            if float(literal[0]) < least:
+                self.broken(f"a {clause} count below {least}")
 
     def order_item(self):
+        """An ordering item; returns its expression's text. A constant orders nothing: SQL
+        Server refuses an item of literals (Msg 408, and 1008 for a parameter), except a whole
+        number, the position of a select-list item."""
+        start = self.pos
         self.expression()
+        end = self.pos
+        item = self.tokens[start:end]
+        ordinal = len(item) == 1 and item[0][0] == "number" and item[0][1].isdigit()
+        if not ordinal and all(k in ("number", "string", "parameter", "op")
+                               or (k == "word" and t.upper() == "NULL") for k, t in item):
+            self.broken("an ORDER BY item of literals or parameters orders nothing "
+                        "(Msg 408, 1008)")
         self.take_keyword("ASC", "DESC")
+        return self.text_of(start, end)
+
+    def group_item(self):
+        start = self.pos
+        self.expression()
+        if self.holds(self.subqueries, start) or self.holds(self.aggregates, start):
+            self.broken("a GROUP BY item holds no subquery or aggregate (Msg 144)")
+        if not self.holds(self.columns, start):
+            self.broken("a GROUP BY item needs a column (Msg 164)")
+        return self.text_of(start, self.pos)
 
     def query_term(self):
-        """Whether the term is a SELECT with TOP."""
+        """The select list of the term's first SELECT; bare when the term is that SELECT."""
         if self.take_symbol("("):
-            self.query_expression()
+            first = self.query_expression()
             self.expect_symbol(")")
-            return False
+            return first.nested()
         return self.query_specification()
 
     def query_specification(self):
         self.expect_keyword("SELECT")
-        self.take_keyword("ALL", "DISTINCT")
+        distinct = self.take_keyword("DISTINCT")
+        if not distinct:
+            self.take_keyword("ALL")
         top = False
         if self.take_keyword("TOP"):
             top = True
             self.expect_symbol("(")
-            self.expression()
+            self.row_count("TOP", 0)
             self.expect_symbol(")")
-        self.select_item()
+        items = [self.select_item()]
         while self.take_symbol(","):
-            self.select_item()
+            items.append(self.select_item())
+        spec = SelectList(items, distinct, top)
         if self.take_keyword("FROM"):
             self.table_source()
             while self.take_symbol(","):
@@ -232,26 +321,34 @@ class Parser:
             self.search_condition()
         if self.take_keyword("GROUP"):
             self.expect_keyword("BY")
-            self.expression()
+            groups = [self.group_item()]
             while self.take_symbol(","):
-                self.expression()
+                groups.append(self.group_item())
+            spec.grouped_by(self, groups)
         if self.take_keyword("HAVING"):
             self.search_condition()
-        return top
+        return spec
 
     def select_item(self):
+        """The item: its expression's text, its column's name (None when it has none), whether
+        it is a wildcard."""
         if self.take_symbol("*"):
-            return
+            return SelectItem((), None, True)
         start = self.pos
         if self.is_identifier():
             if self.attempt(lambda: self.multipart_name(allow_star=True)) and self.at_item_end():
-                return
+                return SelectItem(self.text_of(start, self.pos), None, True)
             self.pos = start
         self.expression()
-        if self.take_keyword("AS"):
+        expression = self.text_of(start, self.pos)
+        name = None
+        if self.take_keyword("AS") or self.is_identifier():
+            name = self.text_of(self.pos, self.pos + 1)[0]
             self.identifier()
-        elif self.is_identifier():
-            self.identifier()
+        elif all(k in ("word", "bracketed", "quoted") or t == "." for k, t in
+                 self.tokens[start:self.pos]) and len(expression) % 2 == 1:
+            name = expression[-1]  # a column is named by its last part
+        return SelectItem(expression, name, False)
 
     def at_item_end(self):
         return self.symbol(",") or self.keyword("FROM", "WHERE", "UNION", "INTERSECT", "EXCEPT",
@@ -299,8 +396,10 @@ class Parser:
     def table_primary(self):
         if self.take_symbol("("):
             if self.keyword("SELECT") or self.symbol("("):
-                derived = self.attempt(self.derived_table_rest)
-                if derived:
+                columns = self.attempt(self.derived_table_rest)
+                if columns:
+                    # Outside the attempt: a derived table it is, whatever its columns.
+                    columns.name_columns(self)
                     return
             # Only a joined table may stand in parentheses on its own.
             self.table_primary()
@@ -317,10 +416,10 @@ class Parser:
         self.alias(required=False)
 
     def derived_table_rest(self):
-        self.query_expression()
+        columns = self.query_expression()
         self.expect_symbol(")")
         self.alias(required=True)
-        return True
+        return columns
 
     # --- conditions ---------------------------------------------------------------------
     def search_condition(self):
@@ -351,9 +450,9 @@ class Parser:
             return
         negated = self.take_keyword("NOT")
         if self.take_keyword("BETWEEN"):
-            self.expression()
+            self.between_bound()
             self.expect_keyword("AND")
-            self.expression()
+            self.between_bound()
             return
         if self.take_keyword("LIKE"):
             self.expression()
@@ -370,6 +469,11 @@ class Parser:
             return
         self.fail("expected a comparison")
 
+    def between_bound(self):
+        if self.keyword("NULL") and not (self.peek(1)[0] == "op" and self.peek(1)[1] in "+-*/%"):
+            self.broken("a NULL bound of BETWEEN is never true")
+        self.expression()
+
     def parenthesised_condition(self):
         self.expect_symbol("(")
         self.search_condition()
@@ -382,7 +486,9 @@ class Parser:
     def in_list(self):
         self.expect_symbol("(")
         if self.keyword("SELECT") or self.symbol("("):
+            start = self.pos
             if self.attempt(lambda: (self.query_expression(), self.expect_symbol(")"))):
+                self.subqueries.add(start)
                 return
         self.expression()
         while self.take_symbol(","):
@@ -390,9 +496,11 @@ class Parser:
         self.expect_symbol(")")
 
     def subquery(self):
+        start = self.pos
         self.expect_symbol("(")
         self.query_expression()
         self.expect_symbol(")")
+        self.subqueries.add(start)  # once it is one: "((a + b))" is tried as a subquery first
         return True
 
     # --- expressions --------------------------------------------------------------------
@@ -431,18 +539,34 @@ class Parser:
             self.data_type()
             self.expect_symbol(",")
             self.expression()
+            if self.take_symbol(","):
+                if self.peek()[0] != "number":
+                    self.fail("expected a style number")
+                self.pos += 1
+            self.expect_symbol(")")
+            return
+        if self.keyword("CAST", "TRY_CAST") and self.peek(1) == ("op", "("):
+            self.pos += 2
+            self.expression()
+            self.expect_keyword("AS")
+            self.data_type()
             self.expect_symbol(")")
             return
         if kind == "word" and text.upper() in NOT_LITERALS:
-            self.fail("T-SQL has no Boolean literals")
+            self.broken("T-SQL has no Boolean literals")
         if kind == "word" and text.upper() in ("COALESCE", "NULLIF", "LEFT", "RIGHT") \
                 and self.peek(1) == ("op", "("):
             self.pos += 1
             self.arguments()
             return
+        start = self.pos
         self.multipart_name()
         if self.symbol("("):
+            if self.pos == start + 1 and text.upper() in AGGREGATES:
+                self.aggregates.add(start)
             self.arguments()
+        else:
+            self.columns.add(start)
 
     def numeric_fits(self, text):
         if "e" in text.lower():
@@ -482,11 +606,108 @@ class Parser:
             self.expect_symbol(")")
 
 
+class SelectItem:
+    def __init__(self, expression, name, wildcard):
+        self.expression = expression
+        self.name = name
+        self.wildcard = wildcard
+
+
+class SelectList:
+    """The select list of one SELECT: what an ORDER BY over it may name, and the columns it
+    gives a derived table."""
+
+    def __init__(self, items, distinct, top):
+        self.items = items
+        self.distinct = distinct
+        self.top = top
+        self.bare = True  # the term is this SELECT, not a parenthesised query expression
+        self.set_operation = False  # the first of several terms
+
+    def nested(self):
+        inner = SelectList(self.items, self.distinct, self.top)
+        inner.bare = False
+        inner.set_operation = self.set_operation
+        return inner
+
+    def of_set_operation(self):
+        first = self.nested()
+        first.bare = self.bare
+        first.set_operation = True
+        return first
+
+    def lists(self, expression):
+        """Whether an ORDER BY item's expression is one of the select list's (a wildcard may
+        hold any column; a column may be named by its last part or the item's alias)."""
+        for item in self.items:
+            if item.wildcard or item.expression == expression:
+                return True
+            if len(expression) in (1, 3, 5, 7) and item.name is not None \
+                    and expression[-1].upper() == item.name.upper():
+                return True
+        return False
+
+    def grouped_by(self, parser, groups):
+        """A select-list expression that is a GROUP BY item but for its parameters is no GROUP
+        BY item to the server: each parameter is a value of its own (Msg 8120). Read with
+        literals_unbound (differs_only_in_values), a literal is a value like a parameter."""
+        values = ("?", "@") + (("'", "N'") if parser.literals_unbound else ())
+
+        def unbound(text):
+            return tuple("?" if t.startswith(values) or (parser.literals_unbound and t[0].isdigit())
+                         else t for t in text)
+        for item in self.items:
+            if item.wildcard or item.expression in groups:
+                continue
+            if any(unbound(item.expression) == unbound(g) for g in groups):
+                parser.broken("a select-list expression matches a GROUP BY item only with other "
+                              "parameters (Msg 8120)")
+
+    def name_columns(self, parser):
+        """A derived table's columns each have a name, once (Msg 8155, 8156)."""
+        names = set()
+        for position, item in enumerate(self.items, 1):
+            if item.wildcard:
+                continue
+            if item.name is None:
+                parser.broken(f"a column of a derived table has no name (Msg 8155): column "
+                              f"{position}")
+            if item.name.upper() in names:
+                parser.broken(f"a derived table names a column twice (Msg 8156): {item.name}")
+            names.add(item.name.upper())
+
+
+def differs_only_in_values(text):
+    """Whether a select-list expression of the statement differs from a GROUP BY item only in
+    its literals: the client grouped by another expression than it selected, whatever the
+    statement's parameters are."""
+    parser = Parser(text, literals_unbound=True)
+    try:
+        parser.query_expression(statement=True)
+    except RuleBroken as refusal:
+        return "Msg 8120" in str(refusal)
+    except Refused:
+        pass
+    return False
+
+
+def check_parameters(tokens):
+    parameters = [t for k, t in tokens if k == "parameter"]
+    kinds = {p == "?" for p in parameters}
+    if len(kinds) > 1:
+        raise Refused("a statement takes ? or @name parameters, not both")
+    count = len(parameters) if "?" in parameters else len(set(p.upper() for p in parameters))
+    if count > MAX_PARAMETERS:
+        raise Refused(f"{count} parameters: SQL Server takes at most {MAX_PARAMETERS} "
+                      f"(Msg 8003)")
+
+
 def check_statement(text):
     """Raises Refused unless text is one complete SELECT statement."""
     parser = Parser(text)
     parser.query_expression(statement=True)
     parser.finish()
+    check_parameters(parser.tokens)
 
 
 FRAGMENT_RULES = {
