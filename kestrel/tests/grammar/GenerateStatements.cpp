@@ -11,11 +11,15 @@
 //   S  tree  text                            its ToSql text whatever forms it holds, or "": what
 //                                             the values are, to tell the client's mistakes apart
 //   T  tree  form  values  distinct  text    a text; values: the compiled values' count;
-//                                             distinct: the tree's values, each node's once
+//                                             distinct: as many as the text may carry, for
+//                                             style 1 its values told apart by kind and content
+//                                             and no more than the tree holds (each node's once)
 //   E  tree  form  number  description       the error the form raised
 //   B  number  description  recipe           a call that raised anything but error 5
 // The recipe of a tree comes before its texts, and each line is flushed, so that a crash shows
 // which tree it was.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -41,10 +45,48 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// Whether two compiled values are one parameter's: the same kind and the same content.
+bool SameContent(const Value& a, const Value& b) {
+    if (a.Kind() != b.Kind()) {
+        return false;
+    }
+    switch (a.Kind()) {
+        case ValueKind::String:
+            return a.StringValue() == b.StringValue();
+        case ValueKind::Single:
+        case ValueKind::Double:
+        case ValueKind::Date:
+            // Bit for bit: 0 and -0 are values of their own.
+            return std::bit_cast<std::uint64_t>(a.FloatingValue()) ==
+                   std::bit_cast<std::uint64_t>(b.FloatingValue());
+        case ValueKind::Decimal:
+            return a.DecimalValue() == b.DecimalValue();
+        default:
+            return a.IntegerValue() == b.IntegerValue() && a.BooleanValue() == b.BooleanValue();
+    }
+}
+
+// Numbered, equal values are one parameter however often and wherever they stand: a value
+// written twice as two parameters shows as two equal values.
+int DistinctContents(const std::vector<Value>& values) {
+    int distinct = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        bool seen = false;
+        for (std::size_t j = 0; j < i && !seen; ++j) {
+            seen = SameContent(values[i], values[j]);
+        }
+        distinct += seen ? 0 : 1;
+    }
+    return distinct;
+}
+
 void Report(int tree, const char* form, const std::function<Ref<SqlStatement>()>& render,
             int distinct) {
     try {
         const Ref<SqlStatement> statement = render();
+        if (std::string(form) == "Compile 1") {
+            distinct = std::min(distinct, DistinctContents(statement->Values()));
+        }
         std::cout << "T\t" << tree << '\t' << form << '\t' << statement->Count() << '\t' << distinct
                   << '\t' << OneLine(ToUtf8(statement->Text())) << std::endl;
     } catch (const KestrelError& error) {
