@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "kestrel/expressions/SqlFieldImpl.h"
-#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/model/Collection.h"
@@ -207,40 +206,6 @@ Holdings HoldingsOf(const Value& item) {
 }
 
 }  // namespace
-
-void ForEachValue(const ValueVector& items, const std::function<void(const Value&)>& visit) {
-    int budget = 256;
-    const std::function<void(const Object*, int)> walk = [&](const Object* object, int depth) {
-        if (object == nullptr || --budget < 0 || depth > 32) {
-            return;
-        }
-        if (object->GetKind() == Kind::Ordering) {
-            walk(static_cast<const SqlOrdering*>(object)->Element().get(), depth + 1);
-            return;
-        }
-        if (object->GetKind() == Kind::Literal) {
-            visit(static_cast<const SqlLiteral*>(object)->Held());
-            return;
-        }
-        if (object->GetKind() != Kind::Function) {
-            return;
-        }
-        const ValueList* arguments = static_cast<const SqlNamedFunction*>(object)->Arguments();
-        if (arguments == nullptr || arguments->GetKind() != Kind::Collection) {
-            return;
-        }
-        for (const Value& argument : static_cast<const Collection*>(arguments)->Items()) {
-            if (argument.IsObject()) {
-                walk(argument.ObjectPointer(), depth + 1);
-            } else {
-                visit(argument);
-            }
-        }
-    };
-    for (const Value& item : items) {
-        walk(item.ObjectPointer(), 0);
-    }
-}
 
 void CheckGroupBy(const ValueVector& groupBy) {
     for (const Value& item : groupBy) {
