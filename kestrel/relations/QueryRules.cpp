@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "kestrel/expressions/SqlFieldImpl.h"
-#include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/model/Cast.h"
@@ -208,40 +207,6 @@ Holdings HoldingsOf(const Value& item) {
 }
 
 }  // namespace
-
-void ForEachValue(const ValueVector& items, const std::function<void(const Value&)>& visit) {
-    int budget = 256;
-    const std::function<void(const Object*, int)> walk = [&](const Object* object, int depth) {
-        if (object == nullptr || --budget < 0 || depth > 32) {
-            return;
-        }
-        if (Is<SqlOrdering>(*object)) {
-            walk(Cast<SqlOrdering>(object)->Element().get(), depth + 1);
-            return;
-        }
-        if (Is<SqlLiteral>(*object)) {
-            visit(Cast<SqlLiteral>(object)->Held());
-            return;
-        }
-        if (!Is<SqlNamedFunction>(*object)) {
-            return;
-        }
-        const ValueList* arguments = Cast<SqlNamedFunction>(object)->Arguments();
-        if (!Is<Collection>(arguments)) {
-            return;
-        }
-        for (const Value& argument : Cast<Collection>(arguments)->Items()) {
-            if (argument.IsObject()) {
-                walk(argument.ObjectPointer(), depth + 1);
-            } else {
-                visit(argument);
-            }
-        }
-    };
-    for (const Value& item : items) {
-        walk(item.ObjectPointer(), 0);
-    }
-}
 
 void CheckGroupBy(const ValueVector& groupBy) {
     for (const Value& item : groupBy) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "kestrel/model/ValueVector.h"
 
 namespace kestrel {
@@ -22,8 +20,6 @@ void CheckDerivedColumns(const Object& setOperation);
 // ORDER BY item holds a column or a subquery: one of values alone orders by nothing (Msg 408).
 // Aggregates are known by their names (COUNT, SUM, ...).
 void CheckGroupBy(const ValueVector& groupBy);
-// Calls `visit` for each value the items hold as arguments of their calls (at a bounded depth).
-void ForEachValue(const ValueVector& items, const std::function<void(const Value&)>& visit);
 void CheckOrderByItems(const ValueVector& orderBy);
 
 }  // namespace QueryRules

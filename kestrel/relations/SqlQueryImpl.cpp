@@ -208,10 +208,9 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
         // The select list matches GROUP BY items (and with DISTINCT, ORDER BY items) by their
         // text: a value within one is written alike wherever it stands.
         if (out.KeepsInline()) {
-            const auto keep = [&out](const Value& value) { out.KeepInline(value); };
-            QueryRules::ForEachValue(clauses_->groupBy, keep);
+            out.KeepInline(clauses_->groupBy);
             if (distinct) {
-                QueryRules::ForEachValue(clauses_->orderBy, keep);
+                out.KeepInline(clauses_->orderBy);
             }
         }
         QueryRules::CheckOrderByItems(clauses_->orderBy);

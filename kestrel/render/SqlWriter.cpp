@@ -409,7 +409,7 @@ void SqlWriter::Placeholder(const Value& value) {
     }
     CheckLiteral(value);
     if (*style_ == Placeholders::Positional) {
-        if (inline_ && inline_->contains(value)) {
+        if (inline_ && inline_->contains(SentValue(value))) {
             WriteInlineLiteral(*this, value);
             return;
         }
@@ -438,14 +438,27 @@ void SqlWriter::Placeholder(const Value& value) {
     Put(WholeNumberDigits(number).View());
 }
 
-void SqlWriter::KeepInline(const Value& value) {
+void SqlWriter::KeepInline(const ValueVector& items) {
     if (!KeepsInline()) {
         return;
     }
-    if (!inline_) {
-        inline_ = std::make_unique<decltype(inline_)::element_type>();
+    for (const Value& item : items) {
+        const Object* object = item.ObjectPointer();
+        // A client's element has no values of the library's: its text is written as it is.
+        if (object == nullptr || object->IsForeign() || object->GetKind() > Kind::ElementList) {
+            continue;
+        }
+        // Every value the item holds, however deep (a subquery's, a condition's), is a value a
+        // numbered statement of it places.
+        std::vector<Value> values;
+        Compile(static_cast<const SqlElement&>(*object), Placeholders::Numbered, values, longest_);
+        if (!values.empty() && !inline_) {
+            inline_ = std::make_unique<decltype(inline_)::element_type>();
+        }
+        for (Value& value : values) {
+            inline_->insert(std::move(value));
+        }
     }
-    inline_->insert(value);
 }
 
 std::uint32_t SqlWriter::NumberOf(const Value& value) const {

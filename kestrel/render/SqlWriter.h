@@ -181,11 +181,11 @@ class SqlWriter {
         }
     }
 
-    // A value a positional statement writes as its literal wherever it stands: one within a
-    // GROUP BY item, which the server matches with the select list by its text, where two "?"
-    // are two parameters that never match; an equal value elsewhere is written alike. (Numbered,
-    // equal values are the same "@pN".)
-    void KeepInline(const Value& value);
+    // The values a positional statement writes as literals wherever they stand: those within
+    // `items` (GROUP BY items), which the server matches with the select list by their text,
+    // where two "?" are two parameters that never match; an equal value elsewhere is written
+    // alike. (Numbered, equal values are the same "@pN".)
+    void KeepInline(const ValueVector& items);
     // Whether this rendering keeps values inline so (a positional statement).
     bool KeepsInline() const noexcept {
         return style_ != nullptr && *style_ == Placeholders::Positional;

@@ -304,6 +304,17 @@ TEST(CompileTest, AValueMetAgainIsTheSameParameter) {
     EXPECT_EQ(ToUtf8(Compiled(builtApart)->Text()),
               "SELECT DATEFROMPARTS(o.Y, 1, 2024) AS d FROM Orders o GROUP BY "
               "DATEFROMPARTS(o.Y, 1, 2024)");
+    // However deep a value stands in the item (a condition's, a subquery's), and in a DISTINCT
+    // query's ORDER BY item too.
+    auto flag = SQL()->Func(u"IIF", ValueArray{o->Field(u"A")->Gt(5), 1, 0});
+    EXPECT_EQ(ToUtf8(Compiled(o->Select({flag})->GroupBy({flag}))->Text()),
+              "SELECT IIF(o.A > 5, 1, 0) FROM Orders o GROUP BY IIF(o.A > 5, 1, 0)");
+    auto inner = SQL()->Func(u"", ValueArray{SQL()->Table(u"T")->Select(
+                                      {SQL()->Func(u"UPPER", ValueArray{SQL()->Unicode(u"z")})})});
+    auto ordered = o->Select({u"Id", inner})->OrderBy({inner->Asc()})->Distinct();
+    EXPECT_EQ(ToUtf8(Compiled(ordered)->Text()),
+              "SELECT DISTINCT Id, ((SELECT UPPER(N'z') FROM T)) FROM Orders o ORDER BY ((SELECT "
+              "UPPER(N'z') FROM T)) ASC");
     auto twice = o->Field(u"A")->Eq(5)->And(o->Field(u"B")->Eq(5));
     const Ref<SqlStatement> apart = Compiled(twice, Placeholders::Numbered);
     EXPECT_EQ(ToUtf8(apart->Text()), "o.A = @p1 AND o.B = @p1");
