@@ -445,13 +445,13 @@ void SqlWriter::KeepInline(const ValueVector& items) {
     for (const Value& item : items) {
         const Object* object = item.ObjectPointer();
         // A client's element has no values of the library's: its text is written as it is.
-        if (object == nullptr || object->IsForeign() || object->GetKind() > Kind::ElementList) {
+        if (object == nullptr || !Is<SqlElement>(*object)) {
             continue;
         }
         // Every value the item holds, however deep (a subquery's, a condition's), is a value a
         // numbered statement of it places.
         std::vector<Value> values;
-        Compile(static_cast<const SqlElement&>(*object), Placeholders::Numbered, values, longest_);
+        Compile(Cast<SqlElement>(*object), Placeholders::Numbered, values, longest_);
         if (!values.empty() && !inline_) {
             inline_ = std::make_unique<decltype(inline_)::element_type>();
         }
