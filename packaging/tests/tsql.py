@@ -312,7 +312,7 @@ class Parser:
         items = [self.select_item()]
         while self.take_symbol(","):
             items.append(self.select_item())
-        spec = SelectList(items, distinct, top)
+        select_list = SelectList(items, distinct, top)
         if self.take_keyword("FROM"):
             self.table_source()
             while self.take_symbol(","):
@@ -324,10 +324,10 @@ class Parser:
             groups = [self.group_item()]
             while self.take_symbol(","):
                 groups.append(self.group_item())
-            spec.grouped_by(self, groups)
+            select_list.grouped_by(self, groups)
         if self.take_keyword("HAVING"):
             self.search_condition()
-        return spec
+        return select_list
 
     def select_item(self):
         """The item: its expression's text, its column's name (None when it has none), whether
