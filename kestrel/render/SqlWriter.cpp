@@ -451,7 +451,13 @@ void SqlWriter::KeepInline(const ValueVector& items) {
         // Every value the item holds, however deep (a subquery's, a condition's), is a value a
         // numbered statement of it places.
         std::vector<Value> values;
-        Compile(Cast<SqlElement>(*object), Placeholders::Numbered, values, longest_);
+        try {
+            Compile(Cast<SqlElement>(*object), Placeholders::Numbered, values, longest_);
+        } catch (const KestrelError&) {
+            // What fails here fails again where the item is written, in the order of the text,
+            // which is the error the statement raises.
+            continue;
+        }
         if (!values.empty() && !inline_) {
             inline_ = std::make_unique<decltype(inline_)::element_type>();
         }
