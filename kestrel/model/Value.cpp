@@ -1,5 +1,7 @@
 #include "kestrel/model/Value.h"
 
+#include <bit>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -156,6 +158,25 @@ bool Value::IsNumber() const {
             return true;
         default:
             return false;
+    }
+}
+
+bool SameContent(const Value& a, const Value& b) noexcept {
+    if (a.Kind() != b.Kind()) {
+        return false;
+    }
+    switch (a.Kind()) {
+        case ValueKind::String:
+            return a.StringValue() == b.StringValue();
+        case ValueKind::Single:
+        case ValueKind::Double:
+        case ValueKind::Date:
+            return std::bit_cast<std::uint64_t>(a.FloatingValue()) ==
+                   std::bit_cast<std::uint64_t>(b.FloatingValue());
+        case ValueKind::Decimal:
+            return a.DecimalValue() == b.DecimalValue();
+        default:
+            return a.IntegerValue() == b.IntegerValue() && a.BooleanValue() == b.BooleanValue();
     }
 }
 

@@ -251,4 +251,9 @@ class Value {
     };
 };
 
+// Whether two plain values are the same value, kind and all: equal texts, numbers equal bit for
+// bit (0 and -0 are two), equal decimals of one scale. A compiled statement sends them as one
+// parameter. Objects and arrays are never asked.
+bool SameContent(const Value& a, const Value& b) noexcept;
+
 }  // namespace kestrel

@@ -33,26 +33,6 @@ Value SentValue(const Value& value) {
     return value.IsEmpty() ? Value(u"") : value;
 }
 
-// Whether two values are the same value, kind and all (a parameter stands for one).
-bool SameValue(const Value& a, const Value& b) {
-    if (a.Kind() != b.Kind()) {
-        return false;
-    }
-    switch (a.Kind()) {
-        case ValueKind::String:
-            return a.StringValue() == b.StringValue();
-        case ValueKind::Single:
-        case ValueKind::Double:
-        case ValueKind::Date:
-            return std::bit_cast<std::uint64_t>(a.FloatingValue()) ==
-                   std::bit_cast<std::uint64_t>(b.FloatingValue());
-        case ValueKind::Decimal:
-            return a.DecimalValue() == b.DecimalValue();
-        default:
-            return a.IntegerValue() == b.IntegerValue() && a.BooleanValue() == b.BooleanValue();
-    }
-}
-
 }  // namespace
 
 std::size_t SqlWriter::ValueContentHash::operator()(const Value& value) const noexcept {
@@ -78,7 +58,7 @@ std::size_t SqlWriter::ValueContentHash::operator()(const Value& value) const no
 }
 
 bool SqlWriter::SameValueContent::operator()(const Value& a, const Value& b) const noexcept {
-    return SameValue(a, b);
+    return SameContent(a, b);
 }
 
 namespace {

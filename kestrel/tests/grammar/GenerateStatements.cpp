@@ -19,7 +19,6 @@
 // The recipe of a tree comes before its texts, and each line is flushed, so that a crash shows
 // which tree it was.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -43,27 +42,6 @@ std::string OneLine(std::string text) {
         }
     }
     return text;
-}
-
-// Whether two compiled values are one parameter's: the same kind and the same content.
-bool SameContent(const Value& a, const Value& b) {
-    if (a.Kind() != b.Kind()) {
-        return false;
-    }
-    switch (a.Kind()) {
-        case ValueKind::String:
-            return a.StringValue() == b.StringValue();
-        case ValueKind::Single:
-        case ValueKind::Double:
-        case ValueKind::Date:
-            // Bit for bit: 0 and -0 are values of their own.
-            return std::bit_cast<std::uint64_t>(a.FloatingValue()) ==
-                   std::bit_cast<std::uint64_t>(b.FloatingValue());
-        case ValueKind::Decimal:
-            return a.DecimalValue() == b.DecimalValue();
-        default:
-            return a.IntegerValue() == b.IntegerValue() && a.BooleanValue() == b.BooleanValue();
-    }
 }
 
 // Numbered, equal values are one parameter however often and wherever they stand: a value
