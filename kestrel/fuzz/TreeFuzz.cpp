@@ -957,6 +957,13 @@ class Interpreter {
                                               u"SQL Server takes at "
                                               u"most 2100 parameters");
         };
+        // An ordered query without TOP or OFFSET is refused where its ORDER BY is described, and
+        // which of a statement's errors comes first is the writer's deferral's business: compiled,
+        // every part stands in its place and may be met in another order than the text's.
+        const auto orderedRefusal = [](const Outcome& outcome) {
+            return outcome.number == InvalidCallError::kNumber && outcome.description &&
+                   outcome.description->starts_with(u"ORDER BY in a subquery");
+        };
         std::vector<Ref<SqlStatement>> compiled;
         std::optional<std::optional<Outcome>> firstRefusal;
         for (const Placeholders style :
@@ -974,7 +981,8 @@ class Interpreter {
             }
             if (refused) {
                 if (!SameOutcome(*refused, plain) && refused->number != InvalidCallError::kNumber &&
-                    !SameOutcome(*refused, tooLong) && !SameOutcome(plain, tooLong)) {
+                    !SameOutcome(*refused, tooLong) && !SameOutcome(plain, tooLong) &&
+                    !orderedRefusal(plain)) {
                     Fail("a compiled statement fails as its text does", Describe(plain),
                          Describe(*refused));
                 }
