@@ -33,9 +33,9 @@ class SqlField : public SqlElement {
     virtual Ref<SqlCondition> In(ValueArray list) = 0;
     virtual Ref<SqlCondition> NotIn(ValueArray list) = 0;
 
-    // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
-    // field has them too. Each works on this field as an element. «field ASC», «field DESC»: an
-    // item of an ORDER BY.
+    // The query vocabulary (defined in kestrel/vocabulary/, above the nodes it makes): not
+    // virtual, so the interface's layout stays as it was and a client's field has them too. Each
+    // works on this field as an element. «field ASC», «field DESC»: an item of an ORDER BY.
     Ref<SqlElement> Asc();
     Ref<SqlElement> Desc();
     // «field BETWEEN low AND high», «field NOT BETWEEN low AND high»; a bound is an element or a

@@ -42,11 +42,12 @@ class SqlRelation : public SqlElement {
         return As(TextIn(alias));
     }
 
-    // The query vocabulary: not virtual, so the interface's layout stays as it was and a client's
-    // relation has them too. The clauses change a query of the library in place and return it, as
-    // its Where does; on any other relation they make a new query «SELECT * FROM relation» and
-    // change that. T-SQL's rules are refused with InvalidCallError. ORDER BY items: fields,
-    // function calls, f.Asc(), f.Desc(); the list as Select's.
+    // The query vocabulary (defined in kestrel/vocabulary/, above the nodes it makes): not
+    // virtual, so the interface's layout stays as it was and a client's relation has them too. The
+    // clauses change a query of the library in place and return it, as its Where does; on any other
+    // relation they make a new query «SELECT * FROM relation» and change that. T-SQL's rules are
+    // refused with InvalidCallError. ORDER BY items: fields, function calls, f.Asc(), f.Desc(); the
+    // list as Select's.
     Ref<SqlRelation> OrderBy(ValueArray items);
     Ref<SqlRelation> GroupBy(ValueArray items);
     // Needs a GROUP BY first.
