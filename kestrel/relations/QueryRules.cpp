@@ -5,6 +5,8 @@
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/expressions/SqlRaw.h"
+#include "kestrel/expressions/SqlSubquery.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -78,7 +80,8 @@ bool SameExpression(const Object* a, const Object* b) {
 bool Known(const Value& field) {
     const Object* object = field.ObjectPointer();
     return object != nullptr && !object->IsForeign() &&
-           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object));
+           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object) ||
+            Is<SqlSubquery>(*object) || Is<SqlRaw>(*object));
 }
 
 // The name a derived table's column has: a field's alias or its own name, a call's alias; a text
@@ -92,6 +95,12 @@ std::u16string_view ColumnName(const Value& field) {
     const Object* object = field.ObjectPointer();
     if (Is<SqlNamedFunction>(*object)) {
         return Cast<SqlNamedFunction>(*object).AliasName();
+    }
+    if (Is<SqlSubquery>(*object)) {
+        return Cast<SqlSubquery>(*object).AliasName().View();
+    }
+    if (Is<SqlRaw>(*object)) {
+        return Cast<SqlRaw>(*object).AliasName().View();
     }
     if (Is<SqlAliasedField>(*object)) {
         return Cast<SqlAliasedField>(*object).AliasName().View();
@@ -179,6 +188,7 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
             }
             return;
         }
+        case Kind::Subquery:
         case Kind::Table:
         case Kind::Query:
         case Kind::Join:

@@ -59,7 +59,7 @@ inline bool Allowed(const Value& item, bool orderings) {
     }
     const Kind kind = object->GetKind();
     if (kind == Kind::Field || kind == Kind::AliasedField || kind == Kind::Function ||
-        (orderings && kind == Kind::Ordering)) {
+        kind == Kind::Subquery || kind == Kind::Raw || (orderings && kind == Kind::Ordering)) {
         return true;
     }
     return object->IsForeign() && Answers(object, Interface::Field);
@@ -226,8 +226,10 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
     }
     out.Items(fields_, u", "sv, ItemRule::FieldOrRawText,
               placed ? Place::SelectItem : Place::AsWritten);
-    out.Fixed(u" FROM "sv);
-    out.Part(relation_.get(), placed ? Place::Source : Place::AsWritten);
+    if (relation_) {
+        out.Fixed(u" FROM "sv);
+        out.Part(relation_.get(), placed ? Place::Source : Place::AsWritten);
+    }
     if (!conditions_.empty()) {
         out.Fixed(u" WHERE "sv);
         out.Items(conditions_, u" AND "sv, ItemRule::Element,
@@ -324,6 +326,10 @@ void SqlQueryImpl::AddGroupBy(ValueVector&& items) {
     if (items.empty()) {
         throw InvalidCallError(u"GroupBy needs at least one field");
     }
+    if (!relation_) {
+        throw InvalidCallError(
+            u"GroupBy needs a FROM: a SELECT without FROM (SQL.Select) has no rows to group");
+    }
     CheckItems(items, false, kGroupByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.groupBy, std::move(items), clauses.replaced);
@@ -377,6 +383,11 @@ void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
     }
     clauses_->skip = std::move(skipped);
     clauses_->fetch = std::move(fetched);
+}
+
+bool SqlQueryImpl::OrdersWithoutPicking() const noexcept {
+    return clauses_ && !clauses_->orderBy.empty() && clauses_->top.IsEmpty() &&
+           clauses_->skip.IsEmpty();
 }
 
 Text SqlQueryImpl::Name() {

@@ -1,0 +1,64 @@
+#include "kestrel/relations/ScalarQuery.h"
+
+#include "kestrel/model/Cast.h"
+#include "kestrel/model/Errors.h"
+#include "kestrel/model/Joined.h"
+#include "kestrel/relations/SqlQueryImpl.h"
+#include "kestrel/relations/SqlRelationBase.h"
+
+namespace kestrel {
+namespace {
+
+// Whether a select list item writes something: Null, Empty and an empty text add nothing.
+bool Writes(const Value& item) {
+    return !item.IsNull() && !item.IsEmpty() &&
+           !(item.Kind() == ValueKind::String && item.StringValue().empty());
+}
+
+// Whether a text of the caller's own selects every column: «*», «t.*».
+bool EveryColumn(const Value& item) {
+    if (item.Kind() != ValueKind::String) {
+        return false;
+    }
+    const std::u16string_view text = item.StringValue();
+    return text == u"*" || text.ends_with(u".*");
+}
+
+}  // namespace
+
+Ref<SqlRelation> ScalarQuery(Ref<SqlRelation> relation, std::u16string_view operation) {
+    if (!relation) {
+        throw ObjectNotSetError();
+    }
+    if (Is<SqlRelationBase>(*relation)) {
+        relation = Cast<SqlRelationBase>(relation.get())->Served();
+    }
+    if (!Is<SqlQueryImpl>(*relation)) {
+        throw InvalidCallError(
+            Joined({operation,
+                    u" takes a query of one select item (Select one column): a table, join "
+                    u"or set operation is no value; select the column from it"}));
+    }
+    const auto& query = Cast<SqlQueryImpl>(*relation);
+    std::size_t items = 0;
+    for (const Value& field : query.Fields()) {
+        if (EveryColumn(field)) {
+            throw InvalidCallError(Joined(
+                {operation, u" takes a query of one select item, not *: Select the one column"}));
+        }
+        items += Writes(field) ? 1 : 0;
+    }
+    if (items != 1) {
+        throw InvalidCallError(Joined({operation,
+                                       u" takes a query of one select item: SQL Server refuses a "
+                                       u"subquery of more than one column as a value"}));
+    }
+    if (query.OrdersWithoutPicking()) {
+        throw InvalidCallError(
+            u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
+            u"Offset: SQL Server refuses it");
+    }
+    return relation;
+}
+
+}  // namespace kestrel
