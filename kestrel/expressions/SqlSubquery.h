@@ -11,7 +11,7 @@ namespace kestrel {
 // A query of one column as a value: «(SELECT AVG(x.Total) FROM Orders x)», compared, given to a
 // function, or in a select list under an alias, «(SELECT ...) AS Avg». The query is written for
 // the place of a value wherever this stands, so it is always in its own parentheses and never
-// carries its own alias. Clients see a SqlSubquery, a field in every respect.
+// carries its own alias. Clients see a SqlNamedFunction, a field in every respect.
 class SqlSubquery final : public ComparableField {
   public:
     // Whether `object` is one, by its kind.
