@@ -255,6 +255,30 @@ void CheckDerivedColumns(const Object& setOperation) {
     }
 }
 
+void CheckOneColumn(const ValueVector& fields) {
+    std::size_t columns = 0;
+    for (const Value& field : fields) {
+        const bool nothing = field.IsNull() || field.IsEmpty() ||
+                             (field.Kind() == ValueKind::String && field.StringValue().empty());
+        columns += nothing ? 0 : 1;
+    }
+    if (columns > 1) {
+        throw InvalidCallError(
+            u"A query used as a value (compared, in an IN list, as an argument) selects one "
+            u"column: SQL Server refuses a subquery of more than one there (Msg 116)");
+    }
+}
+
+void CheckOneColumn(const Object& setOperation) {
+    const Object* first = &setOperation;
+    while (Is<SqlUnion>(first)) {
+        first = Cast<SqlUnion>(first)->Left().get();
+    }
+    if (Is<SqlQueryImpl>(first)) {
+        CheckOneColumn(Cast<SqlQueryImpl>(first)->Fields());
+    }
+}
+
 void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool distinct) {
     for (std::size_t i = 1; i < orderBy.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {

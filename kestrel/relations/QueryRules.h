@@ -21,6 +21,10 @@ void CheckDerivedColumns(const Object& setOperation);
 // Aggregates are known by their names (COUNT, SUM, ...).
 void CheckGroupBy(const ValueVector& groupBy);
 void CheckOrderByItems(const ValueVector& orderBy);
+// A query as a value (an operand, an argument, an IN item) selects one column (Msg 116); the
+// same for a set operation, whose first operand names the columns.
+void CheckOneColumn(const ValueVector& fields);
+void CheckOneColumn(const Object& setOperation);
 
 }  // namespace QueryRules
 

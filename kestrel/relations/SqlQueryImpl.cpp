@@ -202,6 +202,8 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
     const bool distinct = concatenation || (kPlaced && clauses_ && clauses_->distinct);
     if (here == Place::Source) {
         QueryRules::CheckDerivedColumns(fields_);
+    } else if (here == Place::Expression) {
+        QueryRules::CheckOneColumn(fields_);
     }
     if (kPlaced && clauses_) {
         QueryRules::CheckGroupBy(clauses_->groupBy);

@@ -232,6 +232,25 @@ TEST(QueryValuesTest, RefusalsWhereTheQueryChangedAfterTheCall) {
               "Offset: SQL Server refuses it");
 }
 
+TEST(QueryValuesTest, AQueryAsAValueOfTheOtherWordsSelectsOneColumn) {
+    // InArray and a comparison take any query; one of two columns has no sound text there.
+    auto c = C();
+    auto two = c->Select({c->Field(u"Id"), c->Field(u"Name")});
+    const std::string refusal =
+        "A query used as a value (compared, in an IN list, as an argument) selects one column: "
+        "SQL Server refuses a subquery of more than one there (Msg 116)";
+    for (const Ref<SqlElement>& element :
+         {Ref<SqlElement>(O()->Field(u"A")->InArray(ValueArray{1, two})),
+          Ref<SqlElement>(O()->Field(u"A")->Eq(two->Union(CustomerIds())))}) {
+        const Raised raised = RaisedBy([&] { SQL()->Compile(element); });
+        EXPECT_EQ(raised.number, 5);
+        EXPECT_EQ(raised.description, refusal);
+    }
+    // EXISTS takes any select list.
+    EXPECT_EQ(ToUtf8(SQL()->Compile(SQL()->Exists(two))->Text()),
+              "EXISTS (SELECT c.Id, c.Name FROM Customers c)");
+}
+
 struct Compiled {
     std::string built;
     std::function<Ref<Object>()> build;
