@@ -30,6 +30,8 @@ class SqlRaw final : public ComparableField {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const CompactText& AliasName() const noexcept { return alias_; }
+    // What stands for its markers: each a plain value or an element.
+    const ValueVector& Values() const noexcept { return values_; }
 
   private:
     void Describe(SqlWriter& out) const override;

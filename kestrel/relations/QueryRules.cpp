@@ -188,6 +188,13 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
             }
             return;
         }
+        case Kind::Raw:
+            // The caller's text is read as holding nothing: what it holds is known by its
+            // elements.
+            for (const Value& value : Cast<SqlRaw>(*object).Values()) {
+                Walk(value.ObjectPointer(), found, depth + 1, budget);
+            }
+            return;
         case Kind::Subquery:
         case Kind::Table:
         case Kind::Query:
