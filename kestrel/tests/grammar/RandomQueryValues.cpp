@@ -124,8 +124,10 @@ void RandomTrees::RawText() {
     // The caller's SQL around the markers, and now and then a count of values that differs.
     constexpr std::array<std::pair<const char16_t*, int>, 4> kTexts{
         {{u"(? + ?)", 2}, {u"COALESCE(?, ?)", 2}, {u"ABS(?)", 1}, {u"SYSDATETIME()", 0}}};
-    const auto& [text, markers] =
+    const auto& chosen =
         kTexts[std::uniform_int_distribution<std::size_t>(0, kTexts.size() - 1)(random_)];
+    const std::u16string_view text = chosen.first;
+    const int markers = chosen.second;
     const int count = std::bernoulli_distribution(0.05)(random_) ? markers + 1 : markers;
     Arguments values;
     for (int i = 0; i < count; ++i) {
