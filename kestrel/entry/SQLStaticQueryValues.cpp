@@ -4,6 +4,7 @@
 #include "kestrel/expressions/SqlRaw.h"
 #include "kestrel/expressions/SqlSubquery.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/ScalarQuery.h"
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/util/Utils.h"
@@ -52,12 +53,10 @@ Ref<SqlRelation> SQLStatic::Select(ValueArray items) {
             // SQL Server's Msg 263: there is no table to take the columns of.
             throw InvalidCallError(u"A SELECT without FROM selects values, not *: Select them");
         }
-        writes = writes || !(item.IsNull() || item.IsEmpty() ||
-                             (item.Kind() == ValueKind::String && item.StringValue().empty()));
+        writes = writes || !QueryRules::AddsNothing(item);
     }
     if (!writes) {
-        throw InvalidCallError(
-            u"A select list needs at least one field: Select was given none that writes any");
+        QueryRules::RefuseEmptySelectList();
     }
     return MakeRef<SqlQueryImpl>(nullptr, std::move(list), nullptr);
 }

@@ -1306,36 +1306,46 @@ class Interpreter {
                 break;
             }
             default: {
-                static const std::array<Text, 4> kTexts = {u"(? + ?)", u"COALESCE(?, ?)", u"?",
-                                                           u"SYSDATETIME() + '?"
-                                                           u"?'"};
-                const Text text = kTexts[input_.ConsumeIntegralInRange<std::size_t>(0, 3)];
+                // Each text with the pieces around its markers, ?? a question mark.
+                struct RawText {
+                    Text text;
+                    std::vector<Text> pieces;
+                };
+                static const std::array<RawText, 4> kTexts = {{
+                    {u"(? + ?)", {u"(", u" + ", u")"}},
+                    {u"COALESCE(?, ?)", {u"COALESCE(", u", ", u")"}},
+                    {u"?", {u"", u""}},
+                    {u"SYSDATETIME() + '?"
+                     u"?'",
+                     {u"SYSDATETIME() + '?'"}},
+                }};
+                const RawText& raw = kTexts[input_.ConsumeIntegralInRange<std::size_t>(0, 3)];
                 ValueVector values;
                 const int count = input_.ConsumeIntegralInRange(0, 2);
                 for (int i = 0; i < count; ++i) {
                     values.push_back(AnyValue());
                 }
                 Ref<SqlField> made;
-                Refusal([&] {
-                    made = sql_->Raw(text, Value(ValueArray(ValueVector(values), u"Variant")));
+                const auto refusal = Refusal([&] {
+                    made = sql_->Raw(raw.text, Value(ValueArray(ValueVector(values), u"Variant")));
                 });
+                const std::size_t markers = raw.pieces.size() - 1;
+                if (markers != values.size()) {
+                    ExpectRefusal(
+                        "Raw takes a value for each marker", refusal,
+                        Outcome::Raised(
+                            5, u"Raw's text has " + DecimalDigits(static_cast<long long>(markers)) +
+                                   u" markers (?) for " +
+                                   DecimalDigits(static_cast<long long>(values.size())) +
+                                   u" values: give one value for each ?, "
+                                   u"and write ?? for a question mark"));
+                }
                 if (made) {
                     Recipe recipe{Kind::Raw};
                     recipe.parts = std::move(values);
-                    // The texts around the markers, each ?? a question mark.
-                    Text piece;
-                    for (std::size_t i = 0; i < text.size(); ++i) {
-                        if (text[i] != u'?') {
-                            piece += text[i];
-                        } else if (i + 1 < text.size() && text[i + 1] == u'?') {
-                            piece += u'?';
-                            ++i;
-                        } else {
-                            recipe.items.push_back(Value(piece));
-                            piece.clear();
-                        }
+                    for (const Text& piece : raw.pieces) {
+                        recipe.items.push_back(Value(piece));
                     }
-                    recipe.items.push_back(Value(piece));
                     Keep(made, std::move(recipe));
                 }
             }

@@ -223,6 +223,16 @@ Holdings HoldingsOf(const Value& item) {
     return found;
 }
 
+// The query whose select list names a set operation's columns: its first operand's, through
+// nested set operations; null when that is no query of the library.
+const SqlQueryImpl* FirstOperand(const Object& setOperation) {
+    const Object* first = &setOperation;
+    while (Is<SqlUnion>(first)) {
+        first = Cast<SqlUnion>(first)->Left().get();
+    }
+    return Is<SqlQueryImpl>(first) ? Cast<SqlQueryImpl>(first) : nullptr;
+}
+
 }  // namespace
 
 void CheckGroupBy(const ValueVector& groupBy) {
@@ -253,21 +263,31 @@ void CheckOrderByItems(const ValueVector& orderBy) {
 }
 
 void CheckDerivedColumns(const Object& setOperation) {
-    const Object* first = &setOperation;
-    while (Is<SqlUnion>(first)) {
-        first = Cast<SqlUnion>(first)->Left().get();
+    if (const SqlQueryImpl* first = FirstOperand(setOperation)) {
+        CheckDerivedColumns(first->Fields());
     }
-    if (Is<SqlQueryImpl>(first)) {
-        CheckDerivedColumns(Cast<SqlQueryImpl>(first)->Fields());
-    }
+}
+
+bool AddsNothing(const Value& field) noexcept {
+    return field.IsNull() || field.IsEmpty() ||
+           (field.Kind() == ValueKind::String && field.StringValue().empty());
+}
+
+void RefuseEmptySelectList() {
+    throw InvalidCallError(
+        u"A select list needs at least one field: Select was given none that writes any");
+}
+
+void RefuseNestedOrderBy() {
+    throw InvalidCallError(
+        u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: "
+        u"SQL Server refuses it");
 }
 
 void CheckOneColumn(const ValueVector& fields) {
     std::size_t columns = 0;
     for (const Value& field : fields) {
-        const bool nothing = field.IsNull() || field.IsEmpty() ||
-                             (field.Kind() == ValueKind::String && field.StringValue().empty());
-        columns += nothing ? 0 : 1;
+        columns += AddsNothing(field) ? 0 : 1;
     }
     if (columns > 1) {
         throw InvalidCallError(
@@ -277,12 +297,8 @@ void CheckOneColumn(const ValueVector& fields) {
 }
 
 void CheckOneColumn(const Object& setOperation) {
-    const Object* first = &setOperation;
-    while (Is<SqlUnion>(first)) {
-        first = Cast<SqlUnion>(first)->Left().get();
-    }
-    if (Is<SqlQueryImpl>(first)) {
-        CheckOneColumn(Cast<SqlQueryImpl>(first)->Fields());
+    if (const SqlQueryImpl* first = FirstOperand(setOperation)) {
+        CheckOneColumn(first->Fields());
     }
 }
 

@@ -26,6 +26,13 @@ void CheckOrderByItems(const ValueVector& orderBy);
 void CheckOneColumn(const ValueVector& fields);
 void CheckOneColumn(const Object& setOperation);
 
+// Whether a select list item adds nothing to the list: Null, Empty, an empty text.
+bool AddsNothing(const Value& field) noexcept;
+// The refusal of a select list that writes nothing.
+[[noreturn]] void RefuseEmptySelectList();
+// The refusal of an ORDER BY without TOP or OFFSET anywhere but at a statement's top.
+[[noreturn]] void RefuseNestedOrderBy();
+
 }  // namespace QueryRules
 
 }  // namespace kestrel

@@ -3,17 +3,12 @@
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlRelationBase.h"
 
 namespace kestrel {
 namespace {
-
-// Whether a select list item writes something: Null, Empty and an empty text add nothing.
-bool Writes(const Value& item) {
-    return !item.IsNull() && !item.IsEmpty() &&
-           !(item.Kind() == ValueKind::String && item.StringValue().empty());
-}
 
 // Whether a text of the caller's own selects every column: «*», «t.*».
 bool EveryColumn(const Value& item) {
@@ -46,7 +41,7 @@ Ref<SqlRelation> ScalarQuery(Ref<SqlRelation> relation, std::u16string_view oper
             throw InvalidCallError(Joined(
                 {operation, u" takes a query of one select item, not *: Select the one column"}));
         }
-        items += Writes(field) ? 1 : 0;
+        items += QueryRules::AddsNothing(field) ? 0 : 1;
     }
     if (items != 1) {
         throw InvalidCallError(Joined({operation,
@@ -54,9 +49,7 @@ Ref<SqlRelation> ScalarQuery(Ref<SqlRelation> relation, std::u16string_view oper
                                        u"subquery of more than one column as a value"}));
     }
     if (query.OrdersWithoutPicking()) {
-        throw InvalidCallError(
-            u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
-            u"Offset: SQL Server refuses it");
+        QueryRules::RefuseNestedOrderBy();
     }
     return relation;
 }

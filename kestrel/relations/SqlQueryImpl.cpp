@@ -256,8 +256,7 @@ bool SqlQueryImpl::CheckSelectList() const {
         const Object* object = field.ObjectPointer();
         if (object == nullptr) {
             // Null and Empty add nothing to the list, and neither does an empty text.
-            empty = empty && (field.IsNull() || field.IsEmpty() ||
-                              (field.Kind() == ValueKind::String && field.StringValue().empty()));
+            empty = empty && QueryRules::AddsNothing(field);
             continue;
         }
         empty = false;
@@ -269,8 +268,7 @@ bool SqlQueryImpl::CheckSelectList() const {
         }
     }
     if (empty) {
-        throw InvalidCallError(
-            u"A select list needs at least one field: Select was given none that writes any");
+        QueryRules::RefuseEmptySelectList();
     }
     return distinct;
 }
@@ -290,10 +288,8 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
         // unless TOP or OFFSET says which rows it picks.
         const bool statement = here == Place::Statement ||
                                (here == Place::AsWritten && alias_.empty() && out.IsRoot(*this));
-        if (clauses.top.IsEmpty() && clauses.skip.IsEmpty() && !statement) {
-            throw InvalidCallError(
-                u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
-                u"Offset: SQL Server refuses it");
+        if (OrdersWithoutPicking() && !statement) {
+            QueryRules::RefuseNestedOrderBy();
         }
         out.Fixed(u" ORDER BY "sv);
         out.Items(clauses.orderBy, u", "sv, ItemRule::Element, Place::Expression);

@@ -13,11 +13,6 @@
 namespace kestrel::automation {
 namespace {
 
-template <class Core>
-void SetDispatchResult(const Ref<Core>& object, IDispatch** result) {
-    SetResult(object, IID_IDispatch, result);
-}
-
 // Raw's optional values: omitted or Empty is none; a JScript array is read as InArray reads one.
 Value OptionalValues(const VARIANT& given) {
     const VARIANT& values = Direct(given);
@@ -31,33 +26,33 @@ Value OptionalValues(const VARIANT& given) {
 
 HRESULT ComObject::InQuery(IDispatch* query, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(CoreAs<kestrel::SqlField>()->InQuery(CoreOf<kestrel::SqlRelation>(query)),
-                          result);
+        SetResult(CoreAs<kestrel::SqlField>()->InQuery(CoreOf<kestrel::SqlRelation>(query)),
+                  IID_IDispatch, result);
     });
 }
 
 HRESULT ComObject::NotInQuery(IDispatch* query, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(
-            CoreAs<kestrel::SqlField>()->NotInQuery(CoreOf<kestrel::SqlRelation>(query)), result);
+        SetResult(CoreAs<kestrel::SqlField>()->NotInQuery(CoreOf<kestrel::SqlRelation>(query)),
+                  IID_IDispatch, result);
     });
 }
 
 HRESULT ComObject::get_Star(IDispatch** result) {
-    return GuardedResult(result,
-                         [&] { SetDispatchResult(CoreOfClass<SQLStatic>()->Star(), result); });
+    return GuardedResult(
+        result, [&] { SetResult(CoreOfClass<SQLStatic>()->Star(), IID_IDispatch, result); });
 }
 
 HRESULT ComObject::DatePart(BSTR name, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(CoreOfClass<SQLStatic>()->DatePart(BstrView(name)), result);
+        SetResult(CoreOfClass<SQLStatic>()->DatePart(BstrView(name)), IID_IDispatch, result);
     });
 }
 
 HRESULT ComObject::Subquery(IDispatch* query, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(CoreOfClass<SQLStatic>()->Subquery(CoreOf<kestrel::SqlRelation>(query)),
-                          result);
+        SetResult(CoreOfClass<SQLStatic>()->Subquery(CoreOf<kestrel::SqlRelation>(query)),
+                  IID_IDispatch, result);
     });
 }
 
@@ -65,14 +60,14 @@ HRESULT ComObject::Select(SAFEARRAY** items, IDispatch** result) {
     return GuardedResult(result, [&] {
         auto entry = CoreOfClass<SQLStatic>();
         ValueArray arguments = ArgumentsFromSafeArray(items == nullptr ? nullptr : *items);
-        SetDispatchResult(entry->Select(std::move(arguments)), result);
+        SetResult(entry->Select(std::move(arguments)), IID_IDispatch, result);
     });
 }
 
 HRESULT ComObject::Raw(BSTR text, VARIANT values, IDispatch** result) {
     return GuardedResult(result, [&] {
-        SetDispatchResult(CoreOfClass<SQLStatic>()->Raw(BstrView(text), OptionalValues(values)),
-                          result);
+        SetResult(CoreOfClass<SQLStatic>()->Raw(BstrView(text), OptionalValues(values)),
+                  IID_IDispatch, result);
     });
 }
 
