@@ -66,14 +66,6 @@ Ref<SqlElement> DatePart(std::u16string_view name) {
     return MakeRef<SqlKeyword>(CompactText(name), KeywordUse::DatePart);
 }
 
-KeywordUse WordOf(const Value& value) noexcept {
-    const Object* object = value.ObjectPointer();
-    if (object == nullptr || object->GetKind() != Kind::Keyword) {
-        return KeywordUse::Anywhere;
-    }
-    return Cast<SqlKeyword>(*object).Use();
-}
-
 void Refuse(KeywordUse word) {
     if (word == KeywordUse::Star) {
         throw InvalidCallError(

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "kestrel/expressions/SqlKeyword.h"
+#include "kestrel/model/Cast.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueVector.h"
@@ -20,8 +21,15 @@ Ref<SqlElement> Star();
 // any other text raises InvalidCallError.
 Ref<SqlElement> DatePart(std::u16string_view name);
 
-// Which word `value` is, KeywordUse::Anywhere when it is none.
-KeywordUse WordOf(const Value& value) noexcept;
+// Which word `value` is, KeywordUse::Anywhere when it is none. Inline: every item of a select
+// list, an IN list and every compared element is asked.
+inline KeywordUse WordOf(const Value& value) noexcept {
+    const Object* object = value.ObjectPointer();
+    if (object == nullptr || object->GetKind() != Kind::Keyword) [[likely]] {
+        return KeywordUse::Anywhere;
+    }
+    return Cast<SqlKeyword>(*object).Use();
+}
 // Raises the refusal of `word` standing where it may not.
 [[noreturn]] void Refuse(KeywordUse word);
 // Refuses `value` when it is one of the words: for what takes values, not a call's arguments.
