@@ -8,7 +8,8 @@
 namespace kestrel {
 
 // Where a keyword may stand: anywhere a value goes, or only as an argument of a function call
-// (the «*» of COUNT(*), a date part of DATEADD), where its text is no value of its own.
+// (the «*» of COUNT(*), a date part of DATEADD), where its text is no value of its own. The calls
+// that take values refuse the second kind (ArgumentWords).
 enum class KeywordUse : std::uint8_t { Anywhere, Star, DatePart };
 
 // A fixed piece of SQL, written unchanged.

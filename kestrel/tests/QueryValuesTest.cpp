@@ -111,6 +111,15 @@ TEST(QueryValuesTest, TheWordsWriteExactly) {
                  ->As(u"v");
          },
          Renders("COALESCE(o.Total, (SELECT AVG(x.Total) FROM Orders x), NULL) AS v")},
+        {"ordered by an aliased subquery and Raw text, without their aliases",
+         [] {
+             auto o = O();
+             return o->Select({o->Field(u"Id")})
+                 ->OrderBy({SQL()->Raw(u"ABS(?)", o->Field(u"Total"))->As(u"a")->Desc(),
+                            SQL()->Subquery(Average())->As(u"v")});
+         },
+         Renders("SELECT o.Id FROM Orders o ORDER BY ABS(o.Total) DESC, (SELECT AVG(x.Total) FROM "
+                 "Orders x)")},
         {"Raw compared, no markers",
          [] { return SQL()->Raw(u"SYSDATETIME()")->Gt(O()->Field(u"Due")); },
          Renders("SYSDATETIME() > o.Due")},
