@@ -21,5 +21,7 @@ struct Statement {
 inline constexpr int kTransactSqlOnly = -1;
 
 std::vector<Statement> Statements();
+// Those of queries and words as values (StatementsQueryValues.cpp), among Statements().
+std::vector<Statement> QueryValueStatements();
 
 }  // namespace kestrel::roundtrip

@@ -338,6 +338,20 @@ const ExtensionOperations kExtensions[] = {
       {kOperation<&com::SQLStaticSafeStatements::Compile>,
        kOperation<&com::SQLStaticSafeStatements::Unicode>,
        kOperation<&com::SQLStaticSafeStatements::QuoteName>}}},
+    // Queries as values.
+    {{&com::IID_SqlFieldQueryValues, &com::IID_SqlField},
+     {&com::IID_SqlFieldQueryValues,
+      2,
+      {kOperation<&com::SqlFieldQueryValues::InQuery>,
+       kOperation<&com::SqlFieldQueryValues::NotInQuery>}}},
+    {{&com::IID_SQLStaticQueryValues, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticQueryValues,
+      5,
+      {kOperation<&com::SQLStaticQueryValues::get_Star>,
+       kOperation<&com::SQLStaticQueryValues::DatePart>,
+       kOperation<&com::SQLStaticQueryValues::Subquery>,
+       kOperation<&com::SQLStaticQueryValues::Select>,
+       kOperation<&com::SQLStaticQueryValues::Raw>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {
