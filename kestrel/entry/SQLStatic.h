@@ -5,6 +5,7 @@
 
 #include "kestrel/entry/SqlStatement.h"
 #include "kestrel/model/Object.h"
+#include "kestrel/model/SqlCase.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
@@ -54,6 +55,18 @@ class SQLStatic final : public Object {
     // `name` in brackets with each "]" doubled: one name, whatever it holds. More than 128
     // characters raise InvalidCallError.
     Text QuoteName(std::u16string_view name);
+
+    // The expressions (defined in SQLStaticExpressions.cpp). A searched CASE, its branches added
+    // by When(condition, result); a simple CASE over `input` (a value or expression), its branches
+    // When(value, result).
+    Ref<SqlCase> Case();
+    Ref<SqlCase> Case(Value input);
+    // «CAST(expression AS type)», `type` as T-SQL writes a system data type ("decimal(10, 2)"),
+    // checked against its grammar.
+    Ref<SqlField> Cast(Value expression, std::u16string_view type);
+    // «CONVERT(type, expression[, style])»: `style` a whole number among the styles SQL Server
+    // documents, written as a number; Empty (or an omitted argument) for none.
+    Ref<SqlField> Convert(std::u16string_view type, Value expression, const Value& style = {});
 };
 
 }  // namespace kestrel

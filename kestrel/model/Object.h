@@ -25,6 +25,12 @@ enum class Kind : std::uint8_t {
     Field,
     AliasedField,  // a field with an alias of its own; clients see it as a SqlFieldImpl
     Function,
+    // The expressions (arithmetic, CASE, CAST/CONVERT, COLLATE): fields, beside the others. All
+    // but CASE are SqlNamedFunction to clients, which a call in operator form already is.
+    Arithmetic,
+    Case,
+    Conversion,
+    Collation,
     Query,
     Join,
     Union,
@@ -73,6 +79,10 @@ inline constexpr KindTraits kTable[] = {
     {Kind::Field, u"SqlFieldImpl", true, false, true, false, false},
     {Kind::AliasedField, u"SqlFieldImpl", true, false, true, false, false},
     {Kind::Function, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Arithmetic, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Case, u"SqlCase", true, false, true, false, true},
+    {Kind::Conversion, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Collation, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Query, u"SqlQueryImpl", true, false, false, true, true},
     {Kind::Join, u"SqlJoin", true, false, false, true, true},
     {Kind::Union, u"SqlUnion", true, false, false, true, true},

@@ -55,6 +55,19 @@ class SqlField : public SqlElement {
     // kMostArrayValues items.
     static InvalidCallError TooManyArrayValues(std::u16string_view operation);
 
+    // The expressions (defined in kestrel/vocabulary/ExpressionVocabulary.cpp), each a new field.
+    // «(field + other)», «(field - other)», «(field * other)», «(field / other)»,
+    // «(field % other)»: in parentheses, so precedence follows the calls. `other` is a value
+    // (written as its literal, compiled as a parameter) or an expression; Null raises
+    // InvalidUseOfNullError, Nothing ObjectNotSetError, a relation or condition InvalidCallError.
+    Ref<SqlField> Plus(Value other);
+    Ref<SqlField> Minus(Value other);
+    Ref<SqlField> Times(Value other);
+    Ref<SqlField> DividedBy(Value other);
+    Ref<SqlField> Modulo(Value other);
+    // «field COLLATE name»: `name` a letter, then letters, digits and "_", else InvalidCallError.
+    Ref<SqlField> Collate(std::u16string_view name);
+
   protected:
     SqlField() noexcept = default;
     explicit SqlField(Kind kind) noexcept : SqlElement(kind) {}

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "kestrel/expressions/ExpressionOperand.h"
+#include "kestrel/expressions/ExpressionParts.h"
+#include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
@@ -188,6 +191,23 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
         case Kind::Literal:
         case Kind::Keyword:
             return;
+        case Kind::Arithmetic:
+        case Kind::Case:
+        case Kind::Conversion:
+        case Kind::Collation:
+            // Their operands, as a call's arguments (a CASE's conditions hold their columns too).
+            VisitExpressionParts(*object, [&found, depth, &budget](const Object* part) {
+                Walk(part, found, depth + 1, budget);
+                return budget >= 0;
+            });
+            return;
+        case Kind::Condition:
+        case Kind::OwnOperatorCondition:
+            // A CASE's test: its operands hold what it holds.
+            Walk(Cast<SqlBinaryCondition>(object)->Left().get(), found, depth + 1, budget);
+            Walk(Cast<SqlBinaryCondition>(object)->Right().ObjectPointer(), found, depth + 1,
+                 budget);
+            return;
         default:
             found.column = true;
             return;
@@ -281,6 +301,12 @@ void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool di
 
 void CheckDerivedColumns(const ValueVector& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (IsExpression(fields[i].ObjectPointer()) &&
+            ExpressionAlias(*fields[i].ObjectPointer()).empty()) {
+            throw InvalidCallError(
+                u"A derived table names every column: give each function call in the select list "
+                u"of a query used as a source an alias (As)");
+        }
         if (!Known(fields[i]) &&
             (fields[i].Kind() != ValueKind::String || fields[i].StringValue().empty())) {
             continue;  // a client's field, Null, Empty, no text: no column, or none known here
