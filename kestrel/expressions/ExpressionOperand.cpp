@@ -3,13 +3,7 @@
 #include <algorithm>
 
 #include "kestrel/expressions/ExpressionParts.h"
-#include "kestrel/expressions/Grouping.h"
-#include "kestrel/expressions/SqlBinaryCondition.h"
-#include "kestrel/expressions/SqlColumnComparison.h"
-#include "kestrel/expressions/SqlMembership.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
-#include "kestrel/expressions/SqlPrefixed.h"
-#include "kestrel/expressions/SqlRange.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/render/Literals.h"
@@ -97,48 +91,16 @@ void Walk(const Object* object, std::uint8_t& level, int depth, int& budget) {
             }
             return;
         }
-        case Kind::Condition:
-        case Kind::OwnOperatorCondition: {
-            const auto* condition = Cast<SqlBinaryCondition>(object);
-            if (walk(condition->Left().get())) {
-                walk(condition->Right().ObjectPointer());
-            }
-            return;
-        }
-        case Kind::ColumnComparison:
-            walk(Cast<SqlColumnComparison>(object)->Right().ObjectPointer());
-            return;
-        case Kind::Grouping:
-            walk(Cast<Grouping>(object)->Element().get());
-            return;
         case Kind::Prefixed:
             // EXISTS holds a query of its own, whose CASEs nest from nothing again.
-            if (!Cast<SqlPrefixed>(object)->IsSubquery()) {
-                walk(Cast<SqlPrefixed>(object)->Element().get());
-            }
-            return;
-        case Kind::Range: {
-            const auto* range = Cast<SqlRange>(object);
-            if (walk(range->Left().get()) && walk(range->Low().ObjectPointer())) {
-                walk(range->High().ObjectPointer());
-            }
-            return;
-        }
-        case Kind::Membership: {
-            const auto* membership = Cast<SqlMembership>(object);
-            if (!walk(membership->Left().get())) {
+            if (Cast<SqlPrefixed>(object)->IsSubquery()) {
                 return;
             }
-            for (const Value& item : membership->Items()) {
-                if (!walk(item.ObjectPointer())) {
-                    return;
-                }
-            }
-            return;
-        }
+            break;
         default:
-            return;
+            break;
     }
+    VisitExpressionParts(*object, walk);
 }
 
 }  // namespace
@@ -148,6 +110,50 @@ std::uint8_t CaseLevelOf(const Object* operand) {
     int budget = 4096;
     Walk(operand, level, 0, budget);
     return level;
+}
+
+namespace {
+
+bool SameOperand(const Value& a, const Value& b, const SamePart& same) {
+    return a.IsObject() || b.IsObject() ? same(a.ObjectPointer(), b.ObjectPointer())
+                                        : SameContent(a, b);
+}
+
+// A CASE without its alias: the step before an alias.
+const SqlCaseExpression* BareCase(const Object& expression) {
+    const auto* step = Cast<SqlCaseExpression>(&expression);
+    return step->GetStep() == SqlCaseExpression::Step::Alias ? step->Previous() : step;
+}
+
+}  // namespace
+
+bool SameExpressionWritten(const Object& a, const Object& b, const SamePart& same) {
+    if (a.GetKind() != b.GetKind()) {
+        return false;
+    }
+    switch (a.GetKind()) {
+        case Kind::Arithmetic: {
+            const auto& x = Cast<SqlArithmetic>(a);
+            const auto& y = Cast<SqlArithmetic>(b);
+            return x.Op() == y.Op() && same(x.Left().get(), y.Left().get()) &&
+                   SameOperand(x.Right(), y.Right(), same);
+        }
+        case Kind::Conversion: {
+            const auto& x = Cast<SqlConversion>(a);
+            const auto& y = Cast<SqlConversion>(b);
+            return x.SameConversion(y) && SameOperand(x.Operand(), y.Operand(), same);
+        }
+        case Kind::Collation: {
+            const auto& x = Cast<SqlCollation>(a);
+            const auto& y = Cast<SqlCollation>(b);
+            return x.SameName(y) && same(x.Operand().get(), y.Operand().get());
+        }
+        case Kind::Case:
+            // Two CASEs built apart are told apart: their branches are many and rarely equal.
+            return BareCase(a) == BareCase(b);
+        default:
+            return false;
+    }
 }
 
 std::u16string_view ExpressionAlias(const Object& expression) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "kestrel/model/Object.h"
@@ -36,6 +37,11 @@ inline std::uint8_t CaseLevelOf(const Value& operand) {
 
 // The alias of one of those expressions (empty when it has none); `expression` must be one.
 std::u16string_view ExpressionAlias(const Object& expression);
+// Whether two of those expressions write the same expression (an alias aside): the same
+// operation over parts that `same` finds the same, equal values, the same type, style or
+// collation.
+using SamePart = std::function<bool(const Object*, const Object*)>;
+bool SameExpressionWritten(const Object& a, const Object& b, const SamePart& same);
 // Whether `object` is one of them.
 inline bool IsExpression(const Object* object) noexcept {
     if (object == nullptr) {

@@ -19,6 +19,10 @@ class SqlCollation final : public ExpressionNode<SqlField> {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const Ref<SqlElement>& Operand() const noexcept { return operand_; }
+    // Whether `other` collates to the same collation (its operand and alias aside).
+    bool SameName(const SqlCollation& other) const noexcept {
+        return name_.View() == other.name_.View();
+    }
 
     // `name` when it is a collation's name as T-SQL writes one: a letter, then letters, digits
     // and "_", at most 128 characters; else InvalidCallError.

@@ -27,6 +27,11 @@ class SqlConversion final : public ExpressionNode<SqlField> {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const Value& Operand() const noexcept { return operand_; }
+    // Whether `other` converts to the same type in the same form and style (its operand aside).
+    bool SameConversion(const SqlConversion& other) const noexcept {
+        return variety_ == other.variety_ && style_ == other.style_ &&
+               type_.View() == other.type_.View();
+    }
 
   private:
     void Describe(SqlWriter& out) const override;

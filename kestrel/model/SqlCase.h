@@ -10,6 +10,8 @@ namespace kestrel {
 // and each operation below makes a new CASE: the one it is called on stays as it was.
 class SqlCase : public SqlField {
   public:
+    // Whether `object` is one, by its kind.
+    static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Case; }
     // One more branch: in a searched CASE (SQLStatic::Case()) `test` is a condition, in a simple
     // one (SQLStatic::Case(input)) a value or expression compared with the input. `result` is a
     // value or expression, Null included.

@@ -99,12 +99,19 @@ class RandomTrees {
     void Between();
     void InArray();
     void Order();
+    // The expressions (RandomValueExpressions.cpp): one of the four below.
+    void ValueExpression();
+    void Calculate();
+    void MakeCase();
+    void Convert();
+    void Collate();
 
     int Pick(Node::Sort sort);
     int PickRelation();
     Operand PlainValue(bool allowNull);
     Operand ValueOrExpression(bool allowNull);
     Operand NodeOperand(int id) const;
+    Operand ExpressionOperand(bool allowNull);
     std::string Name(int id) const { return "n" + std::to_string(id); }
     std::string NewAlias(const char* prefix);
     // Makes a relation by `make` and keeps it, aliased now and then (`aliased` the chance).

@@ -78,6 +78,12 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SQLStaticSafeStatements*>(this);
             } else if (iid == com::IID__SqlStatement) {
                 *out = static_cast<com::_SqlStatement*>(this);
+            } else if (iid == com::IID_SqlFieldExpressions) {
+                *out = static_cast<com::SqlFieldExpressions*>(this);
+            } else if (iid == com::IID_SQLStaticExpressions) {
+                *out = static_cast<com::SQLStaticExpressions*>(this);
+            } else if (iid == com::IID__SqlCase) {
+                *out = static_cast<com::_SqlCase*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -155,7 +161,10 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SqlRelationVocabulary*>(this),
             static_cast<com::SQLStaticVocabulary*>(this),
             static_cast<com::SQLStaticSafeStatements*>(this),
-            static_cast<com::_SqlStatement*>(this)};
+            static_cast<com::_SqlStatement*>(this),
+            static_cast<com::SqlFieldExpressions*>(this),
+            static_cast<com::SQLStaticExpressions*>(this),
+            static_cast<com::_SqlCase*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

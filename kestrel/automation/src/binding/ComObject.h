@@ -42,6 +42,9 @@ class ComObject final : public com::SqlElement,
                         public com::SQLStaticVocabulary,
                         public com::SQLStaticSafeStatements,
                         public com::_SqlStatement,
+                        public com::SqlFieldExpressions,
+                        public com::SQLStaticExpressions,
+                        public com::_SqlCase,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -154,6 +157,19 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_Text(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE get_Values(VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE get_Count(LONG* result) override;
+    // SqlFieldExpressions, SQLStaticExpressions and _SqlCase, in ComObjectExpressions.cpp.
+    HRESULT STDMETHODCALLTYPE Plus(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Minus(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Times(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE DividedBy(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Modulo(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Collate(BSTR collation, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Case(VARIANT input, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Cast(VARIANT expression, BSTR dataType, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Convert(BSTR dataType, VARIANT expression, VARIANT style,
+                                      IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE When(VARIANT test, VARIANT result, IDispatch** made) override;
+    HRESULT STDMETHODCALLTYPE Else(VARIANT result, IDispatch** made) override;
 
   private:
     ~ComObject();
@@ -161,6 +177,8 @@ class ComObject final : public com::SqlElement,
     // This object as each interface of the library, for a late-bound call.
     EarlyBound Interfaces() noexcept;
 
+    using Arithmetic = Ref<kestrel::SqlField> (kestrel::SqlField::*)(Value);
+    HRESULT Calculate(Arithmetic operation, const VARIANT& other, IDispatch** result);
     using Comparison = Ref<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
     using ListComparison = Ref<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
     HRESULT Compare(Comparison comparison, const VARIANT& other, com::SqlCondition** result);
@@ -183,7 +201,7 @@ class ComObject final : public com::SqlElement,
         if (!Is<Core>(*core_)) {
             throw TypeMismatchError();
         }
-        return Ref<Core>(&Cast<Core>(*core_));
+        return Ref<Core>(&kestrel::Cast<Core>(*core_));
     }
 
     std::atomic<ULONG> references_{1};
