@@ -70,14 +70,14 @@ Ref<SqlCase> SqlCaseExpression::When(Value test, Value result) {
         throw InvalidCallError(
             u"When after Else: a CASE ends with its Else, so add every When before it");
     }
-    if (GetStep() == Step::Alias) {
+    if (GetStep() == Step::Alias && !alias_.empty()) {
         throw InvalidCallError(
             u"When after As: give a CASE its alias once its branches are all added");
     }
     Value kept = simple_ ? ExpressionOperand(std::move(test), u"When", NullOperand::Refused)
                          : Condition(std::move(test));
     return MakeRef<SqlCaseExpression>(
-        Ref<SqlCaseExpression>(this), Step::When, std::move(kept),
+        Unaliased(), Step::When, std::move(kept),
         ExpressionOperand(std::move(result), u"When", NullOperand::Allowed));
 }
 
@@ -85,7 +85,7 @@ Ref<SqlCase> SqlCaseExpression::Else(Value result) {
     if (hasElse_) {
         throw InvalidCallError(u"Else is already set on this CASE: a CASE has one Else");
     }
-    if (GetStep() == Step::Alias) {
+    if (GetStep() == Step::Alias && !alias_.empty()) {
         throw InvalidCallError(
             u"Else after As: give a CASE its alias once its branches are all added");
     }
@@ -93,19 +93,23 @@ Ref<SqlCase> SqlCaseExpression::Else(Value result) {
         throw InvalidCallError(u"Else needs a When before it: a CASE has at least one When");
     }
     return MakeRef<SqlCaseExpression>(
-        Ref<SqlCaseExpression>(this), Step::Else,
+        Unaliased(), Step::Else,
         ExpressionOperand(std::move(result), u"Else", NullOperand::Allowed), Value());
 }
 
+Ref<SqlCaseExpression> SqlCaseExpression::Unaliased() {
+    return Ref<SqlCaseExpression>(GetStep() == Step::Alias ? previous_.get() : this);
+}
+
 Ref<SqlField> SqlCaseExpression::As(std::u16string_view alias) {
-    // An alias replaces an alias: the chain holds at most one, at its end.
-    Ref<SqlCaseExpression> bare(GetStep() == Step::Alias ? previous_.get() : this);
-    return MakeRef<SqlCaseExpression>(std::move(bare), Step::Alias, Value(), Value(),
+    // An alias replaces an alias: the chain holds at most one, at its end (an empty one is
+    // none, and a branch may follow it).
+    return MakeRef<SqlCaseExpression>(Unaliased(), Step::Alias, Value(), Value(),
                                       CompactText(alias));
 }
 
 Ref<SqlElement> SqlCaseExpression::Bare() {
-    return Ref<SqlElement>(GetStep() == Step::Alias ? previous_.get() : this);
+    return Unaliased();
 }
 
 void SqlCaseExpression::Describe(SqlWriter& out) const {

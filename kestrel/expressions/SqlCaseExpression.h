@@ -40,6 +40,8 @@ class SqlCaseExpression final : public ExpressionNode<SqlCase> {
   private:
     void Describe(SqlWriter& out) const override;
     Ref<SqlElement> Bare() override;
+    // This CASE without its alias: the step before an alias.
+    Ref<SqlCaseExpression> Unaliased();
     // Raises the refusal of a CASE nested deeper than SQL Server takes.
     void CheckNesting() const;
 
