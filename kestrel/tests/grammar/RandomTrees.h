@@ -111,7 +111,6 @@ class RandomTrees {
     Operand PlainValue(bool allowNull);
     Operand ValueOrExpression(bool allowNull);
     Operand NodeOperand(int id) const;
-    Operand ExpressionOperand(bool allowNull);
     std::string Name(int id) const { return "n" + std::to_string(id); }
     std::string NewAlias(const char* prefix);
     // Makes a relation by `make` and keeps it, aliased now and then (`aliased` the chance).

@@ -1,5 +1,7 @@
 // The builder's calls that make the expressions: arithmetic, CASE, CAST, CONVERT and COLLATE,
-// over fields, calls, conditions and each other.
+// over fields, calls, conditions and each other. An operand is written for an expression's
+// place (an alias left out, a distinct concatenation refused with 5); a Boolean is written true
+// in ToSql, as everywhere, which makes the tree unsound.
 #include "BuildingBlocks.h"
 
 namespace kestrel::grammar {
@@ -25,13 +27,6 @@ void RandomTrees::ValueExpression() {
     }
 }
 
-RandomTrees::Operand RandomTrees::ExpressionOperand(bool allowNull) {
-    Operand operand = ValueOrExpression(allowNull);
-    // An operand the expression writes for its place: an alias is left out, but a distinct
-    // concatenation is refused (5) and a Boolean is written true in ToSql.
-    return operand;
-}
-
 void RandomTrees::Calculate() {
     const int left = Pick(Sort::Expression);
     if (left < 0) {
@@ -42,7 +37,7 @@ void RandomTrees::Calculate() {
     const std::size_t op = std::uniform_int_distribution<std::size_t>(0, 4)(random_);
     // Now and then a relation, which an expression refuses (5).
     const Operand right = std::bernoulli_distribution(0.03)(random_) ? NodeOperand(PickRelation())
-                                                                     : ExpressionOperand(false);
+                                                                     : ValueOrExpression(false);
     const std::string recipe = Name(left) + "." + kOperations[op] + "(" + right.recipe + ")";
     Node node{Sort::Expression, Shape::Function};
     node.parts = {left};
@@ -89,7 +84,7 @@ void RandomTrees::MakeCase() {
     };
     Operand input;
     if (simple) {
-        input = ExpressionOperand(false);
+        input = ValueOrExpression(false);
         take(input);
         recipe += "(" + input.recipe + ")";
     }
@@ -103,7 +98,7 @@ void RandomTrees::MakeCase() {
     for (int i = 0; i < count; ++i) {
         Branch branch;
         if (simple) {
-            branch.test = ExpressionOperand(false);
+            branch.test = ValueOrExpression(false);
         } else {
             const int condition = Pick(Sort::Condition);
             if (condition < 0) {
@@ -112,7 +107,7 @@ void RandomTrees::MakeCase() {
             }
             branch.test = NodeOperand(condition);
         }
-        branch.result = ExpressionOperand(true);
+        branch.result = ValueOrExpression(true);
         take(branch.test);
         take(branch.result);
         recipe += ".When(" + branch.test.recipe + ", " + branch.result.recipe + ")";
@@ -121,7 +116,7 @@ void RandomTrees::MakeCase() {
     Operand otherwise;
     const bool hasElse = count > 0 && std::bernoulli_distribution(0.5)(random_);
     if (hasElse) {
-        otherwise = ExpressionOperand(true);
+        otherwise = ValueOrExpression(true);
         take(otherwise);
         recipe += ".Else(" + otherwise.recipe + ")";
     }
@@ -146,7 +141,7 @@ void RandomTrees::Convert() {
         u"int",       u"decimal(10, 2)", u"nvarchar(30)", u"nvarchar(max)",
         u"datetime2", u"varchar(8000)",  u"float(53)",    u"decimal(2, 3)"};
     const char16_t* type = kTypes[std::uniform_int_distribution<std::size_t>(0, 7)(random_)];
-    const Operand operand = ExpressionOperand(true);
+    const Operand operand = ValueOrExpression(true);
     const bool cast = std::bernoulli_distribution(0.5)(random_);
     const int style =
         std::bernoulli_distribution(0.5)(random_)
