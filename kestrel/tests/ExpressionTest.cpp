@@ -308,6 +308,16 @@ TEST(ExpressionTest, DeepChainsRenderCompileAndAreReleased) {
     Ref<SqlStatement> compiled = SQL()->Compile(chain, Placeholders::Numbered);
     EXPECT_EQ(compiled->Count(), 1);  // one value, met again: one parameter
 
+    // CAST and COLLATE nest as deep as arithmetic does.
+    Ref<SqlField> casts = f;
+    for (int i = 0; i < kDepth; ++i) {
+        casts = i % 2 == 0 ? SQL()->Cast(casts, u"int") : casts->Collate(u"Latin1_General_CI_AI");
+    }
+    const std::string castText = Sql(casts);
+    EXPECT_EQ(castText.substr(0, 10), "CAST(CAST(");
+    EXPECT_TRUE(castText.ends_with(" AS int) COLLATE Latin1_General_CI_AI"));
+    EXPECT_EQ(SQL()->Compile(casts, Placeholders::Positional)->Count(), 0);
+
     Ref<kestrel::SqlCase> branches = SQL()->Case(f);
     for (int i = 0; i < kDepth; ++i) {
         branches = branches->When(i, f->Times(i));
