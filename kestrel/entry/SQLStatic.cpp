@@ -51,7 +51,8 @@ Text SQLStatic::Stringify(Ref<SqlElement> element) {
 Ref<SqlField> SQLStatic::Func(std::u16string_view name, const Value& arguments, bool distinct) {
     Ref<ValueList> list = NormaliseArguments(arguments);
     if (Is<Collection>(list.get())) {
-        ArgumentWords::CheckArguments(Cast<Collection>(list.get())->Items(), distinct);
+        // kestrel::Cast: SQL.Cast, a member, hides the checked cast here.
+        ArgumentWords::CheckArguments(kestrel::Cast<Collection>(list.get())->Items(), distinct);
     }
     return MakeRef<SqlNamedFunction>(CompactText(name), std::move(list), FunctionForm::Call,
                                      QuantifierOf(distinct));

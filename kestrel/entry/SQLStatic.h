@@ -5,6 +5,7 @@
 
 #include "kestrel/entry/SqlStatement.h"
 #include "kestrel/model/Object.h"
+#include "kestrel/model/SqlCase.h"
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
@@ -74,6 +75,17 @@ class SQLStatic final : public Object {
     // Variant, one value, or Empty for none): a value written as its literal (a parameter when
     // compiled), an element in place; «??» is a question mark.
     Ref<SqlField> Raw(std::u16string_view text, const Value& values = Value());
+    // The expressions (defined in SQLStaticExpressions.cpp). A searched CASE, its branches added
+    // by When(condition, result); a simple CASE over `input` (a value or expression), its branches
+    // When(value, result).
+    Ref<SqlCase> Case();
+    Ref<SqlCase> Case(Value input);
+    // «CAST(expression AS type)», `type` as T-SQL writes a system data type ("decimal(10, 2)"),
+    // checked against its grammar.
+    Ref<SqlField> Cast(Value expression, std::u16string_view type);
+    // «CONVERT(type, expression[, style])»: `style` a whole number among the styles SQL Server
+    // documents, written as a number; Empty (or an omitted argument) for none.
+    Ref<SqlField> Convert(std::u16string_view type, Value expression, const Value& style = {});
 };
 
 }  // namespace kestrel

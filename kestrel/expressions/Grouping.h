@@ -14,6 +14,8 @@ class Grouping final : public ConditionNode {
     explicit Grouping(Ref<SqlElement> element) noexcept
         : ConditionNode(Kind::Grouping), element_(std::move(element)) {}
 
+    const Ref<SqlElement>& Element() const noexcept { return element_; }
+
   private:
     void Describe(SqlWriter& out) const override;
 

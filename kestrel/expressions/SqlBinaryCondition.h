@@ -57,6 +57,10 @@ class SqlBinaryCondition : public ConditionNode {
     // makes, without a literal object of its own. Refuses an object.
     SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value literal);
 
+    // The operands, for the rules that look into a condition (how deep CASE expressions nest).
+    const Ref<SqlElement>& Left() const noexcept { return left_; }
+    const Value& Right() const noexcept { return right_; }
+
   protected:
     // For an operator of the caller's own, which its class keeps and writes.
     SqlBinaryCondition(Ref<SqlElement> left, Ref<SqlElement> right) noexcept

@@ -27,6 +27,9 @@ class SqlPrefixed final : public ConditionNode {
           keyword_(keyword),
           operand_(operand) {}
 
+    const Ref<SqlElement>& Element() const noexcept { return element_; }
+    bool IsSubquery() const noexcept { return operand_ == Operand::Subquery; }
+
   private:
     void Describe(SqlWriter& out) const override;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "kestrel/model/NumberText.h"
 
 namespace kestrel::fuzz {
 
@@ -231,6 +232,48 @@ std::vector<Outcome> Each(const ValueVector& values, Outcome (*outcome)(const Va
     return outcomes;
 }
 
+// An operand of the expressions: an element written for an expression's place, a value as its
+// literal.
+Outcome OperandAt(const Value& operand) {
+    return operand.IsObject() ? PartAt(operand, Place::Expression) : LiteralOf(operand);
+}
+
+Outcome ExpectedCase(const Recipe& recipe) {
+    const std::size_t first = recipe.flag ? 1 : 0;
+    const std::size_t branches = (recipe.parts.size() - first - (recipe.hasElse ? 1 : 0)) / 2;
+    if (branches == 0) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"A CASE needs at least one When: SQL Server refuses CASE without "
+                               u"WHEN (add When(test, result))");
+    }
+    bool result = recipe.hasElse && !recipe.parts.back().IsNull();
+    for (std::size_t branch = 0; branch < branches; ++branch) {
+        result = result || !recipe.parts[first + 2 * branch + 1].IsNull();
+    }
+    if (!result) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"A CASE needs a result other than Null: SQL Server refuses a CASE "
+                               u"whose every result is NULL");
+    }
+    std::vector<Outcome> parts;
+    for (const Value& part : recipe.parts) {
+        parts.push_back(OperandAt(part));
+    }
+    return Combined(parts, [&](const std::vector<Text>& t) {
+        Text text = u"CASE";
+        if (recipe.flag) {
+            text += u" " + t[0];
+        }
+        for (std::size_t branch = 0; branch < branches; ++branch) {
+            text += u" WHEN " + t[first + 2 * branch] + u" THEN " + t[first + 2 * branch + 1];
+        }
+        if (recipe.hasElse) {
+            text += u" ELSE " + t.back();
+        }
+        return text + u" END" + (recipe.alias.empty() ? Text{} : u" AS " + recipe.alias);
+    });
+}
+
 Text AliasSuffix(const Text& alias) {
     return alias.empty() ? Text{} : u" AS " + alias;
 }
@@ -411,6 +454,19 @@ ValueVector ArgumentsNow(const Value& arguments) {
     return {arguments};
 }
 
+// The left side of a comparison or IN list: an expression's comparisons hold it without its
+// alias, which is what it writes in an expression's place.
+Outcome LeftOutcome(const Value& left) {
+    const Object* object = left.ObjectPointer();
+    if (object != nullptr && knownRecipes != nullptr) {
+        const auto made = knownRecipes->find(object);
+        if (made != knownRecipes->end() && IsExpressionRecipe(made->second)) {
+            return PartAt(left, Place::Expression);
+        }
+    }
+    return PartOutcome(left);
+}
+
 Outcome ExpectedIn(const Recipe& recipe) {
     const Text op = recipe.flag ? u"NOT IN" : u"IN";
     if (recipe.items.empty()) {
@@ -434,10 +490,10 @@ Outcome ExpectedIn(const Recipe& recipe) {
     }
     Object* first = recipe.items[0].ObjectPointer();
     if (Answers(first, Interface::Relation)) {
-        return Combined({PartOutcome(recipe.parts[0]), Inside(As<SqlElement>(first))},
+        return Combined({LeftOutcome(recipe.parts[0]), Inside(As<SqlElement>(first))},
                         [&](const std::vector<Text>& t) { return t[0] + u" " + op + u" " + t[1]; });
     }
-    std::vector<Outcome> parts{PartOutcome(recipe.parts[0])};
+    std::vector<Outcome> parts{LeftOutcome(recipe.parts[0])};
     const std::vector<Outcome> items = Each(recipe.items, ItemOutcome);
     parts.insert(parts.end(), items.begin(), items.end());
     return Combined(parts, [&](const std::vector<Text>& t) {
@@ -455,7 +511,7 @@ Outcome ExpectedCompare(const Recipe& recipe) {
     } else {
         rightText = LiteralOf(right);
     }
-    return Combined({PartOutcome(recipe.parts[0]), rightText}, [&](const std::vector<Text>& t) {
+    return Combined({LeftOutcome(recipe.parts[0]), rightText}, [&](const std::vector<Text>& t) {
         return t[0] + u" " + recipe.name + u" " + t[1];
     });
 }
@@ -675,6 +731,29 @@ Outcome Expected(const Recipe& recipe) {
                 return text + Text(recipe.items.back().StringValue()) + AliasSuffix(recipe.alias);
             });
         }
+        case Recipe::Kind::Arithmetic:
+            return Combined(
+                {PartAt(recipe.parts[0], Place::Expression), OperandAt(recipe.parts[1])},
+                [&](const std::vector<Text>& t) {
+                    return u"(" + t[0] + recipe.name + t[1] + u")" + AliasSuffix(recipe.alias);
+                });
+        case Recipe::Kind::Case:
+            return ExpectedCase(recipe);
+        case Recipe::Kind::Conversion:
+            return Combined({OperandAt(recipe.parts[0])}, [&](const std::vector<Text>& t) {
+                const Text alias = AliasSuffix(recipe.alias);
+                if (!recipe.flag) {
+                    return u"CAST(" + t[0] + u" AS " + recipe.name + u")" + alias;
+                }
+                const Text style =
+                    recipe.style < 0 ? Text{} : u", " + WholeNumberText(recipe.style);
+                return u"CONVERT(" + recipe.name + u", " + t[0] + style + u")" + alias;
+            });
+        case Recipe::Kind::Collation:
+            return Combined(
+                {PartAt(recipe.parts[0], Place::Expression)}, [&](const std::vector<Text>& t) {
+                    return t[0] + u" COLLATE " + recipe.name + AliasSuffix(recipe.alias);
+                });
         case Recipe::Kind::JoinBuilder:
         case Recipe::Kind::Client:
             break;

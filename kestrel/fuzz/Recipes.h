@@ -37,6 +37,11 @@ struct Recipe {
         Word,      // SQL.Star or a date part: name, its text
         Subquery,  // parts: the query
         Raw,       // parts: the values; items: the texts around the markers
+        // The expressions.
+        Arithmetic,  // parts: the field, the operand; name: " + " and the others
+        Case,        // parts: [input,] test, result, ...[, else]; flag: simple; hasElse
+        Conversion,  // parts: the operand; name: the type as written; flag: CONVERT; style
+        Collation,   // parts: the field; name: the collation
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}
@@ -46,10 +51,12 @@ struct Recipe {
     Text alias;         // as last set
     bool flag = false;  // UNION ALL, DISTINCT, NOT IN
     std::int32_t joinType = 0;
-    int joinStyle = 0;      // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
-    int setOp = 0;          // 0 UNION, 1 INTERSECT, 2 EXCEPT
-    bool array = false;     // In: made by InArray or NotInArray
-    bool fromless = false;  // Query: made by SQL.Select, no source
+    int joinStyle = 0;        // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
+    int setOp = 0;            // 0 UNION, 1 INTERSECT, 2 EXCEPT
+    bool array = false;       // In: made by InArray or NotInArray
+    bool fromless = false;    // Query: made by SQL.Select, no source
+    bool hasElse = false;     // Case
+    std::int32_t style = -1;  // Conversion: CONVERT's style, -1 for none
     // A query's clauses of the extension.
     ValueVector groupBy;
     ValueVector having;
@@ -100,6 +107,12 @@ void UseRecipes(const Recipes* recipes);
 inline constexpr char16_t kNestedOrderBy[] =
     u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: SQL "
     u"Server refuses it";
+
+// Whether a recipe made one of the expressions (arithmetic, CASE, CAST/CONVERT, COLLATE).
+inline bool IsExpressionRecipe(const Recipe& recipe) {
+    return recipe.kind == Recipe::Kind::Arithmetic || recipe.kind == Recipe::Kind::Case ||
+           recipe.kind == Recipe::Kind::Conversion || recipe.kind == Recipe::Kind::Collation;
+}
 
 // What an element made by a recipe must render, from what its parts render now.
 Outcome Expected(const Recipe& recipe);

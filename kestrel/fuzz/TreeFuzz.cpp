@@ -129,7 +129,7 @@ class Interpreter {
 
   private:
     void Step() {
-        switch (input_.ConsumeIntegralInRange(0, 24)) {
+        switch (input_.ConsumeIntegralInRange(0, 25)) {
             case 0: {
                 const Text name = Name();
                 Keep(sql_->Table(name), Recipe{Kind::Table, name});
@@ -197,6 +197,9 @@ class Interpreter {
             case 22:
             case 23:
                 Vocabulary();
+                break;
+            case 24:
+                Expressions();
                 break;
             default:
                 BuildChain();
@@ -461,7 +464,9 @@ class Interpreter {
     // --- operations -----------------------------------------------------------------------
 
     static constexpr std::array kRelations = {Kind::Table, Kind::Query, Kind::Join, Kind::Union};
-    static constexpr std::array kFields = {Kind::Field, Kind::Function, Kind::Concat};
+    static constexpr std::array kFields = {Kind::Field,      Kind::Function, Kind::Concat,
+                                           Kind::Arithmetic, Kind::Case,     Kind::Conversion,
+                                           Kind::Collation};
     static constexpr std::array kConditions = {Kind::And, Kind::Or,     Kind::Compare, Kind::In,
                                                Kind::Not, Kind::Exists, Kind::Between};
     static constexpr std::array kOrderings = {Kind::Ordering};
@@ -1054,6 +1059,275 @@ class Interpreter {
             if (!SameOutcome(over, tooLong)) {
                 Fail("a text one longer than the bound is out of memory", Describe(tooLong),
                      Describe(over));
+            }
+        }
+    }
+
+    // --- the expressions ------------------------------------------------------------------
+
+    static constexpr std::array kCases = {Kind::Case};
+
+    // What an expression refuses of an operand at the call (`word` names the operation), or
+    // nothing: as the library keeps an operand, an element as it is, a value as its literal.
+    static std::optional<Outcome> OperandRefusal(const Value& operand, std::u16string_view word,
+                                                 bool nullAllowed) {
+        if (operand.IsNull()) {
+            return nullAllowed ? std::nullopt
+                               : std::optional(
+                                     Outcome::Raised(InvalidUseOfNullError::kNumber, std::nullopt));
+        }
+        if (operand.IsArray()) {
+            return Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
+        }
+        if (!operand.IsObject()) {
+            return std::nullopt;
+        }
+        Object* object = operand.ObjectPointer();
+        if (object == nullptr) {
+            return Outcome::Raised(ObjectNotSetError::kNumber, std::nullopt);
+        }
+        if (Answers(object, Interface::Relation)) {
+            return Outcome::Raised(
+                5, Text(word) + u" takes values, fields and expressions, not relations");
+        }
+        if (Answers(object, Interface::Condition) || object->GetKind() == kestrel::Kind::Ordering) {
+            return Outcome::Raised(5, Text(word) +
+                                          u" takes values, fields and expressions, not conditions "
+                                          u"or orderings (Asc, Desc)");
+        }
+        if (!Answers(object, Interface::Element)) {
+            return Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
+        }
+        return std::nullopt;
+    }
+
+    // An operand as the library keeps it: a client's element as the element it answers for.
+    static Value KeptOperand(const Value& operand) {
+        if (operand.IsObject() && operand.ObjectPointer() != nullptr &&
+            operand.ObjectPointer()->IsForeign()) {
+            return Value(As<SqlElement>(operand.ObjectPointer()));
+        }
+        return operand;
+    }
+
+    // A refusal the reference cannot foresee: CASE nested more than 10 deep, which the library
+    // finds by looking into the parts.
+    static bool TooDeep(const std::optional<Outcome>& refusal) {
+        return refusal && refusal->number == 5 && refusal->description &&
+               refusal->description->starts_with(u"A CASE nests at most 10 CASE expressions deep");
+    }
+
+    void Expressions() {
+        switch (input_.ConsumeIntegralInRange(0, 4)) {
+            case 0: {
+                const auto left = Made(kFields);
+                if (!left) {
+                    break;
+                }
+                static const std::array<Text, 5> kOperators = {u" + ", u" - ", u" * ", u" / ",
+                                                               u" % "};
+                static const std::array<std::u16string_view, 5> kWords = {
+                    u"Plus", u"Minus", u"Times", u"DividedBy", u"Modulo"};
+                const auto which = input_.ConsumeIntegralInRange<std::size_t>(0, 4);
+                const Value right = AnyValue();
+                Recipe recipe{Kind::Arithmetic, kOperators[which]};
+                recipe.parts = {Value(left), KeptOperand(right)};
+                const auto field = As<SqlField>(left);
+                Ref<SqlField> made;
+                const auto refusal = Refusal([&] {
+                    switch (which) {
+                        case 0:
+                            made = field->Plus(right);
+                            break;
+                        case 1:
+                            made = field->Minus(right);
+                            break;
+                        case 2:
+                            made = field->Times(right);
+                            break;
+                        case 3:
+                            made = field->DividedBy(right);
+                            break;
+                        default:
+                            made = field->Modulo(right);
+                    }
+                });
+                ExpectRefusal("arithmetic refuses what is no operand", refusal,
+                              OperandRefusal(right, kWords[which], false));
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 1: {
+                Recipe recipe{Kind::Case};
+                recipe.flag = input_.ConsumeBool();
+                const Value input = recipe.flag ? AnyValue() : Value();
+                if (recipe.flag) {
+                    recipe.parts.push_back(KeptOperand(input));
+                }
+                Ref<SqlCase> made;
+                const auto refusal =
+                    Refusal([&] { made = recipe.flag ? sql_->Case(input) : sql_->Case(); });
+                if (!TooDeep(refusal)) {
+                    ExpectRefusal(
+                        "Case refuses what is no input", refusal,
+                        recipe.flag ? OperandRefusal(input, u"Case", false) : std::nullopt);
+                }
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 2: {
+                const auto before = Made(kCases);
+                if (!before) {
+                    break;
+                }
+                Recipe recipe = RecipeOf(before);
+                const auto chain = Ref<SqlCase>(&Cast<SqlCase>(*before));
+                const bool otherwise = input_.ConsumeBool();
+                std::optional<Outcome> expected;
+                const Value test = otherwise ? Value() : AnyValue();
+                const Value result = AnyValue();
+                const std::size_t branches =
+                    (recipe.parts.size() - (recipe.flag ? 1 : 0) - (recipe.hasElse ? 1 : 0)) / 2;
+                if (recipe.hasElse) {
+                    expected = Outcome::Raised(
+                        5, otherwise ? u"Else is already set on this CASE: a CASE has one Else"
+                                     : u"When after Else: a CASE ends with its Else, so add "
+                                       u"every When before it");
+                } else if (!recipe.alias.empty()) {
+                    expected = Outcome::Raised(
+                        5, Text(otherwise ? u"Else" : u"When") +
+                               u" after As: give a CASE its alias once its branches are all added");
+                } else if (otherwise && branches == 0) {
+                    expected = Outcome::Raised(
+                        5, u"Else needs a When before it: a CASE has at least one When");
+                } else if (!otherwise && !recipe.flag) {
+                    // A searched CASE tests conditions.
+                    Object* object = test.ObjectPointer();
+                    if (test.IsObject() && object == nullptr) {
+                        expected = Outcome::Raised(ObjectNotSetError::kNumber, std::nullopt);
+                    } else if (!Answers(object, Interface::Condition)) {
+                        expected = Outcome::Raised(TypeMismatchError::kNumber, std::nullopt);
+                    }
+                } else if (!otherwise) {
+                    expected = OperandRefusal(test, u"When", false);
+                }
+                if (!expected) {
+                    expected = OperandRefusal(result, otherwise ? u"Else" : u"When", true);
+                }
+                Ref<SqlCase> made;
+                const auto refusal = Refusal(
+                    [&] { made = otherwise ? chain->Else(result) : chain->When(test, result); });
+                if (!(TooDeep(refusal) && !expected)) {
+                    ExpectRefusal("When and Else refuse out of turn and what is no operand",
+                                  refusal, expected);
+                }
+                if (made) {
+                    if (otherwise) {
+                        recipe.parts.push_back(KeptOperand(result));
+                        recipe.hasElse = true;
+                    } else {
+                        recipe.parts.push_back(recipe.flag
+                                                   ? KeptOperand(test)
+                                                   : Value(As<SqlElement>(test.ObjectPointer())));
+                        recipe.parts.push_back(KeptOperand(result));
+                    }
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 3: {
+                // The types as given and as written, and one SQL Server refuses.
+                static const std::array<std::pair<Text, Text>, 5> kTypes = {{
+                    {u"int", u"int"},
+                    {u"DECIMAL( 10,2 )", u"DECIMAL(10, 2)"},
+                    {u"nvarchar(MAX)", u"nvarchar(max)"},
+                    {u"datetime2(3)", u"datetime2(3)"},
+                    {u"varchar(0)", u""},
+                }};
+                const auto& type = kTypes[input_.ConsumeIntegralInRange<std::size_t>(0, 4)];
+                Recipe recipe{Kind::Conversion, type.second};
+                recipe.flag = input_.ConsumeBool();
+                const Value operand = AnyValue();
+                const Value style = recipe.flag && input_.ConsumeBool() ? PlainValue(0) : Value();
+                recipe.parts = {KeptOperand(operand)};
+                std::optional<Outcome> expected;
+                bool foreseen = true;
+                if (type.second.empty()) {
+                    expected = Outcome::Raised(5, std::nullopt);
+                } else {
+                    expected = OperandRefusal(operand, recipe.flag ? u"Convert" : u"Cast", true);
+                }
+                const ValueKind given = style.Kind();
+                if (!expected && !style.IsEmpty() && given != ValueKind::Error) {
+                    if (style.IsNull()) {
+                        expected = Outcome::Raised(InvalidUseOfNullError::kNumber, std::nullopt);
+                    } else if (given == ValueKind::Byte || given == ValueKind::Integer ||
+                               given == ValueKind::Long) {
+                        // The styles SQL Server documents for CONVERT.
+                        const std::int64_t n = style.IntegerValue();
+                        const bool documented = (n >= 0 && n <= 14) || (n >= 20 && n <= 25) ||
+                                                (n >= 100 && n <= 114) || n == 120 || n == 121 ||
+                                                (n >= 126 && n <= 131);
+                        if (documented) {
+                            recipe.style = static_cast<std::int32_t>(n);
+                        } else {
+                            expected = Outcome::Raised(5, std::nullopt);
+                        }
+                    } else {
+                        foreseen = false;  // a fraction, a text, a date: the library's reading
+                    }
+                }
+                Ref<SqlField> made;
+                const auto refusal = Refusal([&] {
+                    made = recipe.flag ? sql_->Convert(type.first, operand, style)
+                                       : sql_->Cast(operand, type.first);
+                });
+                if (foreseen) {
+                    ExpectRefusal("Cast and Convert refuse what is no type, operand or style",
+                                  refusal, expected);
+                    if (made) {
+                        Keep(made, std::move(recipe));
+                    }
+                }
+                break;
+            }
+            default: {
+                const auto operand = Made(kFields);
+                if (!operand) {
+                    break;
+                }
+                const bool named = input_.ConsumeBool();
+                Recipe recipe{Kind::Collation, named ? Text(u"Latin1_General_CI_AI") : Name()};
+                recipe.parts = {Value(operand)};
+                const auto letter = [](char16_t c) {
+                    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+                };
+                bool sound =
+                    !recipe.name.empty() && recipe.name.size() <= 128 && letter(recipe.name[0]);
+                for (const char16_t c : recipe.name) {
+                    sound = sound && (letter(c) || (c >= u'0' && c <= u'9') || c == u'_');
+                }
+                std::optional<Outcome> expected;
+                if (!sound) {
+                    expected = Outcome::Raised(
+                        5,
+                        u"Collate takes a collation's name: a letter, then letters, digits and "
+                        u"_ (Latin1_General_CI_AI), at most 128 characters");
+                } else if (RecipeOf(operand).kind == Kind::Collation) {
+                    expected = Outcome::Raised(
+                        5, u"Collate is already set on this expression: give it one collation");
+                }
+                Ref<SqlField> made;
+                const auto refusal =
+                    Refusal([&] { made = As<SqlField>(operand)->Collate(recipe.name); });
+                ExpectRefusal("Collate refuses what is no collation's name", refusal, expected);
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
             }
         }
     }

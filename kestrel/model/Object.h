@@ -29,6 +29,12 @@ enum class Kind : std::uint8_t {
     // place of its markers: clients see both as a SqlNamedFunction, an expression and a field.
     Subquery,
     Raw,
+    // The expressions (arithmetic, CASE, CAST/CONVERT, COLLATE): fields, beside the others. All
+    // but CASE are SqlNamedFunction to clients, which a call in operator form already is.
+    Arithmetic,
+    Case,
+    Conversion,
+    Collation,
     Query,
     Join,
     Union,
@@ -79,6 +85,10 @@ inline constexpr KindTraits kTable[] = {
     {Kind::Function, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Subquery, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Raw, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Arithmetic, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Case, u"SqlCase", true, false, true, false, true},
+    {Kind::Conversion, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Collation, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Query, u"SqlQueryImpl", true, false, false, true, true},
     {Kind::Join, u"SqlJoin", true, false, false, true, true},
     {Kind::Union, u"SqlUnion", true, false, false, true, true},

@@ -61,6 +61,18 @@ class SqlField : public SqlElement {
     // «field NOT IN (SELECT ...)» over a query of one select item, as SQL.Subquery takes it.
     Ref<SqlCondition> InQuery(Ref<SqlRelation> query);
     Ref<SqlCondition> NotInQuery(Ref<SqlRelation> query);
+    // The expressions (defined in kestrel/vocabulary/ExpressionVocabulary.cpp), each a new field.
+    // «(field + other)», «(field - other)», «(field * other)», «(field / other)»,
+    // «(field % other)»: in parentheses, so precedence follows the calls. `other` is a value
+    // (written as its literal, compiled as a parameter) or an expression; Null raises
+    // InvalidUseOfNullError, Nothing ObjectNotSetError, a relation or condition InvalidCallError.
+    Ref<SqlField> Plus(Value other);
+    Ref<SqlField> Minus(Value other);
+    Ref<SqlField> Times(Value other);
+    Ref<SqlField> DividedBy(Value other);
+    Ref<SqlField> Modulo(Value other);
+    // «field COLLATE name»: `name` a letter, then letters, digits and "_", else InvalidCallError.
+    Ref<SqlField> Collate(std::u16string_view name);
 
   protected:
     SqlField() noexcept = default;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "kestrel/expressions/ExpressionOperand.h"
+#include "kestrel/expressions/ExpressionParts.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
@@ -43,8 +45,9 @@ const Object* Ordered(const Value& item) {
 }
 
 // Whether two of the library's fields or calls write the same expression: the same column of the
-// same relation (or of relations that qualify it alike), or the same call.
-bool SameExpression(const Object* a, const Object* b) {
+// same relation (or of relations that qualify it alike), the same call, or the same operation of
+// the expressions over parts that are the same (looked into to a bounded depth).
+bool SameExpression(const Object* a, const Object* b, int depth = 0) {
     if (a == b) {
         return a != nullptr;
     }
@@ -73,7 +76,10 @@ bool SameExpression(const Object* a, const Object* b) {
     if (Is<SqlNamedFunction>(*a) && Is<SqlNamedFunction>(*b)) {
         return Cast<SqlNamedFunction>(*a).SameCall(Cast<SqlNamedFunction>(*b));
     }
-    return false;
+    return IsExpression(a) && IsExpression(b) && depth < 32 &&
+           SameExpressionWritten(*a, *b, [depth](const Object* x, const Object* y) {
+               return SameExpression(x, y, depth + 1);
+           });
 }
 
 // Whether a select list item is one of the library's fields or calls, whose expression is known.
@@ -101,6 +107,9 @@ std::u16string_view ColumnName(const Value& field) {
     }
     if (Is<SqlRaw>(*object)) {
         return Cast<SqlRaw>(*object).AliasName().View();
+    }
+    if (IsExpression(object)) {
+        return ExpressionAlias(*object);
     }
     if (Is<SqlAliasedField>(*object)) {
         return Cast<SqlAliasedField>(*object).AliasName().View();
@@ -205,9 +214,21 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
         case Kind::Literal:
         case Kind::Keyword:
             return;
-        default:
+        case Kind::ColumnComparison:
             found.column = true;
-            return;
+            break;
+        default:
+            break;
+    }
+    // The expressions' operands, as a call's arguments, and a CASE's conditions: what they hold
+    // their holder holds.
+    const bool visited =
+        VisitExpressionParts(*object, [&found, depth, &budget](const Object* part) {
+            Walk(part, found, depth + 1, budget);
+            return budget >= 0;
+        });
+    if (!visited) {
+        found.column = true;  // a client's element, a list: never refused
     }
 }
 
@@ -316,7 +337,7 @@ void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool di
         return;
     }
     for (const Value& field : fields) {
-        if (!Known(field) && !PlainName(field)) {
+        if (!Known(field) && !PlainName(field) && !IsExpression(field.ObjectPointer())) {
             return;  // a text of the caller's own, "*" say, may hold any column
         }
     }
@@ -337,8 +358,12 @@ void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool di
 }
 
 void CheckDerivedColumns(const ValueVector& fields) {
+    // The expressions (arithmetic, CASE, ...) are named by their alias, as calls are.
+    const auto named = [](const Value& field) {
+        return Known(field) || IsExpression(field.ObjectPointer());
+    };
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (!Known(fields[i]) &&
+        if (!named(fields[i]) &&
             (fields[i].Kind() != ValueKind::String || fields[i].StringValue().empty())) {
             continue;  // a client's field, Null, Empty, no text: no column, or none known here
         }
@@ -352,7 +377,7 @@ void CheckDerivedColumns(const ValueVector& fields) {
             continue;
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if ((Known(fields[j]) || fields[j].Kind() == ValueKind::String) &&
+            if ((named(fields[j]) || fields[j].Kind() == ValueKind::String) &&
                 SameName(ColumnName(fields[j]), name)) {
                 throw InvalidCallError(
                     u"A derived table names each column once: give one of two columns of the same "

@@ -43,11 +43,11 @@ struct SqlQueryImpl::Clauses {
 
 namespace {
 
-// Whether every item may stand in the clause: a field or function call (a column expression of
-// T-SQL), for ORDER BY also an ordering of one (Asc, Desc). A relation, a condition, a value or
-// Nothing would write a text SQL Server refuses (or one that orders by a constant). Items are
-// checked when the call is made.
-// The refusals of CheckItems, measured once, when the program is compiled.
+// Whether every item may stand in the clause: a field, function call or expression (a column
+// expression of T-SQL), for ORDER BY also an ordering of one (Asc, Desc). A relation, a condition,
+// a value or Nothing would write a text SQL Server refuses (or one that orders by a constant).
+// Items are checked when the call is made. The refusals of CheckItems, measured once, when the
+// program is compiled.
 constexpr std::u16string_view kOrderByItems =
     u"OrderBy takes fields, function calls and their Asc or Desc";
 constexpr std::u16string_view kGroupByItems = u"GroupBy takes fields and function calls";
@@ -58,8 +58,8 @@ inline bool Allowed(const Value& item, bool orderings) {
         return false;
     }
     const Kind kind = object->GetKind();
-    if (kind == Kind::Field || kind == Kind::AliasedField || kind == Kind::Function ||
-        kind == Kind::Subquery || kind == Kind::Raw || (orderings && kind == Kind::Ordering)) {
+    // The library's fields: columns, calls and the expressions (arithmetic, CASE, CAST, ...).
+    if (Has<&KindTraits::field>(kind) || (orderings && kind == Kind::Ordering)) {
         return true;
     }
     return object->IsForeign() && Answers(object, Interface::Field);

@@ -23,7 +23,8 @@ set(KESTREL_PUBLIC_HEADERS
     entry/SqlStatement.h
     model/Collection.h model/CompactText.h model/Counted.h model/Errors.h model/NodeHeap.h
     model/Object.h model/Placeholders.h model/Ref.h model/ReferenceCounting.h
-    model/SharedText.h model/ShortCopy.h model/SqlCondition.h model/SqlElement.h model/SqlField.h
+    model/SharedText.h model/ShortCopy.h model/SqlCase.h model/SqlCondition.h model/SqlElement.h
+    model/SqlField.h
     model/SqlJoinBuilder.h model/SqlJoinTypes.h model/SqlRelation.h model/Text.h
     model/TextEncoding.h model/TextIn.h model/Value.h model/ValueArray.h model/ValueList.h
     model/ValueVector.h)

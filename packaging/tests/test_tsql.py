@@ -75,6 +75,17 @@ VALID_STATEMENTS = [
     "SELECT * FROM Orders o WHERE o.CustomerId NOT IN (SELECT c.Id FROM Customers c)",
     "SELECT t.n FROM (SELECT 1 AS n) t",
     "((SELECT 1) UNION (SELECT 2))",
+    # The expressions: arithmetic, CASE, CAST, CONVERT, COLLATE.
+    "SELECT (o.Qty * o.Price) AS Amount FROM Orders o WHERE (o.Qty * o.Price) > 100 "
+    "ORDER BY (o.Qty * o.Price) DESC",
+    "SELECT CASE WHEN o.Total > ? THEN ? WHEN o.Total > ? THEN ? ELSE ? END AS Size FROM Orders o",
+    "SELECT CASE o.Status WHEN 'o' THEN 'Open' WHEN 'c' THEN NULL END AS s FROM Orders o "
+    "GROUP BY CASE o.Status WHEN 'o' THEN 'Open' WHEN 'c' THEN NULL END",
+    "SELECT * FROM T WHERE " + "CASE WHEN T.A = 1 THEN " * 10 + "1" + " END" * 10 + " = 1",
+    "SELECT CAST(o.Total AS decimal(10, 2)) AS t, CONVERT(nvarchar(30), o.Placed, 126) AS p, "
+    "CAST(o.A AS NVARCHAR(MAX)) AS a, CONVERT(datetime2(7), o.B) AS b FROM Orders o",
+    "SELECT * FROM Orders o WHERE o.Name COLLATE Latin1_General_CI_AI = ? "
+    "ORDER BY o.Name COLLATE Latin1_General_CI_AI",
 ]
 
 INVALID_STATEMENTS = [
@@ -162,6 +173,19 @@ INVALID_STATEMENTS = [
     ("a date part as a parameter", "SELECT DATEADD(?, 7, o.Placed) FROM Orders o"),
     ("a date part as a text", "SELECT DATEADD('day', 7, o.Placed) FROM Orders o"),
     ("an unknown date part", "SELECT DATEDIFF(fortnight, o.Placed, o.Due) FROM Orders o"),
+    ("a CASE without WHEN", "SELECT CASE ELSE 1 END AS x FROM T"),
+    ("a CASE whose every result is NULL",
+     "SELECT CASE WHEN T.A = 1 THEN NULL ELSE NULL END AS x FROM T"),
+    ("a CASE nested 11 deep",
+     "SELECT * FROM T WHERE " + "CASE WHEN T.A = 1 THEN " * 11 + "1" + " END" * 11 + " = 1"),
+    ("a searched CASE testing a value", "SELECT CASE WHEN 1 THEN 2 END AS x FROM T"),
+    ("an unknown data type", "SELECT CAST(T.A AS integer) AS x FROM T"),
+    ("a length that nvarchar does not take", "SELECT CAST(T.A AS nvarchar(4001)) AS x FROM T"),
+    ("MAX for a type without it", "SELECT CAST(T.A AS char(max)) AS x FROM T"),
+    ("a length for a type without one", "SELECT CONVERT(int(4), T.A) AS x FROM T"),
+    ("a scale past the precision", "SELECT CAST(T.A AS decimal(5, 6)) AS x FROM T"),
+    ("a style that is a parameter", "SELECT CONVERT(varchar(30), T.A, ?) AS x FROM T"),
+    ("COLLATE without a name", "SELECT * FROM T WHERE T.A COLLATE = 1"),
 ]
 
 

@@ -1,7 +1,7 @@
 """A strict recogniser for the T-SQL that the library writes: SELECT statements with their
 table sources, joins (CROSS JOIN too), unions, INTERSECT and EXCEPT, DISTINCT, TOP, GROUP BY,
 HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
-function calls and CONVERT.
+function calls, CONVERT and CAST, CASE and COLLATE.
 
 Compiled statements carry parameters where values stand: "?" (positional) or "@name" (named);
 both are accepted as values and nowhere else, one kind in a statement, and at most 2,100 of them
@@ -17,8 +17,10 @@ fewer than one row or a negative OFFSET or TOP; a NULL bound of BETWEEN, which i
 ORDER BY item that is a constant or names the same column twice, or that is not in the select
 list of a SELECT DISTINCT or a set operation; a GROUP BY item without a column, or with a subquery
 or an aggregate, and a select-list expression that differs from a GROUP BY item only in its
-parameters; a column of a derived table without a name, or a name twice. It checks form only,
-never whether tables or columns exist.
+parameters; a column of a derived table without a name, or a name twice; a CASE without WHEN,
+one whose every result is NULL, or one nested more than 10 deep (Msgs 8133, 125); a data type of
+CAST or CONVERT that is not one of SQL Server's, or with a length, precision or scale it does not
+take. It checks form only, never whether tables or columns exist.
 
     python3 tsql.py < lines      one statement per line; prints each refusal, exits 1 on any
 """
@@ -56,6 +58,24 @@ MAX_PARAMETERS = 2100
 NOT_LITERALS = {"TRUE", "FALSE"}
 # The precision of numeric, the type of a literal of digits (and a point) without an exponent.
 NUMERIC_PRECISION = 38
+# SQL Server nests CASE expressions at most this deep (Msg 125).
+CASE_NESTING = 10
+# The system data types an expression is converted to, with what each takes in parentheses:
+# None nothing, else (what, most, max_ok): a length 1..most (or MAX when max_ok), a precision
+# 1..most with a scale up to it, a float's precision 1..most, a fraction of seconds 0..7.
+DATA_TYPES = {name: None for name in """
+BIGINT INT SMALLINT TINYINT BIT MONEY SMALLMONEY REAL DATE SMALLDATETIME DATETIME TEXT NTEXT IMAGE
+UNIQUEIDENTIFIER SQL_VARIANT XML TIMESTAMP ROWVERSION HIERARCHYID GEOGRAPHY GEOMETRY SYSNAME
+""".split()}
+DATA_TYPES.update({
+    "CHAR": ("length", 8000, False), "BINARY": ("length", 8000, False),
+    "NCHAR": ("length", 4000, False), "VARCHAR": ("length", 8000, True),
+    "VARBINARY": ("length", 8000, True), "NVARCHAR": ("length", 4000, True),
+    "DECIMAL": ("precision", 38, False), "NUMERIC": ("precision", 38, False),
+    "DEC": ("precision", 38, False), "FLOAT": ("float", 53, False),
+    "TIME": ("fraction", 7, False), "DATETIME2": ("fraction", 7, False),
+    "DATETIMEOFFSET": ("fraction", 7, False),
+})
 
 # The functions whose first argument is a date part, and the date parts SQL Server takes there:
 # a keyword of the call, never a value (a parameter or a text there is refused).
@@ -111,6 +131,7 @@ class Parser:
         self.columns = set()
         self.subqueries = set()
         self.aggregates = set()
+        self.case_depth = 0
 
     def holds(self, marks, start):
         return any(start <= p < self.pos for p in marks)
@@ -532,7 +553,54 @@ class Parser:
             self.term()
 
     def term(self):
+        self.primary()
+        if self.take_keyword("COLLATE"):
+            kind, text = self.peek()
+            if kind != "word" or not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]*", text) \
+                    or text.upper() in RESERVED:
+                self.fail("expected a collation's name")
+            self.pos += 1
+
+    def case_expression(self):
+        """CASE [input] WHEN test THEN result ... [ELSE result] END: a searched CASE tests
+        conditions, a simple one compares its input with values."""
+        self.expect_keyword("CASE")
+        self.case_depth += 1
+        try:
+            if self.case_depth > CASE_NESTING:
+                self.broken("CASE expressions nest at most 10 deep (Msg 125)")
+            simple = not self.keyword("WHEN")
+            if simple:
+                self.expression()
+            if not self.keyword("WHEN"):
+                self.fail("expected WHEN")
+            results = []
+            while self.take_keyword("WHEN"):
+                if simple:
+                    self.expression()
+                else:
+                    self.search_condition()
+                self.expect_keyword("THEN")
+                results.append(self.null_result())
+            if self.take_keyword("ELSE"):
+                results.append(self.null_result())
+            self.expect_keyword("END")
+            if all(results):
+                self.broken("a CASE needs a result other than NULL (Msg 8133)")
+        finally:
+            self.case_depth -= 1
+
+    def null_result(self):
+        """Reads a CASE's result; whether it is the NULL constant alone."""
+        start = self.pos
+        self.expression()
+        return self.pos == start + 1 and self.tokens[start][1].upper() == "NULL"
+
+    def primary(self):
         kind, text = self.peek()
+        if self.keyword("CASE"):
+            self.case_expression()
+            return
         if kind == "op" and text in ("-", "+"):
             self.pos += 1
             self.term()
@@ -631,15 +699,34 @@ class Parser:
         self.expect_symbol(")")
 
     def data_type(self):
-        self.identifier()
-        if self.take_symbol("("):
-            if not self.take_keyword("MAX"):
-                if self.peek()[0] != "number":
-                    self.fail("expected a length")
-                self.pos += 1
-                if self.take_symbol(","):
-                    self.pos += 1
+        kind, text = self.peek()
+        if kind != "word" or text.upper() not in DATA_TYPES:
+            self.broken("not one of SQL Server's data types")
+        self.pos += 1
+        takes = DATA_TYPES[text.upper()]
+        if not self.take_symbol("("):
+            return
+        if takes is None:
+            self.broken(f"{text} takes no length or precision")
+        what, most, max_ok = takes
+        if max_ok and self.take_keyword("MAX"):
             self.expect_symbol(")")
+            return
+        size = self.whole_number()
+        least = 0 if what == "fraction" else 1
+        if not least <= size <= most:
+            self.broken(f"{text} takes {least} to {most}")
+        if what == "precision" and self.take_symbol(","):
+            if self.whole_number() > size:
+                self.broken("a scale greater than the precision")
+        self.expect_symbol(")")
+
+    def whole_number(self):
+        kind, text = self.peek()
+        if kind != "number" or not text.isdigit():
+            self.fail("expected a whole number")
+        self.pos += 1
+        return int(text)
 
 
 class SelectItem:

@@ -832,6 +832,143 @@ void SafeStatements(_SQLStatic* sql) {
     }
 }
 
+// The expressions, early-bound through the extension library: arithmetic and COLLATE on a field
+// (SqlFieldExpressions), CASE, CAST and CONVERT on SQL (SQLStaticExpressions), a CASE's branches
+// (_SqlCase); a CASE is a field as well, and its results compile to parameters.
+void Expressions(_SQLStatic* sql) {
+    ComPtr<SQLStaticExpressions> expressions;
+    if (!tally.Expect(
+            SUCCEEDED(sql->QueryInterface(IID_SQLStaticExpressions, expressions.PutVoid())),
+            "SQL answers SQLStaticExpressions")) {
+        return;
+    }
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR o = SysAllocString(L"o");
+    BSTR qtyName = SysAllocString(L"Qty");
+    BSTR priceName = SysAllocString(L"Price");
+    BSTR totalName = SysAllocString(L"Total");
+    BSTR collation = SysAllocString(L"Latin1_General_CI_AI");
+    BSTR decimalType = SysAllocString(L"decimal(10, 2)");
+    BSTR textType = SysAllocString(L"nvarchar(30)");
+    BSTR badType = SysAllocString(L"decimal(10, 20)");
+    BSTR sizeName = SysAllocString(L"Size");
+    ComPtr<SqlRelation> table;
+    ComPtr<SqlRelation> orders;
+    sql->Table(ordersName, table.Put());
+    table->As(o, orders.Put());
+    ComPtr<SqlField> qty;
+    ComPtr<SqlField> price;
+    ComPtr<SqlField> total;
+    orders->Field(qtyName, qty.Put());
+    orders->Field(priceName, price.Put());
+    orders->Field(totalName, total.Put());
+
+    ComPtr<SqlFieldExpressions> arithmetic;
+    tally.Expect(SUCCEEDED(qty->QueryInterface(IID_SqlFieldExpressions, arithmetic.PutVoid())),
+                 "a field answers SqlFieldExpressions");
+    ComPtr<IDispatch> amount;
+    VARIANT priceValue = Object(price.Get());
+    arithmetic->Times(priceValue, amount.Put());
+    VariantClear(&priceValue);
+    tally.Equal(SqlOf(amount.Get()), std::wstring(L"(o.Qty * o.Price)"), "Times, early-bound");
+    ComPtr<IDispatch> collated;
+    arithmetic->Collate(collation, collated.Put());
+    tally.Equal(SqlOf(collated.Get()), std::wstring(L"o.Qty COLLATE Latin1_General_CI_AI"),
+                "Collate, early-bound");
+
+    ComPtr<SqlCondition> large;
+    ComPtr<SqlCondition> medium;
+    total->Gt(Long(1000), large.Put());
+    total->Gt(Long(100), medium.Put());
+    VARIANT omitted;
+    VariantInit(&omitted);
+    V_VT(&omitted) = VT_ERROR;
+    V_ERROR(&omitted) = DISP_E_PARAMNOTFOUND;
+    ComPtr<IDispatch> searched;
+    expressions->Case(omitted, searched.Put());
+    ComPtr<_SqlCase> branches;
+    tally.Expect(searched && SUCCEEDED(searched->QueryInterface(IID__SqlCase, branches.PutVoid())),
+                 "Case gives a SqlCase");
+    ComPtr<IDispatch> sized;
+    if (branches) {
+        VARIANT test = Object(large.Get());
+        VARIANT big = Text(L"big");
+        ComPtr<IDispatch> one;
+        branches->When(test, big, one.Put());
+        VariantClear(&test);
+        VariantClear(&big);
+        ComPtr<_SqlCase> next;
+        one->QueryInterface(IID__SqlCase, next.PutVoid());
+        VARIANT small = Text(L"small");
+        next->Else(small, sized.Put());
+        VariantClear(&small);
+        tally.Equal(SqlOf(sized.Get()),
+                    std::wstring(L"CASE WHEN o.Total > 1000 THEN 'big' ELSE 'small' END"),
+                    "a searched CASE, early-bound");
+        ComPtr<_SqlCase> done;
+        sized->QueryInterface(IID__SqlCase, done.PutVoid());
+        VARIANT again = Text(L"x");
+        ComPtr<IDispatch> refused;
+        const HRESULT hr = done->Else(again, refused.Put());
+        VariantClear(&again);
+        tally.Expect(
+            hr == static_cast<HRESULT>(0x800A0005) &&
+                LastError().description == L"Else is already set on this CASE: a CASE has one Else",
+            "Else twice raises 5");
+    }
+    ComPtr<SqlField> sizeField;
+    tally.Expect(sized && SUCCEEDED(sized->QueryInterface(IID_SqlField, sizeField.PutVoid())),
+                 "a CASE answers SqlField");
+    ComPtr<SqlFieldVocabulary> sizeVocabulary;
+    tally.Expect(
+        sized && SUCCEEDED(sized->QueryInterface(IID_SqlFieldVocabulary, sizeVocabulary.PutVoid())),
+        "a CASE answers SqlFieldVocabulary");
+    if (sizeField) {
+        ComPtr<SqlField> aliased;
+        sizeField->As(sizeName, aliased.Put());
+        ComPtr<SqlRelation> selected;
+        SAFEARRAY* fields = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+        LONG index = 0;
+        VARIANT item = Object(aliased.Get());
+        SafeArrayPutElement(fields, &index, &item);
+        VariantClear(&item);
+        orders->Select(&fields, selected.Put());
+        SafeArrayDestroy(fields);
+        ComPtr<SQLStaticSafeStatements> safe;
+        sql->QueryInterface(IID_SQLStaticSafeStatements, safe.PutVoid());
+        ComPtr<IDispatch> compiled;
+        safe->Compile(selected.Get(), Long(1), compiled.Put());
+        ComPtr<_SqlStatement> statement;
+        compiled->QueryInterface(IID__SqlStatement, statement.PutVoid());
+        BSTR text = nullptr;
+        statement->get_Text(&text);
+        tally.Equal(std::wstring(text == nullptr ? L"" : text),
+                    std::wstring(L"SELECT CASE WHEN o.Total > @p1 THEN @p2 ELSE @p3 END AS Size "
+                                 L"FROM Orders o"),
+                    "a CASE compiled, its values parameters");
+        SysFreeString(text);
+    }
+
+    VARIANT totalValue = Object(total.Get());
+    ComPtr<IDispatch> cast;
+    expressions->Cast(totalValue, decimalType, cast.Put());
+    tally.Equal(SqlOf(cast.Get()), std::wstring(L"CAST(o.Total AS decimal(10, 2))"),
+                "Cast, early-bound");
+    ComPtr<IDispatch> converted;
+    expressions->Convert(textType, totalValue, Long(126), converted.Put());
+    tally.Equal(SqlOf(converted.Get()), std::wstring(L"CONVERT(nvarchar(30), o.Total, 126)"),
+                "Convert, early-bound");
+    ComPtr<IDispatch> refusedType;
+    tally.Expect(expressions->Cast(totalValue, badType, refusedType.Put()) ==
+                     static_cast<HRESULT>(0x800A0005),
+                 "a type out of SQL Server's grammar raises 5");
+    VariantClear(&totalValue);
+    for (BSTR text : {ordersName, o, qtyName, priceName, totalName, collation, decimalType,
+                      textType, badType, sizeName}) {
+        SysFreeString(text);
+    }
+}
+
 int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
@@ -856,6 +993,8 @@ int wmain() {
         SafeStatements(sql.Get());
         tally.Section("queries as values");
         QueryValues(sql.Get());
+        tally.Section("expressions");
+        Expressions(sql.Get());
         tally.Section("client objects");
         ClientObjects(sql.Get());
         tally.Section("SQL per thread");

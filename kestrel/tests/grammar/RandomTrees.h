@@ -107,6 +107,12 @@ class RandomTrees {
     void InQuery();
     void SelectWithoutFrom();
     void RawText();
+    // The expressions (RandomValueExpressions.cpp): one of the four below.
+    void ValueExpression();
+    void Calculate();
+    void MakeCase();
+    void Convert();
+    void Collate();
 
     int Pick(Node::Sort sort);
     int PickRelation();

@@ -149,6 +149,46 @@ std::vector<Statement> Statements() {
              return Element(t->Where(open->Or(open)));
          },
          3},
+        // The expressions both engines run: arithmetic, CASE, CAST to numeric types.
+        {"arithmetic in the select list and the conditions",
+         [&] {
+             auto t = o();
+             return Element(t->Select({t->Field(u"Id"), t->Field(u"Qty")->Times(2)->As(u"Twice")})
+                                ->Where(t->Field(u"Total")->Minus(50)->DividedBy(2)->Gt(20)->And(
+                                    t->Field(u"Id")->Modulo(2)->Eq(1))));
+         },
+         2},
+        {"a searched CASE selected, a simple one compared",
+         [&] {
+             auto t = o();
+             auto total = t->Field(u"Total");
+             auto size = SQL()
+                             ->Case()
+                             ->When(total->Gt(100), u"big")
+                             ->When(total->Gt(50), u"mid")
+                             ->Else(u"small");
+             auto open = SQL()->Case(t->Field(u"Status"))->When(u"open", 1)->Else(0);
+             return Element(t->Select({t->Field(u"Id"), size->As(u"Size")})->Where(open->Eq(1)));
+         },
+         3},
+        {"CAST to numeric types",
+         [&] {
+             auto t = o();
+             return Element(
+                 t->Where(SQL()
+                              ->Cast(t->Field(u"Total"), u"int")
+                              ->Gt(99)
+                              ->And(SQL()->Cast(t->Field(u"Qty"), u"decimal(10, 2)")->Lte(2.5))));
+         },
+         2},
+        {"CONVERT with a style, COLLATE",
+         [&] {
+             auto t = o();
+             return Element(
+                 t->Select({SQL()->Convert(u"nvarchar(30)", t->Field(u"ShippedOn"), 126)->As(u"s")})
+                     ->Where(t->Field(u"Note")->Collate(u"Latin1_General_CI_AI")->Like(u"x*")));
+         },
+         kTransactSqlOnly},
     };
     for (Statement& statement : QueryValueStatements()) {
         statements.push_back(std::move(statement));

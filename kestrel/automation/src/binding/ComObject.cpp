@@ -82,6 +82,12 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SqlFieldQueryValues*>(this);
             } else if (iid == com::IID_SQLStaticQueryValues) {
                 *out = static_cast<com::SQLStaticQueryValues*>(this);
+            } else if (iid == com::IID_SqlFieldExpressions) {
+                *out = static_cast<com::SqlFieldExpressions*>(this);
+            } else if (iid == com::IID_SQLStaticExpressions) {
+                *out = static_cast<com::SQLStaticExpressions*>(this);
+            } else if (iid == com::IID__SqlCase) {
+                *out = static_cast<com::_SqlCase*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -162,6 +168,9 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::_SqlStatement*>(this),
             static_cast<com::SqlFieldQueryValues*>(this),
             static_cast<com::SQLStaticQueryValues*>(this)};
+            static_cast<com::SqlFieldExpressions*>(this),
+            static_cast<com::SQLStaticExpressions*>(this),
+            static_cast<com::_SqlCase*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

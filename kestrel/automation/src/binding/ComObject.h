@@ -44,6 +44,9 @@ class ComObject final : public com::SqlElement,
                         public com::_SqlStatement,
                         public com::SqlFieldQueryValues,
                         public com::SQLStaticQueryValues,
+                        public com::SqlFieldExpressions,
+                        public com::SQLStaticExpressions,
+                        public com::_SqlCase,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -164,6 +167,19 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE Subquery(IDispatch* query, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE Select(SAFEARRAY** items, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE Raw(BSTR text, VARIANT values, IDispatch** result) override;
+    // SqlFieldExpressions, SQLStaticExpressions and _SqlCase, in ComObjectExpressions.cpp.
+    HRESULT STDMETHODCALLTYPE Plus(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Minus(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Times(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE DividedBy(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Modulo(VARIANT other, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Collate(BSTR collation, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Case(VARIANT input, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Cast(VARIANT expression, BSTR dataType, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Convert(BSTR dataType, VARIANT expression, VARIANT style,
+                                      IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE When(VARIANT test, VARIANT result, IDispatch** made) override;
+    HRESULT STDMETHODCALLTYPE Else(VARIANT result, IDispatch** made) override;
 
   private:
     ~ComObject();
@@ -171,6 +187,8 @@ class ComObject final : public com::SqlElement,
     // This object as each interface of the library, for a late-bound call.
     EarlyBound Interfaces() noexcept;
 
+    using Arithmetic = Ref<kestrel::SqlField> (kestrel::SqlField::*)(Value);
+    HRESULT Calculate(Arithmetic operation, const VARIANT& other, IDispatch** result);
     using Comparison = Ref<kestrel::SqlCondition> (kestrel::SqlField::*)(Value);
     using ListComparison = Ref<kestrel::SqlCondition> (kestrel::SqlField::*)(ValueArray);
     HRESULT Compare(Comparison comparison, const VARIANT& other, com::SqlCondition** result);
@@ -193,7 +211,7 @@ class ComObject final : public com::SqlElement,
         if (!Is<Core>(*core_)) {
             throw TypeMismatchError();
         }
-        return Ref<Core>(&Cast<Core>(*core_));
+        return Ref<Core>(&kestrel::Cast<Core>(*core_));
     }
 
     std::atomic<ULONG> references_{1};

@@ -14,6 +14,7 @@ using EarlyBound =
                com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
                com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SqlFieldQueryValues*,
-               com::SQLStaticQueryValues*>;
+               com::SQLStaticQueryValues*, com::SqlFieldExpressions*, com::SQLStaticExpressions*,
+               com::_SqlCase*>;
 
 }  // namespace kestrel::automation

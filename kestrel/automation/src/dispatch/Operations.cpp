@@ -291,6 +291,8 @@ const InterfaceOperations kInterfaces[] = {
      3,
      {kOperation<&com::_SqlStatement::get_Text>, kOperation<&com::_SqlStatement::get_Values>,
       kOperation<&com::_SqlStatement::get_Count>}},
+    // The default interface of SqlCase, a class of the extension library.
+    {&com::IID__SqlCase, 2, {kOperation<&com::_SqlCase::When>, kOperation<&com::_SqlCase::Else>}},
 };
 
 struct ExtensionOperations {
@@ -352,6 +354,30 @@ const ExtensionOperations kExtensions[] = {
        kOperation<&com::SQLStaticQueryValues::Subquery>,
        kOperation<&com::SQLStaticQueryValues::Select>,
        kOperation<&com::SQLStaticQueryValues::Raw>}}},
+    // The expressions.
+    {{&com::IID_SqlFieldExpressions, &com::IID_SqlField},
+     {&com::IID_SqlFieldExpressions,
+      6,
+      {kOperation<&com::SqlFieldExpressions::Plus>, kOperation<&com::SqlFieldExpressions::Minus>,
+       kOperation<&com::SqlFieldExpressions::Times>,
+       kOperation<&com::SqlFieldExpressions::DividedBy>,
+       kOperation<&com::SqlFieldExpressions::Modulo>,
+       kOperation<&com::SqlFieldExpressions::Collate>}}},
+    {{&com::IID_SQLStaticExpressions, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticExpressions,
+      3,
+      {kOperation<&com::SQLStaticExpressions::Case>, kOperation<&com::SQLStaticExpressions::Cast>,
+       kOperation<&com::SQLStaticExpressions::Convert>}}},
+};
+
+// The classes of the extension library that answer original interfaces as well as their own
+// (and so those interfaces' extensions): an object added since that is an element or a field.
+struct ClassInterfaces {
+    std::u16string_view className;
+    const IID* interfaces[2];
+};
+const ClassInterfaces kOriginalInterfacesOfClasses[] = {
+    {u"SqlCase", {&com::IID_SqlElement, &com::IID_SqlField}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {
@@ -375,6 +401,15 @@ Operation FindOperation(REFIID iid, int slot) {
         }
     }
     return nullptr;
+}
+
+std::vector<const IID*> OriginalInterfacesOf(std::u16string_view className) {
+    for (const ClassInterfaces& described : kOriginalInterfacesOfClasses) {
+        if (described.className == className) {
+            return {std::begin(described.interfaces), std::end(described.interfaces)};
+        }
+    }
+    return {};
 }
 
 std::vector<ExtensionInterface> ExtensionInterfaces() {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <string_view>
 #include <vector>
 
 #include "TypeDescriptions.h"
@@ -21,5 +22,9 @@ struct ExtensionInterface {
 
 // The extension interfaces, in the order late binding searches them.
 std::vector<ExtensionInterface> ExtensionInterfaces();
+
+// The original interfaces that a class of the extension library answers besides its own, in
+// the order late binding searches them (none for most).
+std::vector<const IID*> OriginalInterfacesOf(std::u16string_view className);
 
 }  // namespace kestrel::automation

@@ -252,6 +252,17 @@ void AddExtensions(ITypeLib* extensions, ClassDescription& described) {
     }
 }
 
+// Adds the original interfaces a class of the extension library answers (SqlCase is a field),
+// after its own: their members come from Kestrel's own type library.
+void AddOriginalInterfaces(ITypeLib* original, ClassDescription& described) {
+    for (const IID* interfaceId : OriginalInterfacesOf(described.name)) {
+        ComPtr<ITypeInfo> info;
+        Check(original->GetTypeInfoOfGuid(*interfaceId, info.Put()));
+        described.interfaces.push_back(*interfaceId);
+        AddMembers(VtableView(std::move(info)).Get(), *interfaceId, described, true);
+    }
+}
+
 struct Library {
     ITypeLib* typeLibrary = nullptr;
     ITypeLib* extensionLibrary = nullptr;
@@ -282,6 +293,7 @@ Library LoadLibraryDescription() {
             ComPtr<ITypeInfo> coclass;
             Check(declaring->GetTypeInfo(index, coclass.Put()));
             library.classes.push_back(DescribeCoclass(std::move(coclass), libraryId));
+            AddOriginalInterfaces(typeLibrary.Get(), library.classes.back());
             AddExtensions(extensionLibrary.Get(), library.classes.back());
         }
     }

@@ -601,6 +601,94 @@ run([
         5,
         "Raw's text has 1 markers (?) for 2 values: give one value for each ?, and write ?? for " +
             'a question mark'
+// The expressions: arithmetic, CASE, CAST, CONVERT, COLLATE.
+var amount = o('Qty').Times(o('Price'));
+var size = SQL.Case.When(o('Total').Gt(1000), 'big').When(o('Total').Gt(100), 'mid').Else('small');
+run([
+    ['Times', function() { return amount.ToSql(); }, '(o.Qty * o.Price)'],
+    [
+        'Plus, Minus, DividedBy, Modulo',
+        function() { return o('A').Plus(1).Minus(o('B')).DividedBy(2.5).Modulo(7).ToSql(); },
+        '((((o.A + 1) - o.B) / 2.5) % 7)'
+    ],
+    [
+        'an expression aliased, and compared',
+        function() { return amount.As('Amount').ToSql() + ' | ' + amount.As('Amount').Gt(100).ToSql(); },
+        '(o.Qty * o.Price) AS Amount | (o.Qty * o.Price) > 100'
+    ],
+    [
+        'a searched CASE', function() { return size.ToSql(); },
+        'CASE WHEN o.Total > 1000 THEN \'big\' WHEN o.Total > 100 THEN \'mid\' ELSE \'small\' END'
+    ],
+    [
+        'a simple CASE',
+        function() { return SQL.Case(o('Status')).When('o', 'Open').When('c', 'Closed').ToSql(); },
+        'CASE o.Status WHEN \'o\' THEN \'Open\' WHEN \'c\' THEN \'Closed\' END'
+    ],
+    [
+        'Cast, Convert, Collate',
+        function() {
+            return SQL.Cast(o('Total'), 'decimal(10, 2)').ToSql() + ' | ' +
+                SQL.Convert('nvarchar(30)', o('Placed'), 126).ToSql() + ' | ' +
+                o('Name').Collate('Latin1_General_CI_AI').ToSql();
+        },
+        'CAST(o.Total AS decimal(10, 2)) | CONVERT(nvarchar(30), o.Placed, 126) | ' +
+            'o.Name COLLATE Latin1_General_CI_AI'
+    ],
+    [
+        'compiled, the values are parameters and the style is not',
+        function() {
+            var s = SQL.Compile(
+                o.Select(size.As('Size'), SQL.Convert('nvarchar(30)', o('Placed'), 126).As('P'))
+                    .Where(amount.Gt(50)),
+                1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'SELECT CASE WHEN o.Total > @p1 THEN @p2 WHEN o.Total > @p3 THEN @p4 ELSE @p5 END AS Size, ' +
+            'CONVERT(nvarchar(30), o.Placed, 126) AS P FROM Orders o WHERE (o.Qty * o.Price) > @p6 / ' +
+            'number 1000|string big|number 100|string mid|string small|number 50'
+    ],
+    ['Plus(null)', function() { return o('A').Plus(null).ToSql(); }, 94, 'Invalid use of Null'],
+    [
+        'a type out of range', function() { return SQL.Cast(o('A'), 'nvarchar(4001)').ToSql(); }, 5,
+        'Cast takes a SQL Server data type: a system type\'s name and what it takes in parentheses, ' +
+            'in range: a length (n) or (max) for char, varchar, nchar, nvarchar, binary, varbinary; ' +
+            '(p, s) for decimal and numeric; (n) for float, time, datetime2, datetimeoffset ' +
+            '("decimal(10, 2)", "nvarchar(max)")'
+    ],
+    [
+        'Else twice', function() { return size.Else('x').ToSql(); }, 5,
+        'Else is already set on this CASE: a CASE has one Else'
+    ],
+    [
+        'a CASE without When', function() { return SQL.Case.ToSql(); }, 5,
+        'A CASE needs at least one When: SQL Server refuses CASE without WHEN (add When(test, result))'
+    ],
+    [
+        'a CASE nested 11 deep',
+        function() {
+            var nested = size;
+            for (var i = 2; i <= 11; i++) {
+                nested = SQL.Case.When(o('A').Eq(i), nested);
+            }
+            return nested.ToSql();
+        },
+        5,
+        'A CASE nests at most 10 CASE expressions deep: SQL Server refuses deeper nesting ' +
+            '("Case expressions may only be nested to level 10"); compute the inner ones in a ' +
+            'derived table, or join the branches into one CASE'
+    ],
+    [
+        'a CASE of 20,000 branches',
+        function() {
+            var branches = SQL.Case(o('A'));
+            for (var i = 0; i < 20000; i++) {
+                branches = branches.When(i, i);
+            }
+            return branches.ToSql().length;
+        },
+        // ' WHEN i THEN i' for each, i of 1 to 5 digits
+        417792
     ]
 ]);
 

@@ -419,6 +419,44 @@ Set st = SQL.Compile(SQL.Raw("DATEDIFF(day, ?, ?)", Array(oo("Placed"), placed))
 got = Empty: got = st.Text & " / " & st.Count: Expect "DATEDIFF(day, o.Placed, @p1) > @p2 / 2", "compiled, Raw's value is a parameter, its element in place"
 got = Empty: got = SQL.Raw("SYSDATETIME()").ToSql & " | " & SQL.Raw("'?" & "?'").ToSql: Expect "SYSDATETIME() | '?'", "Raw without values, ?? a question mark"
 got = Empty: got = SQL.Raw("? + ?", Array(1)).ToSql: ExpectError 5, "Raw's text has 2 markers (?) for 1 values: give one value for each ?, and write ?? for a question mark", "Raw with fewer values than markers"
+' The expressions: arithmetic, CASE, CAST, CONVERT, COLLATE (Case and Else are keywords of
+' VBScript, taken as names after a dot)
+Dim amount, size, deepCase
+Set amount = oo("Qty").Times(oo("Price"))
+got = Empty: got = amount.ToSql: Expect "(o.Qty * o.Price)", "Times"
+got = Empty: got = oo("A").Plus(1).Minus(oo("B")).DividedBy(2.5).Modulo(7).ToSql: Expect "((((o.A + 1) - o.B) / 2.5) % 7)", "Plus, Minus, DividedBy, Modulo"
+got = Empty: got = amount.As("Amount").ToSql & " | " & amount.As("Amount").Gt(100).ToSql: Expect "(o.Qty * o.Price) AS Amount | (o.Qty * o.Price) > 100", "an expression aliased, and compared"
+got = Empty: got = oo.Select(amount.As("Amount")).OrderBy(amount.Desc).ToSql: Expect "SELECT (o.Qty * o.Price) AS Amount FROM Orders o ORDER BY (o.Qty * o.Price) DESC", "an expression selected and ordered by"
+Set size = SQL.Case.When(oo("Total").Gt(1000), "big").When(oo("Total").Gt(100), "mid").Else("small")
+got = Empty: got = size.ToSql: Expect "CASE WHEN o.Total > 1000 THEN 'big' WHEN o.Total > 100 THEN 'mid' ELSE 'small' END", "a searched CASE"
+got = Empty: got = SQL.Case(oo("Status")).When("o", "Open").When("c", "Closed").ToSql: Expect "CASE o.Status WHEN 'o' THEN 'Open' WHEN 'c' THEN 'Closed' END", "a simple CASE"
+got = Empty: got = TypeName(size) & " " & TypeName(amount): Expect "SqlCase SqlNamedFunction", "TypeName of a CASE and of an expression"
+got = Empty: got = SQL.Cast(oo("Total"), "decimal(10, 2)").ToSql: Expect "CAST(o.Total AS decimal(10, 2))", "Cast"
+got = Empty: got = SQL.Convert("nvarchar(30)", oo("Placed"), 126).ToSql & " | " & SQL.Convert("int", "7").ToSql: Expect "CONVERT(nvarchar(30), o.Placed, 126) | CONVERT(int, '7')", "Convert with and without a style"
+got = Empty: got = oo("Name").Collate("Latin1_General_CI_AI").ToSql: Expect "o.Name COLLATE Latin1_General_CI_AI", "Collate"
+Set st = SQL.Compile(oo.Select(size.As("Size"), SQL.Convert("nvarchar(30)", oo("Placed"), 126).As("P")).Where(amount.Gt(50)), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT CASE WHEN o.Total > @p1 THEN @p2 WHEN o.Total > @p3 THEN @p4 ELSE @p5 END AS Size, CONVERT(nvarchar(30), o.Placed, 126) AS P FROM Orders o WHERE (o.Qty * o.Price) > @p6 / Integer 1000|String big|Integer 100|String mid|String small|Integer 50", "compiled, the values are parameters and the style is not"
+got = Empty: got = oo("A").Plus(Null).ToSql: ExpectError 94, "Invalid use of Null", "Plus(Null)"
+got = Empty: got = oo("A").Plus(qa).ToSql: ExpectError 5, "Plus takes values, fields and expressions, not relations", "Plus of a relation"
+got = Empty: got = SQL.Cast(oo("A"), "decimal(39, 2)").ToSql: ExpectError 5, "Cast takes a SQL Server data type: a system type's name and what it takes in parentheses, in range: a length (n) or (max) for char, varchar, nchar, nvarchar, binary, varbinary; (p, s) for decimal and numeric; (n) for float, time, datetime2, datetimeoffset (""decimal(10, 2)"", ""nvarchar(max)"")", "a type out of range"
+got = Empty: got = SQL.Convert("int", oo("A"), 15).ToSql: ExpectError 5, "Convert takes a style SQL Server documents: 0 to 14, 20 to 25, 100 to 114, 120, 121, 126 to 131 (126 for ISO 8601)", "an undocumented style"
+got = Empty: got = oo("A").Collate("Latin1 General").ToSql: ExpectError 5, "Collate takes a collation's name: a letter, then letters, digits and _ (Latin1_General_CI_AI), at most 128 characters", "a collation of another shape"
+got = Empty: got = size.Else("x").ToSql: ExpectError 5, "Else is already set on this CASE: a CASE has one Else", "Else twice"
+got = Empty: got = size.When(oo("A").Eq(1), 1).ToSql: ExpectError 5, "When after Else: a CASE ends with its Else, so add every When before it", "When after Else"
+got = Empty: got = SQL.Case.When(1, 2).ToSql: ExpectError 13, "Type mismatch", "a searched CASE tests conditions"
+got = Empty: got = SQL.Case.ToSql: ExpectError 5, "A CASE needs at least one When: SQL Server refuses CASE without WHEN (add When(test, result))", "a CASE without When"
+Set deepCase = size
+For i = 2 To 10
+    Set deepCase = SQL.Case.When(oo("A").Eq(i), deepCase)
+Next
+got = Empty: got = Left(deepCase.ToSql, 30): Expect "CASE WHEN o.A = 10 THEN CASE W", "a CASE nested 10 deep"
+got = Empty: got = SQL.Case.When(oo("A").Eq(11), deepCase).ToSql: ExpectError 5, "A CASE nests at most 10 CASE expressions deep: SQL Server refuses deeper nesting (""Case expressions may only be nested to level 10""); compute the inner ones in a derived table, or join the branches into one CASE", "a CASE nested 11 deep"
+Set chain = oo("A")
+For i = 1 To 20000
+    Set chain = chain.Plus(1)
+Next
+got = Empty: got = Len(chain.ToSql): Expect 3 + 20000 * 6, "a 20,000-deep arithmetic chain renders"
+Set chain = Nothing
 
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
