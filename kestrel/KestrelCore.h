@@ -19,3 +19,7 @@
 #include "kestrel/model/TextEncoding.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
+#include "kestrel/statements/SqlDelete.h"
+#include "kestrel/statements/SqlInsert.h"
+#include "kestrel/statements/SqlUpdate.h"
+#include "kestrel/statements/WriteStatement.h"

@@ -43,6 +43,12 @@ enum class Kind : std::uint8_t {
     SqlStatic,
     Singletons,
     Statement,
+    // The writes: statements of their own, never a part of another element.
+    Insert,
+    Update,
+    Delete,
+    OutputColumn,  // INSERTED.x, DELETED.x, $action: only in a write's OUTPUT; a SqlKeyword to
+                   // clients
     Foreign,
 };
 
@@ -91,6 +97,10 @@ inline constexpr KindTraits kTable[] = {
     {Kind::SqlStatic, u"SQLStatic", false, false, false, false, false},
     {Kind::Singletons, u"Singletons", false, false, false, false, false},
     {Kind::Statement, u"SqlStatement", false, false, false, false, false},
+    {Kind::Insert, u"SqlInsert", true, false, false, false, true},
+    {Kind::Update, u"SqlUpdate", true, false, false, false, true},
+    {Kind::Delete, u"SqlDelete", true, false, false, false, true},
+    {Kind::OutputColumn, u"SqlKeyword", true, false, false, false, false},
     {Kind::Foreign, u"Object", false, false, false, false, false},
 };
 
