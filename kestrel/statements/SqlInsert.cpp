@@ -106,11 +106,6 @@ Ref<SqlInsert> SqlInsert::Values(ValueArray values) {
     if (row.size() != columns_.size()) {
         throw CountsDiffer(columns_.size(), row.size(), u"this row has");
     }
-    if (rows_.size() == kMostRows) {
-        throw InvalidCallError(
-            u"InsertInto: SQL Server takes at most 1000 rows in one VALUES list: send more rows "
-            u"in batches (SQL.Batches)");
-    }
     for (const Value& value : row) {
         CheckValue(value, u"Values");
     }
@@ -180,6 +175,12 @@ void SqlInsert::Describe(SqlWriter& out) const {
     if (columns_.empty() || (rows_.empty() && !query_)) {
         throw InvalidCallError(
             u"InsertInto needs its rows: Set, Columns with Values, or Columns with From");
+    }
+    // More rows are kept, so that Batches can cut them into statements SQL Server takes.
+    if (rows_.size() > kMostRows) {
+        throw InvalidCallError(
+            u"InsertInto: SQL Server takes at most 1000 rows in one VALUES list: send the rows "
+            u"in batches (SQL.Batches(insert))");
     }
     out.Fixed(u"INSERT INTO "sv);
     out.Name(Cast<SqlTable>(*target_).NameText());

@@ -23,13 +23,15 @@ class SqlInsert final : public WriteStatement {
     // The columns of the rows Values adds (or of a query's rows); once.
     Ref<SqlInsert> Columns(ValueArray columns);
     // One more row: as many values as Columns named, each a value or an element that is one.
+    // More than kMostRows rows are kept for Batches, and refused when the statement is written.
     Ref<SqlInsert> Values(ValueArray values);
     // The rows of a query whose select list has as many fields as Columns named.
     Ref<SqlInsert> From(Ref<SqlRelation> query);
     Ref<SqlInsert> Output(ValueArray items);
     Ref<SqlInsert> OutputInto(Ref<SqlRelation> table, ValueArray items);
 
-    // The rows a VALUES list takes in SQL Server.
+    // The rows a VALUES list takes in SQL Server: more are kept, and refused when the statement
+    // is written (Batches cuts them).
     static constexpr std::size_t kMostRows = 1000;
 
     std::size_t ColumnCount() const noexcept { return columns_.size(); }

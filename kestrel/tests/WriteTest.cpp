@@ -287,18 +287,26 @@ TEST(WriteTest, ACallThatShowsTheFaultRaisesAtOnce) {
     }
 }
 
-TEST(WriteTest, AVALUESListTakesAtMost1000Rows) {
+TEST(WriteTest, AVALUESListTakesAtMost1000RowsAndBatchesCutMore) {
     auto t = T();
     auto insert = SQL()->InsertInto(t)->Columns({t->Field(u"A")});
     for (int row = 0; row < 1000; ++row) {
         insert->Values({row});
     }
-    const Raised raised = RaisedBy([&] { insert->Values({1000}); });
-    EXPECT_EQ(raised.number, 5);
-    EXPECT_EQ(raised.description,
-              "InsertInto: SQL Server takes at most 1000 rows in one VALUES list: send more rows "
-              "in batches (SQL.Batches)");
-    EXPECT_EQ(insert->RowCount(), 1000U);
+    EXPECT_EQ(RaisedBy([&] { Sql(insert); }).number, 0);
+    insert->Values({1000});
+    for (const auto& write : std::vector<std::function<void()>>{
+             [&] { Sql(insert); }, [&] { SQL()->Compile(insert, Placeholders::Inline); }}) {
+        const Raised raised = RaisedBy(write);
+        EXPECT_EQ(raised.number, 5);
+        EXPECT_EQ(raised.description,
+                  "InsertInto: SQL Server takes at most 1000 rows in one VALUES list: send the "
+                  "rows in batches (SQL.Batches(insert))");
+    }
+    const std::vector<Ref<SqlInsert>> batches = SQL()->Batches(insert);
+    ASSERT_EQ(batches.size(), 2U);
+    EXPECT_EQ(batches[0]->RowCount(), 1000U);
+    EXPECT_EQ(Sql(batches[1]), "INSERT INTO Orders (A) VALUES (1000)");
 }
 
 TEST(WriteTest, CompiledEveryValueIsAParameterInTextOrder) {

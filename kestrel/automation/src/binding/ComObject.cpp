@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 #include "ServerLifetime.h"
+#include "kestrel/statements/WriteStatement.h"
 
 namespace kestrel::automation {
 namespace {
@@ -49,6 +50,10 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
         *out = Identity();
     } else if (iid == IID_ISupportErrorInfo) {
         *out = static_cast<::ISupportErrorInfo*>(this);
+    } else if (iid == com::IID_SqlElement && Is<WriteStatement>(*core_)) {
+        // A write is an element, which its class in the extension library cannot name (the
+        // library imports nothing of the original ones).
+        *out = static_cast<com::SqlElement*>(this);
     } else if (class_ != nullptr) {
         for (std::size_t index = 0; index < class_->interfaces.size(); ++index) {
             if (class_->interfaces[index] != iid) {
@@ -78,6 +83,14 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SQLStaticSafeStatements*>(this);
             } else if (iid == com::IID__SqlStatement) {
                 *out = static_cast<com::_SqlStatement*>(this);
+            } else if (iid == com::IID_SQLStaticWrites) {
+                *out = static_cast<com::SQLStaticWrites*>(this);
+            } else if (iid == com::IID__SqlInsert) {
+                *out = static_cast<com::_SqlInsert*>(this);
+            } else if (iid == com::IID__SqlUpdate) {
+                *out = static_cast<com::_SqlUpdate*>(this);
+            } else if (iid == com::IID__SqlDelete) {
+                *out = static_cast<com::_SqlDelete*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -155,12 +168,17 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SqlRelationVocabulary*>(this),
             static_cast<com::SQLStaticVocabulary*>(this),
             static_cast<com::SQLStaticSafeStatements*>(this),
-            static_cast<com::_SqlStatement*>(this)};
+            static_cast<com::_SqlStatement*>(this),
+            static_cast<com::SQLStaticWrites*>(this),
+            static_cast<com::_SqlInsert*>(this),
+            static_cast<com::_SqlUpdate*>(this),
+            static_cast<com::_SqlDelete*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.
 HRESULT ComObject::InterfaceSupportsErrorInfo(REFIID iid) {
-    bool answered = iid == IID_IDispatch || (class_ != nullptr && class_->Implements(iid));
+    bool answered = iid == IID_IDispatch || (class_ != nullptr && class_->Implements(iid)) ||
+                    (iid == com::IID_SqlElement && Is<WriteStatement>(*core_));
     return answered ? S_OK : S_FALSE;
 }
 

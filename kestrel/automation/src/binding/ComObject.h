@@ -42,6 +42,10 @@ class ComObject final : public com::SqlElement,
                         public com::SQLStaticVocabulary,
                         public com::SQLStaticSafeStatements,
                         public com::_SqlStatement,
+                        public com::SQLStaticWrites,
+                        public com::_SqlInsert,
+                        public com::_SqlUpdate,
+                        public com::_SqlDelete,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -154,6 +158,23 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_Text(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE get_Values(VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE get_Count(LONG* result) override;
+    // SQLStaticWrites, _SqlInsert, _SqlUpdate and _SqlDelete, in ComObjectWrites.cpp. A member
+    // the statements share (ToSql, Set, Where, From, Output, OutputInto) is one method for all.
+    HRESULT STDMETHODCALLTYPE InsertInto(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Update(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE DeleteFrom(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Inserted(BSTR column, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Deleted(BSTR column, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_MergeAction(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Batches(IDispatch* insert, VARIANT rows, VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE Set(IDispatch* column, VARIANT value, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Columns(SAFEARRAY** columns, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Values(SAFEARRAY** values, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE From(IDispatch* source, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Where(IDispatch* condition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Output(SAFEARRAY** items, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE OutputInto(IDispatch* table, SAFEARRAY** items,
+                                         IDispatch** result) override;
 
   private:
     ~ComObject();

@@ -13,6 +13,7 @@ using EarlyBound =
     std::tuple<com::SqlElement*, com::SqlCondition*, com::SqlField*, com::SqlRelation*,
                com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
-               com::SQLStaticSafeStatements*, com::_SqlStatement*>;
+               com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SQLStaticWrites*,
+               com::_SqlInsert*, com::_SqlUpdate*, com::_SqlDelete*>;
 
 }  // namespace kestrel::automation

@@ -291,6 +291,24 @@ const InterfaceOperations kInterfaces[] = {
      3,
      {kOperation<&com::_SqlStatement::get_Text>, kOperation<&com::_SqlStatement::get_Values>,
       kOperation<&com::_SqlStatement::get_Count>}},
+    // The default interfaces of SqlInsert, SqlUpdate and SqlDelete, classes of the extension
+    // library.
+    {&com::IID__SqlInsert,
+     7,
+     {kOperation<&com::_SqlInsert::ToSql>, kOperation<&com::_SqlInsert::Set>,
+      kOperation<&com::_SqlInsert::Columns>, kOperation<&com::_SqlInsert::Values>,
+      kOperation<&com::_SqlInsert::From>, kOperation<&com::_SqlInsert::Output>,
+      kOperation<&com::_SqlInsert::OutputInto>}},
+    {&com::IID__SqlUpdate,
+     6,
+     {kOperation<&com::_SqlUpdate::ToSql>, kOperation<&com::_SqlUpdate::Set>,
+      kOperation<&com::_SqlUpdate::Where>, kOperation<&com::_SqlUpdate::From>,
+      kOperation<&com::_SqlUpdate::Output>, kOperation<&com::_SqlUpdate::OutputInto>}},
+    {&com::IID__SqlDelete,
+     5,
+     {kOperation<&com::_SqlDelete::ToSql>, kOperation<&com::_SqlDelete::Where>,
+      kOperation<&com::_SqlDelete::From>, kOperation<&com::_SqlDelete::Output>,
+      kOperation<&com::_SqlDelete::OutputInto>}},
 };
 
 struct ExtensionOperations {
@@ -338,6 +356,15 @@ const ExtensionOperations kExtensions[] = {
       {kOperation<&com::SQLStaticSafeStatements::Compile>,
        kOperation<&com::SQLStaticSafeStatements::Unicode>,
        kOperation<&com::SQLStaticSafeStatements::QuoteName>}}},
+    // The writes.
+    {{&com::IID_SQLStaticWrites, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticWrites,
+      7,
+      {kOperation<&com::SQLStaticWrites::InsertInto>, kOperation<&com::SQLStaticWrites::Update>,
+       kOperation<&com::SQLStaticWrites::DeleteFrom>, kOperation<&com::SQLStaticWrites::Inserted>,
+       kOperation<&com::SQLStaticWrites::Deleted>,
+       kOperation<&com::SQLStaticWrites::get_MergeAction>,
+       kOperation<&com::SQLStaticWrites::Batches>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {
