@@ -33,6 +33,9 @@ struct Recipe {
         Between,   // parts: the field, low, high; flag: NOT BETWEEN
         Ordering,  // parts: the field; flag: DESC
         Client,    // a client element, a foreign element or a list: only its parts matter
+        // The writes: parts the table and the FROM's join or INSERT's query (or Nothing);
+        // fields the columns, items the values (an INSERT's row after row), conditions WHERE's.
+        Write,
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}
@@ -61,6 +64,10 @@ struct Recipe {
     ValueVector fields;      // a query's field list
     ValueVector conditions;  // a query's conditions, in the order added
     ValueVector items;       // IN items
+    // A write's statement (INSERT, UPDATE, DELETE), its rows, and its OUTPUT items' texts.
+    enum class Statement { Insert, Update, Delete } statement = Statement::Insert;
+    std::size_t rows = 0;
+    std::vector<Text> outputs;
 };
 
 // What rendering gave, or must give.

@@ -1057,10 +1057,133 @@ class Interpreter {
         }
     }
 
+    // --- the writes ----------------------------------------------------------------------
+
+    // An INSERT, UPDATE or DELETE of a table, its calls taken from the input; each call the
+    // library refuses leaves the statement as it was, and the recipe follows the calls it took.
+    void Write() {
+        const auto made = Made(std::array{Kind::Table});
+        if (!made) {
+            return;
+        }
+        const Ref<SqlRelation> table = As<SqlRelation>(made.get());
+        Recipe recipe{Kind::Write};
+        recipe.statement = static_cast<Recipe::Statement>(input_.ConsumeIntegralInRange(0, 2));
+        recipe.parts = {Value(table), Value(nullptr)};
+        Ref<WriteStatement> write;
+        Ref<SqlInsert> insert;
+        Ref<SqlUpdate> update;
+        Ref<SqlDelete> remove;
+        switch (recipe.statement) {
+            case Recipe::Statement::Insert:
+                write = insert = sql_->InsertInto(table);
+                break;
+            case Recipe::Statement::Update:
+                write = update = sql_->Update(table);
+                break;
+            case Recipe::Statement::Delete:
+                write = remove = sql_->DeleteFrom(table);
+                break;
+        }
+        const int calls = input_.ConsumeIntegralInRange(0, 6);
+        for (int call = 0; call < calls; ++call) {
+            switch (input_.ConsumeIntegralInRange(0, 4)) {
+                case 0: {
+                    // Set, or an INSERT's Columns (a DELETE has neither)
+                    if (remove) {
+                        break;
+                    }
+                    const Ref<SqlField> column = table->Field(Name());
+                    const Value value = AnyValue();
+                    if (insert && input_.ConsumeBool()) {
+                        const std::size_t width = input_.ConsumeIntegralInRange<std::size_t>(1, 3);
+                        ValueVector columns{Value(column)};
+                        for (std::size_t i = 1; i < width; ++i) {
+                            columns.emplace_back(table->Field(Name()));
+                        }
+                        if (!Refusal([&] { insert->Columns(ValueArray(columns)); })) {
+                            recipe.fields = columns;
+                        }
+                        break;
+                    }
+                    if (!Refusal([&] {
+                            if (insert) {
+                                insert->Set(column, value);
+                            } else {
+                                update->Set(column, value);
+                            }
+                        })) {
+                        recipe.fields.emplace_back(column);
+                        recipe.items.push_back(value);
+                        recipe.rows = 1;
+                    }
+                    break;
+                }
+                case 1: {
+                    if (!insert) {
+                        const auto condition = Operand<SqlCondition>();
+                        if (!Refusal([&] {
+                                if (update) {
+                                    update->Where(condition);
+                                } else {
+                                    remove->Where(condition);
+                                }
+                            })) {
+                            recipe.conditions.emplace_back(condition);
+                        }
+                        break;
+                    }
+                    ValueVector row;
+                    for (std::size_t i = 0; i < std::max<std::size_t>(recipe.fields.size(), 1);
+                         ++i) {
+                        row.push_back(AnyValue());
+                    }
+                    if (!Refusal([&] { insert->Values(ValueArray(row)); })) {
+                        recipe.items.insert(recipe.items.end(), row.begin(), row.end());
+                        ++recipe.rows;
+                    }
+                    break;
+                }
+                case 2: {
+                    const auto source = Operand<SqlRelation>();
+                    if (!Refusal([&] {
+                            if (insert) {
+                                insert->From(source);
+                            } else if (update) {
+                                update->From(source);
+                            } else {
+                                remove->From(source);
+                            }
+                        })) {
+                        recipe.parts[1] = Value(source);
+                    }
+                    break;
+                }
+                case 3: {
+                    const bool inserted = input_.ConsumeBool();
+                    const Text column = Name();
+                    Ref<SqlElement> item;
+                    if (!Refusal([&] {
+                            item = inserted ? sql_->Inserted(column) : sql_->Deleted(column);
+                            write->AddOutput(ValueVector{Value(item)});
+                        })) {
+                        recipe.outputs.push_back((inserted ? u"INSERTED." : u"DELETED.") + column);
+                    }
+                    break;
+                }
+                default:
+                    // The table's alias, changed after the statement was made.
+                    AliasRelation();
+                    break;
+            }
+        }
+        Keep(write, std::move(recipe));
+    }
+
     // --- the query vocabulary -------------------------------------------------------------
 
     void Vocabulary() {
-        switch (input_.ConsumeIntegralInRange(0, 10)) {
+        switch (input_.ConsumeIntegralInRange(0, 11)) {
             case 0:
             case 1:
                 ClauseItems(input_.ConsumeBool());
@@ -1179,6 +1302,9 @@ class Interpreter {
             }
             case 9:
                 CompareWithArray();
+                break;
+            case 11:
+                Write();
                 break;
             default: {
                 if (const auto source = RelationSource()) {

@@ -171,6 +171,9 @@ void WriteStatement::CheckColumn(const Ref<SqlField>& column, std::u16string_vie
     if (!column) {
         throw ObjectNotSetError();
     }
+    if (Is<SqlFieldImpl>(*column) && Cast<SqlFieldImpl>(*column).Name().empty()) {
+        throw InvalidCallError(Joined({operation, u" takes a column with a name"}));
+    }
     if (!Is<SqlFieldImpl>(*column) ||
         !SameTable(Unwrapped(Cast<SqlFieldImpl>(*column).Relation()).get(), target_.get())) {
         throw InvalidCallError(
@@ -183,6 +186,9 @@ void WriteStatement::CheckColumn(const Ref<SqlField>& column, std::u16string_vie
 void WriteStatement::CheckValue(const Value& value, std::u16string_view operation) {
     const Object* object = value.ObjectPointer();
     if (object == nullptr) {
+        if (value.IsObject()) {
+            throw ObjectNotSetError();
+        }
         if (value.IsArray()) {
             throw TypeMismatchError();
         }

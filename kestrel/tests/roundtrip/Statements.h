@@ -22,4 +22,8 @@ inline constexpr int kTransactSqlOnly = -1;
 
 std::vector<Statement> Statements();
 
+// The writes both engines run, each over the round trip's tables; `rows` is the count of rows it
+// changes (kTransactSqlOnly: OUTPUT, MERGE and the forms only SQL Server reads).
+std::vector<Statement> Writes();
+
 }  // namespace kestrel::roundtrip
