@@ -21,5 +21,6 @@
 #include "kestrel/model/ValueArray.h"
 #include "kestrel/statements/SqlDelete.h"
 #include "kestrel/statements/SqlInsert.h"
+#include "kestrel/statements/SqlMerge.h"
 #include "kestrel/statements/SqlUpdate.h"
 #include "kestrel/statements/WriteStatement.h"

@@ -18,6 +18,7 @@ namespace kestrel {
 class SqlInsert;
 class SqlUpdate;
 class SqlDelete;
+class SqlMerge;
 
 // The entry operations a client reaches as the global SQL.
 class SQLStatic final : public Object {
@@ -66,6 +67,8 @@ class SQLStatic final : public Object {
     Ref<SqlInsert> InsertInto(Ref<SqlRelation> table);
     Ref<SqlUpdate> Update(Ref<SqlRelation> table);
     Ref<SqlDelete> DeleteFrom(Ref<SqlRelation> table);
+    // «MERGE table WITH (HOLDLOCK) ...»: an upsert, and more.
+    Ref<SqlMerge> Merge(Ref<SqlRelation> table);
     // «INSERTED.column», «DELETED.column», «$action»: the items of a write's Output.
     Ref<SqlElement> Inserted(std::u16string_view column);
     Ref<SqlElement> Deleted(std::u16string_view column);

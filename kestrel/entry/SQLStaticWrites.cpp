@@ -7,6 +7,7 @@
 #include "kestrel/model/Errors.h"
 #include "kestrel/statements/SqlDelete.h"
 #include "kestrel/statements/SqlInsert.h"
+#include "kestrel/statements/SqlMerge.h"
 #include "kestrel/statements/SqlOutputColumn.h"
 #include "kestrel/statements/SqlUpdate.h"
 
@@ -55,6 +56,10 @@ Ref<SqlUpdate> SQLStatic::Update(Ref<SqlRelation> table) {
 
 Ref<SqlDelete> SQLStatic::DeleteFrom(Ref<SqlRelation> table) {
     return MakeRef<SqlDelete>(WriteStatement::TableOf(std::move(table), u"DeleteFrom"));
+}
+
+Ref<SqlMerge> SQLStatic::Merge(Ref<SqlRelation> table) {
+    return MakeRef<SqlMerge>(WriteStatement::TableOf(std::move(table), u"Merge"));
 }
 
 Ref<SqlElement> SQLStatic::Inserted(std::u16string_view column) {

@@ -47,6 +47,7 @@ enum class Kind : std::uint8_t {
     Insert,
     Update,
     Delete,
+    Merge,
     OutputColumn,  // INSERTED.x, DELETED.x, $action: only in a write's OUTPUT; a SqlKeyword to
                    // clients
     Foreign,
@@ -100,6 +101,7 @@ inline constexpr KindTraits kTable[] = {
     {Kind::Insert, u"SqlInsert", true, false, false, false, true},
     {Kind::Update, u"SqlUpdate", true, false, false, false, true},
     {Kind::Delete, u"SqlDelete", true, false, false, false, true},
+    {Kind::Merge, u"SqlMerge", true, false, false, false, true},
     {Kind::OutputColumn, u"SqlKeyword", true, false, false, false, false},
     {Kind::Foreign, u"Object", false, false, false, false, false},
 };

@@ -90,7 +90,11 @@ void WriteStatement::AddOutput(ValueVector&& items) {
         }
         const SqlOutputColumn::Source source = Cast<SqlOutputColumn>(*object).From();
         if (source == SqlOutputColumn::Source::Action) {
-            throw InvalidCallError(u"Output: SQL.MergeAction stands only in the OUTPUT of a MERGE");
+            if (sees_ != Sees::All) {
+                throw InvalidCallError(
+                    u"Output: SQL.MergeAction stands only in the OUTPUT of a MERGE");
+            }
+            continue;
         }
         const bool inserted = source == SqlOutputColumn::Source::Inserted;
         const auto seen = static_cast<std::uint8_t>(sees_);

@@ -18,16 +18,17 @@ namespace kestrel {
 
 class SqlWriter;
 
-// What an INSERT, UPDATE or DELETE shares: the table it writes and its OUTPUT clause. A write is
-// an element (ToSql, SQL.Compile, SQL.Stringify), but a statement of its own: as a part of another
-// element (a value, a condition, an IN list) it raises InvalidCallError when it is written. Its
-// clauses change it in place and return it, as a query's Where does.
+// What an INSERT, UPDATE, DELETE or MERGE shares: the table it writes and its OUTPUT clause. A
+// write is an element (ToSql, SQL.Compile, SQL.Stringify), but a statement of its own: as a part of
+// another element (a value, a condition, an IN list) it raises InvalidCallError when it is written.
+// Its clauses change it in place and return it, as a query's Where does.
 class WriteStatement : public SqlElement {
   public:
     // One of the writes, by its kind.
     static bool classof(const Object& object) noexcept {
         const Kind kind = object.GetKind();
-        return kind == Kind::Insert || kind == Kind::Update || kind == Kind::Delete;
+        return kind == Kind::Insert || kind == Kind::Update || kind == Kind::Delete ||
+               kind == Kind::Merge;
     }
     Text ToSql() final;
     Text TypeName() const override;
@@ -58,7 +59,7 @@ class WriteStatement : public SqlElement {
 
   protected:
     // Which of OUTPUT's pseudo-tables the statement sees.
-    enum class Sees : std::uint8_t { Inserted = 1, Deleted = 2, Both = 3 };
+    enum class Sees : std::uint8_t { Inserted = 1, Deleted = 2, Both = 3, All = 7 };
     WriteStatement(Kind kind, Ref<SqlRelation> target, Sees sees) noexcept;
     ~WriteStatement() override;
 

@@ -8,6 +8,7 @@
 #include "kestrel/model/TypeName.h"
 #include "kestrel/statements/SqlDelete.h"
 #include "kestrel/statements/SqlInsert.h"
+#include "kestrel/statements/SqlMerge.h"
 #include "kestrel/statements/SqlUpdate.h"
 
 namespace kestrel::testing {
@@ -368,6 +369,123 @@ TEST(WriteTest, ARequestCarriesWhatSpExecutesqlLeavesAndBatchesFit) {
     EXPECT_EQ(RaisedBy([&] { SQL()->Batches(insert, 0); }).number, 5);
     EXPECT_EQ(RaisedBy([&] { SQL()->Batches(insert, Value::Null()); }).number, 94);
     EXPECT_EQ(RaisedBy([&] { SQL()->Batches(insert, u"x"); }).number, 13);
+}
+
+// The upsert of a price list: the MERGE of the manual, from each kind of source.
+Ref<SqlMerge> Upsert(const Ref<SqlMerge>& merge) {
+    auto p = merge->Target();
+    auto s = merge->Source();
+    return merge->On(p->Field(u"Sku")->Eq(s->Field(u"Sku")))
+        ->WhenMatchedUpdate(p->Field(u"Price"), s->Field(u"Price"))
+        ->WhenNotMatchedInsert(ValueArray{p->Field(u"Sku"), p->Field(u"Price")},
+                               ValueArray{s->Field(u"Sku"), s->Field(u"Price")});
+}
+
+Ref<SqlRelation> Prices() {
+    return SQL()->Table(u"Prices")->As(u"p");
+}
+
+TEST(WriteTest, AMergeWritesItsText) {
+    constexpr const char* kUpsert =
+        " ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN "
+        "INSERT (Sku, Price) VALUES (s.Sku, s.Price)";
+    ExpectCases({
+        {"Merge Using rows of values",
+         [] {
+             return Upsert(SQL()->Merge(Prices())->UsingValues(
+                 u"s", ValueArray{u"Sku", u"Price"},
+                 ValueVector{Value(ValueArray{u"A1", 10}), Value(ValueArray{u"B2", 12.5})}));
+         },
+         Renders(std::string("MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES ('A1', 10), ('B2', "
+                             "12.5)) AS s (Sku, Price)") +
+                 kUpsert + ";")},
+        {"Merge Using a table, with Output",
+         [] {
+             return Upsert(SQL()->Merge(Prices())->Using(SQL()->Table(u"NewPrices")->As(u"s")))
+                 ->Output(
+                     {SQL()->MergeAction(), SQL()->Inserted(u"Sku"), SQL()->Deleted(u"Price")});
+         },
+         Renders(std::string("MERGE Prices WITH (HOLDLOCK) AS p USING NewPrices s") + kUpsert +
+                 " OUTPUT $action, INSERTED.Sku, DELETED.Price;")},
+        {"Merge Using an aliased query, deleting what matches",
+         [] {
+             auto n = SQL()->Table(u"Gone")->As(u"g");
+             auto q = n->Select({n->Field(u"Sku")})->As(u"s");
+             auto p = Prices();
+             return SQL()
+                 ->Merge(p)
+                 ->Using(q)
+                 ->On(p->Field(u"Sku")->Eq(q->Field(u"Sku")))
+                 ->WhenMatchedDelete();
+         },
+         Renders("MERGE Prices WITH (HOLDLOCK) AS p USING (SELECT g.Sku FROM Gone g) s ON p.Sku = "
+                 "s.Sku WHEN MATCHED THEN DELETE;")},
+        {"Merge Using an unaliased query",
+         [] {
+             auto n = SQL()->Table(u"Gone");
+             auto p = Prices();
+             return SQL()
+                 ->Merge(p)
+                 ->Using(n->Select({n->Field(u"Sku")}))
+                 ->On(p->Field(u"Sku")->Eq(1))
+                 ->WhenMatchedDelete();
+         },
+         Fails(5,
+               "A query used as a source needs an alias (As): SQL Server refuses a derived table "
+               "without one")},
+        {"Merge without On",
+         [] { return SQL()->Merge(Prices())->Using(SQL()->Table(u"S"))->WhenMatchedDelete(); },
+         Fails(5, "Merge needs its source and how rows match: Using and On")},
+        {"Merge without a WHEN",
+         [] {
+             auto p = Prices();
+             return SQL()->Merge(p)->Using(SQL()->Table(u"S"))->On(p->Field(u"Sku")->Eq(1));
+         },
+         Fails(5,
+               "Merge needs what to do: WhenMatchedUpdate, WhenMatchedDelete or "
+               "WhenNotMatchedInsert")},
+    });
+    const Ref<SqlStatement> compiled = SQL()->Compile(
+        Upsert(SQL()->Merge(Prices())->UsingValues(u"s", ValueArray{u"Sku", u"Price"},
+                                                   ValueVector{Value(ValueArray{u"A1", 10})})),
+        Placeholders::Numbered);
+    EXPECT_EQ(ToUtf8(compiled->Text()),
+              std::string("MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES (@p1, @p2)) AS s (Sku, "
+                          "Price)") +
+                  kUpsert + ";");
+    EXPECT_EQ(compiled->Count(), 2);
+}
+
+TEST(WriteTest, AMergeRefusesWhatTSqlRefusesAtTheCall) {
+    auto p = Prices();
+    const ValueArray columns{u"Sku", u"Price"};
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { SQL()->Merge(p)->UsingValues(u"s", columns, ValueVector{Value(ValueArray{1})}); },
+         "UsingValues: each row has as many values as there are column names"},
+        {[&] {
+             SQL()->Merge(p)->UsingValues(u"", columns, ValueVector{Value(ValueArray{1, 2})});
+         },
+         "UsingValues needs an alias for its rows, by which ON names them"},
+        {[&] {
+             SQL()->Merge(p)->WhenNotMatchedInsert(ValueArray{p->Field(u"Sku")}, ValueArray{1, 2});
+         },
+         "WhenNotMatchedInsert takes as many values as columns, at least one"},
+        {[&] {
+             SQL()->Merge(p)->WhenNotMatchedInsert(ValueArray{SQL()->Table(u"X")->Field(u"Sku")},
+                                                   ValueArray{1});
+         },
+         "WhenNotMatchedInsert takes columns of the table the statement writes, Prices: a column "
+         "of another table or an expression cannot be written"},
+        {[&] { SQL()->Merge(p)->WhenMatchedDelete()->WhenMatchedUpdate(p->Field(u"Price"), 1); },
+         "Merge: WHEN MATCHED either updates or deletes, not both"},
+        {[&] { SQL()->Merge(p)->Source(); }, "Merge: Source needs Using (or UsingValues) first"},
+    };
+    for (const auto& [call, description] : cases) {
+        SCOPED_TRACE(description);
+        const Raised raised = RaisedBy(call);
+        EXPECT_EQ(raised.number, 5);
+        EXPECT_EQ(raised.description, description);
+    }
 }
 
 TEST(WriteTest, DeepConditionsAndValuesRenderCompileAndAreReleased) {

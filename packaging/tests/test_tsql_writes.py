@@ -24,6 +24,8 @@ VALID_WRITES = [
     "MERGE Prices WITH (HOLDLOCK) AS p USING NewPrices s ON p.Sku = s.Sku "
     "WHEN MATCHED AND p.Price <> s.Price THEN UPDATE SET p.Price = s.Price "
     "WHEN NOT MATCHED BY SOURCE THEN DELETE OUTPUT $action, INSERTED.Sku, DELETED.Price;",
+    "MERGE Prices WITH (HOLDLOCK) USING Gone s ON Prices.Sku = s.Sku WHEN MATCHED THEN DELETE "
+    "OUTPUT DELETED.Sku INTO @gone;",
     "MERGE Prices WITH (HOLDLOCK) AS p USING (SELECT n.Sku, n.Price FROM NewPrices n) s "
     "ON p.Sku = s.Sku WHEN NOT MATCHED BY TARGET THEN INSERT (Sku) VALUES (s.Sku);",
 ]

@@ -188,7 +188,8 @@ def merge_statement(parser):
         parser.expect_symbol("(")
         parser.expect_keyword("HOLDLOCK")
         parser.expect_symbol(")")
-    if parser.take_keyword("AS") or parser.is_identifier():
+    # USING is no reserved word, so it reads as a name: a target without an alias meets it next.
+    if parser.take_keyword("AS") or (parser.is_identifier() and not parser.keyword("USING")):
         start = parser.pos
         parser.identifier()
         target = name_text(parser, start)

@@ -4,6 +4,7 @@
 #include "Statements.h"
 #include "kestrel/KestrelCore.h"
 #include "kestrel/entry/SingletonsMod.h"
+#include "kestrel/statements/SqlMerge.h"
 
 namespace kestrel::roundtrip {
 
@@ -128,6 +129,35 @@ std::vector<Statement> Writes() {
                                         ->Set(table->Field(u"Total"), 10)
                                         ->Output({SQL()->Inserted(u"Id"), SQL()->Deleted(u"Total")})
                                         ->Where(table->Field(u"Id")->Eq(1)));
+         },
+         kTransactSqlOnly},
+        {"MERGE of rows of values, an upsert with OUTPUT",
+         [&] {
+             auto p = SQL()->Table(u"Prices")->As(u"p");
+             auto merge = SQL()->Merge(p)->UsingValues(
+                 u"s", ValueArray{u"Sku", u"Price"},
+                 ValueVector{Value(ValueArray{u"A1", 10}), Value(ValueArray{u"B2", 12.5})});
+             auto s = merge->Source();
+             return Ref<SqlElement>(
+                 merge->On(p->Field(u"Sku")->Eq(s->Field(u"Sku")))
+                     ->WhenMatchedUpdate(p->Field(u"Price"), s->Field(u"Price"))
+                     ->WhenNotMatchedInsert(ValueArray{p->Field(u"Sku"), p->Field(u"Price")},
+                                            ValueArray{s->Field(u"Sku"), s->Field(u"Price")})
+                     ->Output({SQL()->MergeAction(), SQL()->Inserted(u"Sku")}));
+         },
+         kTransactSqlOnly},
+        {"MERGE of an aliased query, deleting",
+         [&] {
+             auto p = SQL()->Table(u"Prices");
+             auto g = SQL()->Table(u"Gone")->As(u"g");
+             auto q = g->Select({g->Field(u"Sku")})->Where(g->Field(u"Day")->Lt(7))->As(u"s");
+             return Ref<SqlElement>(
+                 SQL()
+                     ->Merge(p)
+                     ->Using(q)
+                     ->On(p->Field(u"Sku")->Eq(q->Field(u"Sku")))
+                     ->WhenMatchedDelete()
+                     ->OutputInto(SQL()->Table(u"@gone"), {SQL()->Deleted(u"Sku")}));
          },
          kTransactSqlOnly},
     };

@@ -91,6 +91,8 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::_SqlUpdate*>(this);
             } else if (iid == com::IID__SqlDelete) {
                 *out = static_cast<com::_SqlDelete*>(this);
+            } else if (iid == com::IID__SqlMerge) {
+                *out = static_cast<com::_SqlMerge*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -172,7 +174,8 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SQLStaticWrites*>(this),
             static_cast<com::_SqlInsert*>(this),
             static_cast<com::_SqlUpdate*>(this),
-            static_cast<com::_SqlDelete*>(this)};
+            static_cast<com::_SqlDelete*>(this),
+            static_cast<com::_SqlMerge*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

@@ -46,6 +46,7 @@ class ComObject final : public com::SqlElement,
                         public com::_SqlInsert,
                         public com::_SqlUpdate,
                         public com::_SqlDelete,
+                        public com::_SqlMerge,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -175,6 +176,17 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE Output(SAFEARRAY** items, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE OutputInto(IDispatch* table, SAFEARRAY** items,
                                          IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Merge(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Using(IDispatch* source, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE UsingValues(BSTR alias, VARIANT columns, SAFEARRAY** rows,
+                                          IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Source(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE On(IDispatch* condition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE WhenMatchedUpdate(IDispatch* column, VARIANT value,
+                                                IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE WhenMatchedDelete(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE WhenNotMatchedInsert(VARIANT columns, VARIANT values,
+                                                   IDispatch** result) override;
 
   private:
     ~ComObject();

@@ -13,6 +13,7 @@
 #include "kestrel/model/ValueArray.h"
 #include "kestrel/statements/SqlDelete.h"
 #include "kestrel/statements/SqlInsert.h"
+#include "kestrel/statements/SqlMerge.h"
 #include "kestrel/statements/SqlUpdate.h"
 #include "kestrel/util/Utils.h"
 
@@ -171,6 +172,74 @@ HRESULT ComObject::OutputInto(IDispatch* table, SAFEARRAY** items, IDispatch** r
         statement->AddOutputInto(CoreOf<kestrel::SqlRelation>(table),
                                  Utils::ArgumentsOf(ItemsOf(items)));
         SetDispatchResult(statement, result);
+    });
+}
+
+HRESULT ComObject::Merge(IDispatch* table, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(CoreOfClass<SQLStatic>()->Merge(CoreOf<kestrel::SqlRelation>(table)),
+                          result);
+    });
+}
+
+HRESULT ComObject::Using(IDispatch* source, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(StatementOf<SqlMerge>(core_)->Using(CoreOf<kestrel::SqlRelation>(source)),
+                          result);
+    });
+}
+
+// The column names and each row may be a script's array (JScript's too).
+HRESULT ComObject::UsingValues(BSTR alias, VARIANT columns, SAFEARRAY** rows, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        const Value names = ArrayArgument(columns, u"UsingValues");
+        ValueVector given = Utils::ArgumentsOf(ItemsOf(rows));
+        ValueVector arrays;
+        for (const Value& row : given) {
+            VARIANT variant;
+            VariantInit(&variant);
+            VariantFromValue(row, &variant);
+            arrays.push_back(ArrayArgument(variant, u"UsingValues"));
+            VariantClear(&variant);
+        }
+        SetDispatchResult(
+            StatementOf<SqlMerge>(core_)->UsingValues(BstrView(alias), names, std::move(arrays)),
+            result);
+    });
+}
+
+HRESULT ComObject::get_Source(IDispatch** result) {
+    return GuardedResult(
+        result, [&] { SetDispatchResult(StatementOf<SqlMerge>(core_)->Source(), result); });
+}
+
+HRESULT ComObject::On(IDispatch* condition, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(
+            StatementOf<SqlMerge>(core_)->On(CoreOf<kestrel::SqlCondition>(condition)), result);
+    });
+}
+
+HRESULT ComObject::WhenMatchedUpdate(IDispatch* column, VARIANT value, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(StatementOf<SqlMerge>(core_)->WhenMatchedUpdate(
+                              CoreOf<kestrel::SqlField>(column), ValueFromVariant(value)),
+                          result);
+    });
+}
+
+HRESULT ComObject::WhenMatchedDelete(IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(StatementOf<SqlMerge>(core_)->WhenMatchedDelete(), result);
+    });
+}
+
+HRESULT ComObject::WhenNotMatchedInsert(VARIANT columns, VARIANT values, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(StatementOf<SqlMerge>(core_)->WhenNotMatchedInsert(
+                              ArrayArgument(columns, u"WhenNotMatchedInsert"),
+                              ArrayArgument(values, u"WhenNotMatchedInsert")),
+                          result);
     });
 }
 

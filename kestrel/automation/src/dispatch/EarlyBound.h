@@ -14,6 +14,6 @@ using EarlyBound =
                com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
                com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SQLStaticWrites*,
-               com::_SqlInsert*, com::_SqlUpdate*, com::_SqlDelete*>;
+               com::_SqlInsert*, com::_SqlUpdate*, com::_SqlDelete*, com::_SqlMerge*>;
 
 }  // namespace kestrel::automation

@@ -309,6 +309,14 @@ const InterfaceOperations kInterfaces[] = {
      {kOperation<&com::_SqlDelete::ToSql>, kOperation<&com::_SqlDelete::Where>,
       kOperation<&com::_SqlDelete::From>, kOperation<&com::_SqlDelete::Output>,
       kOperation<&com::_SqlDelete::OutputInto>}},
+    {&com::IID__SqlMerge,
+     10,
+     {kOperation<&com::_SqlMerge::ToSql>, kOperation<&com::_SqlMerge::Using>,
+      kOperation<&com::_SqlMerge::UsingValues>, kOperation<&com::_SqlMerge::get_Source>,
+      kOperation<&com::_SqlMerge::On>, kOperation<&com::_SqlMerge::WhenMatchedUpdate>,
+      kOperation<&com::_SqlMerge::WhenMatchedDelete>,
+      kOperation<&com::_SqlMerge::WhenNotMatchedInsert>, kOperation<&com::_SqlMerge::Output>,
+      kOperation<&com::_SqlMerge::OutputInto>}},
 };
 
 struct ExtensionOperations {
@@ -359,12 +367,12 @@ const ExtensionOperations kExtensions[] = {
     // The writes.
     {{&com::IID_SQLStaticWrites, &com::IID__SQLStatic},
      {&com::IID_SQLStaticWrites,
-      7,
+      8,
       {kOperation<&com::SQLStaticWrites::InsertInto>, kOperation<&com::SQLStaticWrites::Update>,
        kOperation<&com::SQLStaticWrites::DeleteFrom>, kOperation<&com::SQLStaticWrites::Inserted>,
        kOperation<&com::SQLStaticWrites::Deleted>,
        kOperation<&com::SQLStaticWrites::get_MergeAction>,
-       kOperation<&com::SQLStaticWrites::Batches>}}},
+       kOperation<&com::SQLStaticWrites::Batches>, kOperation<&com::SQLStaticWrites::Merge>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {

@@ -572,6 +572,15 @@ run([
     ['Output of what an insert cannot see',
      function() { return SQL.InsertInto(wt).Set(wt('A'), 1).Output(SQL.Deleted('Id')).ToSql(); }, 5,
      'Output: an INSERT has no deleted rows, only SQL.Inserted(column)'],
+    ['Merge of rows of values, an upsert',
+     function() {
+         var p = SQL.Table('Prices').As('p');
+         var m = SQL.Merge(p).UsingValues('s', ['Sku', 'Price'], ['A1', 10], ['B2', 12]);
+         var s = m.Source;
+         return SQL.Compile(m.On(p('Sku').Eq(s('Sku'))).WhenMatchedUpdate(p('Price'), s('Price'))
+             .WhenNotMatchedInsert([p('Sku'), p('Price')], [s('Sku'), s('Price')])).Text;
+     },
+     'MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES (?, ?), (?, ?)) AS s (Sku, Price) ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN INSERT (Sku, Price) VALUES (s.Sku, s.Price);'],
     ['a write inside another element',
      function() { return wt('Id').In(SQL.DeleteFrom(wt)).ToSql(); }, 5,
      'A SqlDelete is a statement of its own: it cannot stand as a part of another element (a value, a condition, a source, an IN list); send it alone']

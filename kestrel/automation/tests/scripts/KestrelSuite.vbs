@@ -423,6 +423,15 @@ got = Empty: got = SQL.Compile(wr).Text: got = Err.Number & " " & (InStr(Err.Des
 wparts = SQL.Batches(wr)
 got = Empty: got = (UBound(wparts) + 1) & " " & SQL.Compile(wparts(0)).Count & " " & wparts(1).ToSql: Expect "2 2097 INSERT INTO Orders (A, B, C) VALUES (2097, 2098, 2099)", "Batches of an insert"
 got = Empty: got = UBound(SQL.Batches(wr, 500)) + 1: Expect 2, "Batches of 500 rows"
+Dim wp, wm, ws
+Set wp = SQL.Table("Prices").As("p")
+Set wm = SQL.Merge(wp).UsingValues("s", Array("Sku", "Price"), Array("A1", 10), Array("B2", 12))
+Set ws = wm.Source
+got = Empty: got = wm.On(wp("Sku").Eq(ws("Sku"))).WhenMatchedUpdate(wp("Price"), ws("Price")).WhenNotMatchedInsert(Array(wp("Sku"), wp("Price")), Array(ws("Sku"), ws("Price"))).Output(SQL.MergeAction, SQL.Inserted("Sku")).ToSql: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES ('A1', 10), ('B2', 12)) AS s (Sku, Price) ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN INSERT (Sku, Price) VALUES (s.Sku, s.Price) OUTPUT $action, INSERTED.Sku;", "Merge of rows of values, an upsert"
+got = Empty: got = SQL.Compile(wm, 1).Text: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES (@p1, @p2), (@p3, @p4)) AS s (Sku, Price) ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN INSERT (Sku, Price) VALUES (s.Sku, s.Price) OUTPUT $action, INSERTED.Sku;", "a compiled merge"
+got = Empty: got = SQL.Merge(wp).Using(SQL.Table("Gone").As("s")).On(wp("Sku").Eq(SQL.Table("Gone").As("s")("Sku"))).WhenMatchedDelete.ToSql: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING Gone s ON p.Sku = s.Sku WHEN MATCHED THEN DELETE;", "Merge of a table, deleting"
+got = Empty: got = TypeName(wm): Expect "SqlMerge", "TypeName of a merge"
+got = Empty: got = SQL.Merge(wp).WhenNotMatchedInsert(Array(wp("Sku")), Array(1, 2)).ToSql: ExpectError 5, "WhenNotMatchedInsert takes as many values as columns, at least one", "a merge's insert of another count"
 
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
