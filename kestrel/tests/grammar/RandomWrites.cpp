@@ -69,7 +69,7 @@ void RandomTrees::Write() {
             where(Condition(At(id)));
         }
     };
-    const int kind = std::uniform_int_distribution<int>(0, join >= 0 ? 1 : 4)(random_);
+    const int kind = std::uniform_int_distribution<int>(0, join >= 0 ? 1 : 5)(random_);
     std::string recipe;
     Ref<WriteStatement> write;
     const bool made = Attempt(Everything(""), [&] {
@@ -118,6 +118,50 @@ void RandomTrees::Write() {
                 insert->Set(table->Field(name), value.values.front());
             }
             write = insert;
+        } else if (kind == 5) {
+            // MERGE ... USING a table, an aliased query or rows of values ... ON ... WHEN ...
+            Ref<SqlMerge> merge = sql_->Merge(table);
+            recipe = "SQL.Merge(" + t + ")";
+            const int source = PickRelation();
+            if (source >= 0 && std::bernoulli_distribution(0.6)(random_)) {
+                recipe += ".Using(" + Name(source) + ")";
+                node.parts.push_back(source);
+                merge->Using(Relation(At(source)));
+            } else {
+                Arguments row;
+                operand(row);
+                operand(row);
+                recipe += ".UsingValues(\"v\", Array(\"Id\", \"Name\"), Array(" + row.List() + "))";
+                node.values += row.parameters;
+                boolean = boolean || row.boolean;
+                merge->UsingValues(u"v", ValueArray{u"Id", u"Name"},
+                                   ValueVector{Value(row.Array())});
+            }
+            const std::string s = "m.Source";
+            recipe += ".On(" + column(u"Id") + ".Eq(" + s + ".Field(\"Id\")))";
+            merge->On(table->Field(u"Id")->Eq(merge->Source()->Field(u"Id")));
+            if (std::bernoulli_distribution(0.7)(random_)) {
+                Arguments value;
+                operand(value);
+                recipe += ".WhenMatchedUpdate(" + column(u"Name") + ", " + value.List() + ")";
+                node.values += value.parameters;
+                boolean = boolean || value.boolean;
+                merge->WhenMatchedUpdate(table->Field(u"Name"), value.values.front());
+            } else if (std::bernoulli_distribution(0.5)(random_)) {
+                recipe += ".WhenMatchedDelete";
+                merge->WhenMatchedDelete();
+            }
+            if (std::bernoulli_distribution(0.7)(random_)) {
+                recipe += ".WhenNotMatchedInsert(Array(" + column(u"Id") + "), Array(" + s +
+                          ".Field(\"Id\")))";
+                merge->WhenNotMatchedInsert(Value(ValueArray{table->Field(u"Id")}),
+                                            Value(ValueArray{merge->Source()->Field(u"Id")}));
+            }
+            if (std::bernoulli_distribution(0.3)(random_)) {
+                recipe += ".Output(SQL.MergeAction)";
+                merge->Output({sql_->MergeAction()});
+            }
+            write = merge;
         } else {
             // INSERT ... rows of Values, or the rows of a query of as many columns
             Ref<SqlInsert> insert = sql_->InsertInto(table);
