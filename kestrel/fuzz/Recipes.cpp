@@ -486,9 +486,92 @@ Outcome ExpectedCompare(const Recipe& recipe) {
     });
 }
 
+// What a MERGE writes from what its parts write now: its own refusals first, then its parts.
+Outcome ExpectedMerge(const Recipe& recipe) {
+    auto* table = Cast<SqlTable>(recipe.parts[0].ObjectPointer());
+    const Value& source = recipe.parts[1];
+    const bool values = !recipe.sourceAlias.empty();
+    if ((!values && source.ObjectPointer() == nullptr) || recipe.conditions.empty()) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"Merge needs its source and how rows match: Using and On");
+    }
+    if (recipe.fields.empty() && !recipe.matchedDelete && recipe.insertColumns.empty()) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"Merge needs what to do: WhenMatchedUpdate, WhenMatchedDelete or "
+                               u"WhenNotMatchedInsert");
+    }
+    std::vector<Outcome> parts;
+    if (values) {
+        parts = Each(recipe.items, ItemAt);
+    } else {
+        parts.push_back(PartAt(source, Place::Source));
+    }
+    const std::size_t sourceParts = parts.size();
+    const std::vector<Outcome> on = EachAt(recipe.conditions, Place::Expression);
+    parts.insert(parts.end(), on.begin(), on.end());
+    for (std::size_t i = 0; i < recipe.fields.size(); ++i) {
+        parts.push_back(PartAt(recipe.fields[i], Place::Expression));
+        parts.push_back(ItemAt(recipe.groupBy[i]));
+    }
+    const std::vector<Outcome> inserted = Each(recipe.insertValues, ItemAt);
+    parts.insert(parts.end(), inserted.begin(), inserted.end());
+    const Text name = table->Name();
+    const Text alias = table->Alias();
+    return Combined(parts, [&](const std::vector<Text>& t) {
+        Text text = u"MERGE " + name + u" WITH (HOLDLOCK)" +
+                    (alias.empty() ? u"" : u" AS " + alias) + u" USING ";
+        std::size_t next = 0;
+        if (values) {
+            const std::size_t width = recipe.sourceColumns.size();
+            text += u"(VALUES ";
+            for (std::size_t row = 0; row < recipe.rows; ++row) {
+                const std::vector<Text> cells(
+                    t.begin() + static_cast<std::ptrdiff_t>(row * width),
+                    t.begin() + static_cast<std::ptrdiff_t>((row + 1) * width));
+                text += (row == 0 ? u"(" : u", (") + JoinList(cells, u", ") + u")";
+            }
+            text += u") AS " + recipe.sourceAlias + u" (" + JoinList(recipe.sourceColumns, u", ") +
+                    u")";
+        } else {
+            text += t[0];
+        }
+        next = sourceParts;
+        const std::vector<Text> conditions(
+            t.begin() + static_cast<std::ptrdiff_t>(next),
+            t.begin() + static_cast<std::ptrdiff_t>(next + recipe.conditions.size()));
+        next += recipe.conditions.size();
+        text += u" ON " + JoinList(conditions, u" AND ");
+        if (recipe.matchedDelete) {
+            text += u" WHEN MATCHED THEN DELETE";
+        } else if (!recipe.fields.empty()) {
+            text += u" WHEN MATCHED THEN UPDATE SET ";
+            for (std::size_t i = 0; i < recipe.fields.size(); ++i) {
+                text += (i == 0 ? u"" : u", ") + t[next] + u" = " + t[next + 1];
+                next += 2;
+            }
+        }
+        if (!recipe.insertColumns.empty()) {
+            std::vector<Text> columns;
+            for (const Value& column : recipe.insertColumns) {
+                columns.push_back(Text(Cast<SqlFieldImpl>(column.ObjectPointer())->Name().View()));
+            }
+            const std::vector<Text> cells(t.begin() + static_cast<std::ptrdiff_t>(next), t.end());
+            text += u" WHEN NOT MATCHED THEN INSERT (" + JoinList(columns, u", ") + u") VALUES (" +
+                    JoinList(cells, u", ") + u")";
+        }
+        if (!recipe.outputs.empty()) {
+            text += u" OUTPUT " + JoinList(recipe.outputs, u", ");
+        }
+        return text + u";";
+    });
+}
+
 // What a write writes from what its parts write now: its own refusals first, then its parts.
 Outcome ExpectedWrite(const Recipe& recipe) {
     using Statement = Recipe::Statement;
+    if (recipe.statement == Statement::Merge) {
+        return ExpectedMerge(recipe);
+    }
     auto* table = Cast<SqlTable>(recipe.parts[0].ObjectPointer());
     const Text name = table->Name();
     const Text alias = table->Alias();

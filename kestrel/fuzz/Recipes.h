@@ -65,9 +65,16 @@ struct Recipe {
     ValueVector conditions;  // a query's conditions, in the order added
     ValueVector items;       // IN items
     // A write's statement (INSERT, UPDATE, DELETE), its rows, and its OUTPUT items' texts.
-    enum class Statement { Insert, Update, Delete } statement = Statement::Insert;
+    enum class Statement { Insert, Update, Delete, Merge } statement = Statement::Insert;
     std::size_t rows = 0;
     std::vector<Text> outputs;
+    // A MERGE's: rows of values under an alias with their columns (items, rows and these) as its
+    // source, what WHEN MATCHED does (fields and groupBy its SET, or DELETE), and its INSERT.
+    Text sourceAlias;
+    std::vector<Text> sourceColumns;
+    bool matchedDelete = false;
+    ValueVector insertColumns;
+    ValueVector insertValues;
 };
 
 // What rendering gave, or must give.
