@@ -840,6 +840,24 @@ void Writes(_SQLStatic* sql) {
     hr = update->Set(foreign.Get(), Long(1), refused.Put());
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
                 "a column of another table in Set");
+
+    // A MERGE, deleting the orders of a table of gone ones.
+    writes->Merge(orders.Get(), made.Put());
+    ComPtr<_SqlMerge> merge;
+    if (tally.Expect(made && SUCCEEDED(made->QueryInterface(IID__SqlMerge, merge.PutVoid())),
+                     "Merge gives a SqlMerge")) {
+        merge->Using(customers.Get(), step.Put());
+        ComPtr<SqlCondition> matches;
+        VARIANT other = Object(foreign.Get());
+        id->Eq(other, matches.Put());
+        VariantClear(&other);
+        merge->On(matches.Get(), step.Put());
+        merge->WhenMatchedDelete(step.Put());
+        tally.Equal(SqlOf(merge.Get()),
+                    std::wstring(L"MERGE Orders WITH (HOLDLOCK) USING Customers ON Orders.Id = "
+                                 L"Customers.Id WHEN MATCHED THEN DELETE;"),
+                    "early-bound merge");
+    }
     SysFreeString(customersName);
     SysFreeString(ordersName);
     SysFreeString(customerName);
