@@ -201,11 +201,10 @@ void SqlInsert::Describe(SqlWriter& out) const {
         return;
     }
     out.Fixed(u" VALUES "sv);
-    first = true;
-    for (const ValueVector& row : rows_) {
-        out.Fixed(first ? u"("sv : u", ("sv);
-        first = false;
-        out.Items(row, u", "sv, ItemRule::ElementOrLiteral, Place::Expression);
+    const std::size_t rows = rows_.size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        out.Fixed(row == 0 ? u"("sv : u", ("sv);
+        out.Items(rows_[row], u", "sv, ItemRule::ElementOrLiteral, Place::Expression);
         out.Fixed(u")"sv);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <deque>
 
 #include "kestrel/statements/WriteStatement.h"
 
@@ -48,7 +48,9 @@ class SqlInsert final : public WriteStatement {
     static std::size_t FieldCount(const Ref<SqlRelation>& query);
 
     ValueVector columns_;
-    std::vector<ValueVector> rows_;
+    // A deque: a row added while the statement renders (by a client's element) leaves the rows
+    // being read where they are.
+    std::deque<ValueVector> rows_;
     Ref<SqlRelation> query_;
     bool setting_ = false;  // its one row is made by Set
 };

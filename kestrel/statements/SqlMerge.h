@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,7 @@ class SqlMerge final : public WriteStatement {
     std::vector<CompactText> sourceColumns_;
     ValueVector conditions_;
     ValueVector matchedColumns_;
-    ValueVector matchedValues_;
+    std::deque<Value> matchedValues_;  // stays where it is when one is added (see SqlUpdate)
     bool matchedDelete_ = false;
     ValueVector insertColumns_;
     ValueVector insertValues_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "kestrel/statements/WriteStatement.h"
 
 namespace kestrel {
@@ -27,7 +29,9 @@ class SqlUpdate final : public WriteStatement {
     void Describe(SqlWriter& out) const override;
 
     ValueVector columns_;
-    ValueVector values_;
+    // A deque: a value waiting to be written stays where it is when a client's element adds a Set
+    // while the statement renders.
+    std::deque<Value> values_;
 };
 
 }  // namespace kestrel

@@ -117,15 +117,21 @@ class RoundTripTest : public ::testing::Test {
         if (!statement) {
             return {};
         }
-        EXPECT_EQ(sqlite3_bind_parameter_count(statement.get()), compiled->Count());
-        for (int i = 0; i < compiled->Count(); ++i) {
+        BindValues(statement.get(), *compiled, style);
+        return Run(statement.get());
+    }
+
+    // Each of the compiled statement's values bound to its placeholder.
+    static void BindValues(sqlite3_stmt* statement, const SqlStatement& compiled,
+                           Placeholders style) {
+        EXPECT_EQ(sqlite3_bind_parameter_count(statement), compiled.Count());
+        for (int i = 0; i < compiled.Count(); ++i) {
             const int index = style == Placeholders::Positional
                                   ? i + 1
                                   : sqlite3_bind_parameter_index(
-                                        statement.get(), ("@p" + std::to_string(i + 1)).c_str());
-            Bind(statement.get(), index, compiled->Values()[static_cast<std::size_t>(i)]);
+                                        statement, ("@p" + std::to_string(i + 1)).c_str());
+            Bind(statement, index, compiled.Values()[static_cast<std::size_t>(i)]);
         }
-        return Run(statement.get());
     }
 
     // Runs a write on the tables as they are: the count of rows it changed.
@@ -210,21 +216,14 @@ TEST_F(RoundTripTest, CompiledWritesChangeTheTablesAsTheirPlainText) {
         Prepared plain = PrepareWrite(element->ToSql());
         ASSERT_TRUE(plain);
         EXPECT_EQ(Changed(plain.get()), s.rows);
+        plain.reset();  // the engine closes a database only once its statements are done
         const Rows after = Contents();
         for (const Placeholders style : {Placeholders::Positional, Placeholders::Numbered}) {
             SetUp();
             const Ref<SqlStatement> compiled = SqlStaticInstance()->Compile(element, style);
             Prepared statement = PrepareWrite(compiled->Text());
             ASSERT_TRUE(statement);
-            ASSERT_EQ(sqlite3_bind_parameter_count(statement.get()), compiled->Count());
-            for (int i = 0; i < compiled->Count(); ++i) {
-                const int index =
-                    style == Placeholders::Positional
-                        ? i + 1
-                        : sqlite3_bind_parameter_index(statement.get(),
-                                                       ("@p" + std::to_string(i + 1)).c_str());
-                Bind(statement.get(), index, compiled->Values()[static_cast<std::size_t>(i)]);
-            }
+            BindValues(statement.get(), *compiled, style);
             EXPECT_EQ(Changed(statement.get()), s.rows);
             EXPECT_EQ(Contents(), after);
         }
