@@ -205,7 +205,8 @@ void SqlMerge::DescribeSource(SqlWriter& out) const {
 }
 
 void SqlMerge::DescribeSets(SqlWriter& out) const {
-    for (std::size_t index = 0; index < matchedColumns_.size(); ++index) {
+    const std::size_t sets = matchedColumns_.size();  // as an update's (see SqlUpdate)
+    for (std::size_t index = 0; index < sets; ++index) {
         out.Fixed(index == 0 ? u""sv : u", "sv);
         out.Part(matchedColumns_[index].ObjectPointer(), Place::Expression);
         out.Fixed(u" = "sv);

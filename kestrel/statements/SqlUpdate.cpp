@@ -57,7 +57,9 @@ void SqlUpdate::Describe(SqlWriter& out) const {
     out.Fixed(u"UPDATE "sv);
     DescribeTargetName(out);
     out.Fixed(u" SET "sv);
-    for (std::size_t index = 0; index < columns_.size(); ++index) {
+    // The SET items there are now: a client's element may add one while they are written.
+    const std::size_t sets = columns_.size();
+    for (std::size_t index = 0; index < sets; ++index) {
         if (index != 0) {
             out.Fixed(u", "sv);
         }

@@ -488,6 +488,41 @@ TEST(WriteTest, AMergeRefusesWhatTSqlRefusesAtTheCall) {
     }
 }
 
+// A client's element that changes the statement it stands in when it is asked for its text.
+class MeddlingElement final : public SqlElement {
+  public:
+    explicit MeddlingElement(std::function<void()> meddle) : meddle_(std::move(meddle)) {}
+    Text ToSql() override {
+        meddle_();
+        return u"x";
+    }
+
+  private:
+    std::function<void()> meddle_;
+};
+
+TEST(WriteTest, RowsAndSetsAddedWhileTheStatementRendersLeaveItsTextWhole) {
+    auto t = T();
+    Ref<SqlInsert> insert = SQL()->InsertInto(t)->Columns({t->Field(u"A"), t->Field(u"B")});
+    auto addRows = MakeRef<MeddlingElement>([&] {
+        for (int row = 0; row < 200; ++row) {
+            insert->Values({row, row});
+        }
+    });
+    insert->Values({Value(addRows), 1})->Values({2, 3});
+    EXPECT_EQ(Sql(insert), "INSERT INTO Orders (A, B) VALUES (x, 1), (2, 3)");
+    EXPECT_EQ(insert->RowCount(), 202U);
+
+    Ref<SqlUpdate> update = SQL()->Update(t);
+    auto addSets = MakeRef<MeddlingElement>([&] {
+        for (char16_t name = u'C'; name <= u'Z'; ++name) {
+            update->Set(t->Field(std::u16string(1, name)), 1);
+        }
+    });
+    update->Set(t->Field(u"A"), addSets)->Set(t->Field(u"B"), 2);
+    EXPECT_EQ(Sql(update), "UPDATE Orders SET Orders.A = x, Orders.B = 2");
+}
+
 TEST(WriteTest, DeepConditionsAndValuesRenderCompileAndAreReleased) {
     constexpr int kDepth = 100000;
     auto o = O();
