@@ -37,19 +37,21 @@ enum class Kind : std::uint8_t {
     Prefixed,  // NOT, EXISTS: a Grouping to clients
     Ordering,  // an ORDER BY item of the extension; clients see it as a SqlElementList
     ElementList,
+    // The writes, statements of their own, beside the other elements so that the elements stay
+    // one run of kinds.
+    Insert,
+    Update,
+    Delete,
+    Merge,
+    // INSERTED.x, DELETED.x, $action: only in a write's OUTPUT; a SqlKeyword to clients. It holds
+    // no part, but stands here, not among the leaves, to keep the elements one run.
+    OutputColumn,
     JoinBuilder,
     Collection,
     RelationBase,
     SqlStatic,
     Singletons,
     Statement,
-    // The writes: statements of their own, never a part of another element.
-    Insert,
-    Update,
-    Delete,
-    Merge,
-    OutputColumn,  // INSERTED.x, DELETED.x, $action: only in a write's OUTPUT; a SqlKeyword to
-                   // clients
     Foreign,
 };
 
@@ -92,17 +94,17 @@ inline constexpr KindTraits kTable[] = {
     {Kind::Prefixed, u"Grouping", true, true, false, false, true},
     {Kind::Ordering, u"SqlElementList", true, false, false, false, true},
     {Kind::ElementList, u"SqlElementList", true, false, false, false, true},
+    {Kind::Insert, u"SqlInsert", true, false, false, false, true},
+    {Kind::Update, u"SqlUpdate", true, false, false, false, true},
+    {Kind::Delete, u"SqlDelete", true, false, false, false, true},
+    {Kind::Merge, u"SqlMerge", true, false, false, false, true},
+    {Kind::OutputColumn, u"SqlKeyword", true, false, false, false, true},
     {Kind::JoinBuilder, u"SqlJoinBuilderImpl", false, false, false, false, false},
     {Kind::Collection, u"Collection", false, false, false, false, false},
     {Kind::RelationBase, u"SqlRelationBase", false, false, false, true, false},
     {Kind::SqlStatic, u"SQLStatic", false, false, false, false, false},
     {Kind::Singletons, u"Singletons", false, false, false, false, false},
     {Kind::Statement, u"SqlStatement", false, false, false, false, false},
-    {Kind::Insert, u"SqlInsert", true, false, false, false, true},
-    {Kind::Update, u"SqlUpdate", true, false, false, false, true},
-    {Kind::Delete, u"SqlDelete", true, false, false, false, true},
-    {Kind::Merge, u"SqlMerge", true, false, false, false, true},
-    {Kind::OutputColumn, u"SqlKeyword", true, false, false, false, false},
     {Kind::Foreign, u"Object", false, false, false, false, false},
 };
 
