@@ -1,6 +1,7 @@
 #include "kestrel/entry/SQLStatic.h"
 
 #include "kestrel/entry/SqlUtils.h"
+#include "kestrel/expressions/ArgumentWords.h"
 #include "kestrel/expressions/SqlKeyword.h"
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
@@ -49,8 +50,12 @@ Text SQLStatic::Stringify(Ref<SqlElement> element) {
 }
 
 Ref<SqlField> SQLStatic::Func(std::u16string_view name, const Value& arguments, bool distinct) {
-    return MakeRef<SqlNamedFunction>(CompactText(name), NormaliseArguments(arguments),
-                                     FunctionForm::Call, QuantifierOf(distinct));
+    Ref<ValueList> list = NormaliseArguments(arguments);
+    if (Is<Collection>(list.get())) {
+        ArgumentWords::CheckArguments(Cast<Collection>(list.get())->Items(), distinct);
+    }
+    return MakeRef<SqlNamedFunction>(CompactText(name), std::move(list), FunctionForm::Call,
+                                     QuantifierOf(distinct));
 }
 
 Ref<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {
@@ -59,6 +64,7 @@ Ref<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {
     auto operands = MakeRef<Collection>();
     const std::int32_t count = items->Count();
     for (std::int32_t i = 1; i <= count; ++i) {
+        ArgumentWords::RefuseIfWord(items->Item(i));
         operands->Add(Value(MakeRef<SqlNamedFunction>(
             CompactText(u"CONVERT"), MakeRef<Collection>(ValueVector{nvarcharMax, items->Item(i)}),
             FunctionForm::Call, Quantifier::All)));

@@ -12,6 +12,7 @@
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/TextIn.h"
 #include "kestrel/model/Value.h"
+#include "kestrel/model/ValueArray.h"
 
 namespace kestrel {
 
@@ -61,6 +62,24 @@ class SQLStatic final : public Object {
     // characters raise InvalidCallError.
     Text QuoteName(std::u16string_view name);
 
+    // Queries and words as values (defined in SQLStaticQueryValues.cpp). «*», only as the one
+    // argument of a function call: Func(u"COUNT", Star()) writes «COUNT(*)».
+    Ref<SqlElement> Star();
+    // A date part (day, month, yy, ...), only as an argument of a function call: written as
+    // given, never a parameter. A text that is none of SQL Server's date parts raises
+    // InvalidCallError.
+    Ref<SqlElement> DatePart(std::u16string_view name);
+    // A query of one select item as a value: «(SELECT ...)». Another relation, a query of more or
+    // fewer items, or with ORDER BY but no TOP or Offset raises InvalidCallError; a missing one
+    // ObjectNotSetError.
+    Ref<SqlField> Subquery(Ref<SqlRelation> query);
+    // A SELECT without FROM: «SELECT item, ...»; the items as Select takes them (at least one,
+    // and not «*»).
+    Ref<SqlRelation> Select(ValueArray items);
+    // The caller's SQL text with each marker «?» standing for one of `values` (an array of
+    // Variant, one value, or Empty for none): a value written as its literal (a parameter when
+    // compiled), an element in place; «??» is a question mark.
+    Ref<SqlField> Raw(std::u16string_view text, const Value& values = Value());
     // The writes (kestrel/statements/, defined in SQLStaticWrites.cpp). Each takes one of the
     // library's tables, with As for an alias; anything else raises InvalidCallError, a missing
     // one ObjectNotSetError.

@@ -1,5 +1,6 @@
 #include "kestrel/expressions/ExpressionsImpl.h"
 
+#include "kestrel/expressions/ArgumentWords.h"
 #include "kestrel/expressions/SqlColumnComparison.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlKeyword.h"
@@ -60,6 +61,7 @@ Ref<SqlCondition> Comparison(SqlElement& left, Operator op, Value&& right) {
 }
 
 Ref<SqlCondition> CompareWithObject(SqlElement& left, Operator op, Value&& other) {
+    ArgumentWords::RefuseIfWord(other);
     Object* object = other.ObjectPointer();
     if (object != nullptr && !object->IsForeign() && Answers(object, Interface::Element)) {
         return Comparison(left, op, std::move(other));  // the library's element as it is
@@ -99,12 +101,20 @@ Ref<SqlCondition> NoItems(EmptyList empty) {
             MakeRef<SqlKeyword>(CompactText(empty == EmptyList::MatchesEverything ? u"1" : u"0"))));
 }
 
+// An IN list holds values: «*» or a date part is none.
+void RefuseWords(const ValueVector& items) {
+    for (const Value& item : items) {
+        ArgumentWords::RefuseIfWord(item);
+    }
+}
+
 }  // namespace
 
 Ref<SqlCondition> Membership(SqlElement& left, Operator op, ValueVector&& items, EmptyList empty) {
     if (items.empty()) {
         return NoItems(empty);
     }
+    RefuseWords(items);
     if (Object* first = FirstRelation(items)) {
         Ref<SqlElement> subquery = As<SqlElement>(first);
         if (!subquery) {
@@ -120,6 +130,7 @@ Ref<SqlCondition> ArrayMembership(SqlElement& left, Operator op, ValueVector&& i
     if (items.empty()) {
         return NoItems(empty);
     }
+    RefuseWords(items);
     return MakeRef<SqlMembership>(Ref<SqlElement>(&left), op, std::move(items),
                                   MembershipOrigin::InArray);
 }

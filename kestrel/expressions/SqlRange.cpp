@@ -1,5 +1,6 @@
 #include "kestrel/expressions/SqlRange.h"
 
+#include "kestrel/expressions/ArgumentWords.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/render/Literals.h"
 #include "kestrel/render/SqlWriter.h"
@@ -20,6 +21,7 @@ Value Bound(Value bound, bool negated) {
         throw InvalidCallError(u"Unexpected condition argument of type 'Nothing'");
     }
     if (bound.IsObject()) {
+        ArgumentWords::RefuseIfWord(bound);
         if (Answers(bound.ObjectPointer(), Interface::Relation)) {
             // A relation's text is no scalar expression: «BETWEEN SELECT ...» is no T-SQL.
             throw InvalidCallError(u"Between takes values, fields and expressions, not relations");

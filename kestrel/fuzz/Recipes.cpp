@@ -350,10 +350,10 @@ Outcome ExpectedQuery(const Recipe& recipe) {
                                 ? PartAt(field, Place::SelectItem)
                                 : FieldEntryOutcome(field));
         }
-        parts.push_back(PartAt(recipe.parts[0], Place::Source));
+        parts.push_back(recipe.fromless ? Outcome::Of({}) : PartAt(recipe.parts[0], Place::Source));
     } else {
         parts = Each(recipe.fields, FieldEntryOutcome);
-        parts.push_back(PartOutcome(recipe.parts[0]));
+        parts.push_back(recipe.fromless ? Outcome::Of({}) : PartOutcome(recipe.parts[0]));
     }
     const auto append = [&parts](const std::vector<Outcome>& more) {
         parts.insert(parts.end(), more.begin(), more.end());
@@ -397,7 +397,7 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         if (!recipe.top.IsEmpty()) {
             statement += u"TOP (" + LiteralOf(recipe.top).text + u") ";
         }
-        statement += JoinList(fields, u", ") + u" FROM " + source;
+        statement += JoinList(fields, u", ") + (recipe.fromless ? Text{} : u" FROM " + source);
         if (!where.empty()) {
             statement += u" WHERE " + JoinList(where, u" AND ");
         }
@@ -858,6 +858,28 @@ Outcome Expected(const Recipe& recipe) {
                             [&](const std::vector<Text>& t) {
                                 return t[0] + (recipe.flag ? u" DESC" : u" ASC");
                             });
+        case Recipe::Kind::Word:
+            return Outcome::Of(recipe.name);
+        case Recipe::Kind::Subquery:
+            // The query written as a value wherever it stands.
+            return Combined(
+                {PartAt(recipe.parts[0], Place::Expression)},
+                [&](const std::vector<Text>& t) { return t[0] + AliasSuffix(recipe.alias); });
+        case Recipe::Kind::Raw: {
+            // Each value its literal, each element written as a value, between the texts.
+            std::vector<Outcome> values;
+            for (const Value& value : recipe.parts) {
+                values.push_back(value.IsObject() ? PartAt(value, Place::Expression)
+                                                  : LiteralOf(value));
+            }
+            return Combined(values, [&](const std::vector<Text>& t) {
+                Text text;
+                for (std::size_t i = 0; i < t.size(); ++i) {
+                    text += Text(recipe.items[i].StringValue()) + t[i];
+                }
+                return text + Text(recipe.items.back().StringValue()) + AliasSuffix(recipe.alias);
+            });
+        }
         case Recipe::Kind::Write:
             return ExpectedWrite(recipe);
         case Recipe::Kind::JoinBuilder:

@@ -33,6 +33,10 @@ struct Recipe {
         Between,   // parts: the field, low, high; flag: NOT BETWEEN
         Ordering,  // parts: the field; flag: DESC
         Client,    // a client element, a foreign element or a list: only its parts matter
+        // Queries and words as values.
+        Word,      // SQL.Star or a date part: name, its text
+        Subquery,  // parts: the query
+        Raw,       // parts: the values; items: the texts around the markers
         // The writes: parts the table and the FROM's join or INSERT's query (or Nothing);
         // fields the columns, items the values (an INSERT's row after row), conditions WHERE's.
         Write,
@@ -45,9 +49,10 @@ struct Recipe {
     Text alias;         // as last set
     bool flag = false;  // UNION ALL, DISTINCT, NOT IN
     std::int32_t joinType = 0;
-    int joinStyle = 0;   // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
-    int setOp = 0;       // 0 UNION, 1 INTERSECT, 2 EXCEPT
-    bool array = false;  // In: made by InArray or NotInArray
+    int joinStyle = 0;      // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
+    int setOp = 0;          // 0 UNION, 1 INTERSECT, 2 EXCEPT
+    bool array = false;     // In: made by InArray or NotInArray
+    bool fromless = false;  // Query: made by SQL.Select, no source
     // A query's clauses of the extension.
     ValueVector groupBy;
     ValueVector having;

@@ -36,6 +36,7 @@
 #include "kestrel/entry/SqlUtils.h"
 #include "kestrel/model/NumberText.h"
 #include "kestrel/render/SqlWriter.h"
+#include "kestrel/util/Utils.h"
 
 namespace kestrel::fuzz {
 namespace {
@@ -1283,7 +1284,10 @@ class Interpreter {
     // --- the query vocabulary -------------------------------------------------------------
 
     void Vocabulary() {
-        switch (input_.ConsumeIntegralInRange(0, 11)) {
+        switch (input_.ConsumeIntegralInRange(0, 12)) {
+            case 11:
+                QueryValue();
+                break;
             case 0:
             case 1:
                 ClauseItems(input_.ConsumeBool());
@@ -1403,7 +1407,7 @@ class Interpreter {
             case 9:
                 CompareWithArray();
                 break;
-            case 11:
+            case 12:
                 Write();
                 break;
             default: {
@@ -1449,6 +1453,131 @@ class Interpreter {
         Keep(made, std::move(recipe));
     }
 
+    // Queries and words as values. The words (SQL.Star, a date part) go only into the function
+    // calls they stand in, which are kept: a word anywhere else is refused at the call.
+    void QueryValue() {
+        switch (input_.ConsumeIntegralInRange(0, 4)) {
+            case 0: {
+                const bool star = input_.ConsumeBool();
+                static const std::array<Text, 4> kParts = {u"day", u"MM", u"iso_week", u"ns"};
+                const Text part = kParts[input_.ConsumeIntegralInRange<std::size_t>(0, 3)];
+                ValueVector arguments;
+                Ref<SqlField> call;
+                const auto refusal = Refusal([&] {
+                    arguments.push_back(Value(star ? sql_->Star() : sql_->DatePart(part)));
+                    Remember(arguments.back().ObjectOrNull(),
+                             Recipe{Kind::Word, star ? Text(u"*") : part});
+                    if (!star) {
+                        arguments.push_back(AnyValue());
+                        arguments.push_back(AnyValue());
+                    }
+                    call = sql_->Func(star ? u"COUNT" : u"DATEADD",
+                                      Value(ValueArray(ValueVector(arguments), u"Variant")));
+                });
+                ExpectRefusal("Star and a date part stand in a call", refusal, std::nullopt);
+                if (call) {
+                    Recipe recipe{Kind::Function, star ? Text(u"COUNT") : Text(u"DATEADD")};
+                    recipe.parts = {Value(ValueArray(std::move(arguments), u"Variant"))};
+                    Keep(call, std::move(recipe));
+                }
+                break;
+            }
+            case 1: {
+                const auto relation = Operand<SqlRelation>();
+                Ref<SqlField> made;
+                const auto refusal = Refusal([&] { made = sql_->Subquery(relation); });
+                if (!relation) {
+                    ExpectRefusal("Subquery refuses Nothing", refusal,
+                                  Outcome::Raised(91, std::nullopt));
+                }
+                if (made) {
+                    Recipe recipe{Kind::Subquery};
+                    recipe.parts = {Value(relation)};
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 2: {
+                const auto left = Made(kFields);
+                const auto relation = Operand<SqlRelation>();
+                if (!left || !relation) {
+                    break;
+                }
+                Recipe recipe{Kind::In};
+                recipe.flag = input_.ConsumeBool();
+                recipe.array = true;
+                recipe.parts = {Value(left)};
+                recipe.items = {Value(relation)};
+                const auto field = As<SqlField>(left);
+                Ref<SqlCondition> made;
+                Refusal([&] {
+                    made = recipe.flag ? field->NotInQuery(relation) : field->InQuery(relation);
+                });
+                if (made) {
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            case 3: {
+                const ValueArray items = Arguments();
+                Ref<SqlRelation> made;
+                Refusal([&] { made = sql_->Select(items); });
+                if (made) {
+                    Recipe recipe{Kind::Query};
+                    recipe.fromless = true;
+                    recipe.parts = {Value()};
+                    recipe.fields = Utils::ArgumentsOf(ValueArray(items));
+                    Keep(made, std::move(recipe));
+                }
+                break;
+            }
+            default: {
+                // Each text with the pieces around its markers, ?? a question mark.
+                struct RawText {
+                    Text text;
+                    std::vector<Text> pieces;
+                };
+                static const std::array<RawText, 4> kTexts = {{
+                    {u"(? + ?)", {u"(", u" + ", u")"}},
+                    {u"COALESCE(?, ?)", {u"COALESCE(", u", ", u")"}},
+                    {u"?", {u"", u""}},
+                    {u"SYSDATETIME() + '?"
+                     u"?'",
+                     {u"SYSDATETIME() + '?'"}},
+                }};
+                const RawText& raw = kTexts[input_.ConsumeIntegralInRange<std::size_t>(0, 3)];
+                ValueVector values;
+                const int count = input_.ConsumeIntegralInRange(0, 2);
+                for (int i = 0; i < count; ++i) {
+                    values.push_back(AnyValue());
+                }
+                Ref<SqlField> made;
+                const auto refusal = Refusal([&] {
+                    made = sql_->Raw(raw.text, Value(ValueArray(ValueVector(values), u"Variant")));
+                });
+                const std::size_t markers = raw.pieces.size() - 1;
+                if (markers != values.size()) {
+                    ExpectRefusal(
+                        "Raw takes a value for each marker", refusal,
+                        Outcome::Raised(
+                            5, u"Raw's text has " + DecimalDigits(static_cast<long long>(markers)) +
+                                   u" markers (?) for " +
+                                   DecimalDigits(static_cast<long long>(values.size())) +
+                                   u" values: give one value for each ?, "
+                                   u"and write ?? for a question mark"));
+                }
+                if (made) {
+                    Recipe recipe{Kind::Raw};
+                    recipe.parts = std::move(values);
+                    for (const Text& piece : raw.pieces) {
+                        recipe.items.push_back(Value(piece));
+                    }
+                    Keep(made, std::move(recipe));
+                }
+            }
+        }
+    }
+
     // OrderBy or GroupBy with items of every kind: mostly fields and orderings.
     void ClauseItems(bool orderBy) {
         const auto source = RelationSource();
@@ -1485,6 +1614,11 @@ class Interpreter {
         if (items.empty()) {
             expected = Outcome::Raised(5, orderBy ? u"OrderBy needs at least one field or ordering"
                                                   : u"GroupBy needs at least one field");
+        }
+        if (!expected && !orderBy && target.query && recipe.fromless) {
+            expected = Outcome::Raised(
+                5,
+                u"GroupBy needs a FROM: a SELECT without FROM (SQL.Select) has no rows to group");
         }
         for (const Value& item : items) {
             Object* object = item.ObjectPointer();

@@ -25,6 +25,10 @@ enum class Kind : std::uint8_t {
     Field,
     AliasedField,  // a field with an alias of its own; clients see it as a SqlFieldImpl
     Function,
+    // A query as a value, «(SELECT ...)», and the caller's SQL text with values and elements in
+    // place of its markers: clients see both as a SqlNamedFunction, an expression and a field.
+    Subquery,
+    Raw,
     Query,
     Join,
     Union,
@@ -82,6 +86,8 @@ inline constexpr KindTraits kTable[] = {
     {Kind::Field, u"SqlFieldImpl", true, false, true, false, false},
     {Kind::AliasedField, u"SqlFieldImpl", true, false, true, false, false},
     {Kind::Function, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Subquery, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Raw, u"SqlNamedFunction", true, false, true, false, true},
     {Kind::Query, u"SqlQueryImpl", true, false, false, true, true},
     {Kind::Join, u"SqlJoin", true, false, false, true, true},
     {Kind::Union, u"SqlUnion", true, false, false, true, true},

@@ -12,6 +12,8 @@
 
 namespace kestrel {
 
+class SqlRelation;
+
 // A column or expression that can be compared and aliased.
 class SqlField : public SqlElement {
   public:
@@ -54,6 +56,11 @@ class SqlField : public SqlElement {
     // The error InArray or NotInArray (`operation`) raises for a list of more than
     // kMostArrayValues items.
     static InvalidCallError TooManyArrayValues(std::u16string_view operation);
+
+    // Queries as values (defined in kestrel/vocabulary/QueryValues.cpp): «field IN (SELECT ...)»,
+    // «field NOT IN (SELECT ...)» over a query of one select item, as SQL.Subquery takes it.
+    Ref<SqlCondition> InQuery(Ref<SqlRelation> query);
+    Ref<SqlCondition> NotInQuery(Ref<SqlRelation> query);
 
   protected:
     SqlField() noexcept = default;

@@ -5,6 +5,8 @@
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/expressions/SqlRaw.h"
+#include "kestrel/expressions/SqlSubquery.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -78,7 +80,8 @@ bool SameExpression(const Object* a, const Object* b) {
 bool Known(const Value& field) {
     const Object* object = field.ObjectPointer();
     return object != nullptr && !object->IsForeign() &&
-           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object));
+           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object) ||
+            Is<SqlSubquery>(*object) || Is<SqlRaw>(*object));
 }
 
 // The name a derived table's column has: a field's alias or its own name, a call's alias; a text
@@ -92,6 +95,12 @@ std::u16string_view ColumnName(const Value& field) {
     const Object* object = field.ObjectPointer();
     if (Is<SqlNamedFunction>(*object)) {
         return Cast<SqlNamedFunction>(*object).AliasName();
+    }
+    if (Is<SqlSubquery>(*object)) {
+        return Cast<SqlSubquery>(*object).AliasName().View();
+    }
+    if (Is<SqlRaw>(*object)) {
+        return Cast<SqlRaw>(*object).AliasName().View();
     }
     if (Is<SqlAliasedField>(*object)) {
         return Cast<SqlAliasedField>(*object).AliasName().View();
@@ -179,6 +188,14 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
             }
             return;
         }
+        case Kind::Raw:
+            // The caller's text is read as holding nothing: what it holds is known by its
+            // elements.
+            for (const Value& value : Cast<SqlRaw>(*object).Values()) {
+                Walk(value.ObjectPointer(), found, depth + 1, budget);
+            }
+            return;
+        case Kind::Subquery:
         case Kind::Table:
         case Kind::Query:
         case Kind::Join:
@@ -204,6 +221,16 @@ Holdings HoldingsOf(const Value& item) {
     int budget = 256;
     Walk(item.ObjectPointer(), found, 0, budget);
     return found;
+}
+
+// The query whose select list names a set operation's columns: its first operand's, through
+// nested set operations; null when that is no query of the library.
+const SqlQueryImpl* FirstOperand(const Object& setOperation) {
+    const Object* first = &setOperation;
+    while (Is<SqlUnion>(first)) {
+        first = Cast<SqlUnion>(first)->Left().get();
+    }
+    return Is<SqlQueryImpl>(first) ? Cast<SqlQueryImpl>(first) : nullptr;
 }
 
 }  // namespace
@@ -236,12 +263,42 @@ void CheckOrderByItems(const ValueVector& orderBy) {
 }
 
 void CheckDerivedColumns(const Object& setOperation) {
-    const Object* first = &setOperation;
-    while (Is<SqlUnion>(first)) {
-        first = Cast<SqlUnion>(first)->Left().get();
+    if (const SqlQueryImpl* first = FirstOperand(setOperation)) {
+        CheckDerivedColumns(first->Fields());
     }
-    if (Is<SqlQueryImpl>(first)) {
-        CheckDerivedColumns(Cast<SqlQueryImpl>(first)->Fields());
+}
+
+bool AddsNothing(const Value& field) noexcept {
+    return field.IsNull() || field.IsEmpty() ||
+           (field.Kind() == ValueKind::String && field.StringValue().empty());
+}
+
+void RefuseEmptySelectList() {
+    throw InvalidCallError(
+        u"A select list needs at least one field: Select was given none that writes any");
+}
+
+void RefuseNestedOrderBy() {
+    throw InvalidCallError(
+        u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: "
+        u"SQL Server refuses it");
+}
+
+void CheckOneColumn(const ValueVector& fields) {
+    std::size_t columns = 0;
+    for (const Value& field : fields) {
+        columns += AddsNothing(field) ? 0 : 1;
+    }
+    if (columns > 1) {
+        throw InvalidCallError(
+            u"A query used as a value (compared, in an IN list, as an argument) selects one "
+            u"column: SQL Server refuses a subquery of more than one there (Msg 116)");
+    }
+}
+
+void CheckOneColumn(const Object& setOperation) {
+    if (const SqlQueryImpl* first = FirstOperand(setOperation)) {
+        CheckOneColumn(first->Fields());
     }
 }
 

@@ -21,6 +21,17 @@ void CheckDerivedColumns(const Object& setOperation);
 // Aggregates are known by their names (COUNT, SUM, ...).
 void CheckGroupBy(const ValueVector& groupBy);
 void CheckOrderByItems(const ValueVector& orderBy);
+// A query as a value (an operand, an argument, an IN item) selects one column (Msg 116); the
+// same for a set operation, whose first operand names the columns.
+void CheckOneColumn(const ValueVector& fields);
+void CheckOneColumn(const Object& setOperation);
+
+// Whether a select list item adds nothing to the list: Null, Empty, an empty text.
+bool AddsNothing(const Value& field) noexcept;
+// The refusal of a select list that writes nothing.
+[[noreturn]] void RefuseEmptySelectList();
+// The refusal of an ORDER BY without TOP or OFFSET anywhere but at a statement's top.
+[[noreturn]] void RefuseNestedOrderBy();
 
 }  // namespace QueryRules
 

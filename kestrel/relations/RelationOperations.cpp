@@ -1,5 +1,6 @@
 #include "kestrel/relations/RelationOperations.h"
 
+#include "kestrel/expressions/ArgumentWords.h"
 #include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
 #include "kestrel/relations/SqlQueryImpl.h"
@@ -17,8 +18,11 @@ Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition) {
 Ref<SqlRelation> Select(Ref<SqlRelation> relation, ValueArray&& fields) {
     // The caller's argument list arrives as the one argument of a further list, unpacked by
     // exactly that level.
-    return MakeRef<SqlQueryImpl>(std::move(relation), Utils::ArgumentsOf(std::move(fields)),
-                                 nullptr);
+    ValueVector items = Utils::ArgumentsOf(std::move(fields));
+    for (const Value& item : items) {
+        ArgumentWords::RefuseIfWord(item);
+    }
+    return MakeRef<SqlQueryImpl>(std::move(relation), std::move(items), nullptr);
 }
 
 Ref<SqlJoinBuilder> Join(Ref<SqlRelation> relation, Ref<SqlRelation> right, std::int32_t joinType) {

@@ -59,7 +59,7 @@ inline bool Allowed(const Value& item, bool orderings) {
     }
     const Kind kind = object->GetKind();
     if (kind == Kind::Field || kind == Kind::AliasedField || kind == Kind::Function ||
-        (orderings && kind == Kind::Ordering)) {
+        kind == Kind::Subquery || kind == Kind::Raw || (orderings && kind == Kind::Ordering)) {
         return true;
     }
     return object->IsForeign() && Answers(object, Interface::Field);
@@ -202,6 +202,8 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
     const bool distinct = concatenation || (kPlaced && clauses_ && clauses_->distinct);
     if (here == Place::Source) {
         QueryRules::CheckDerivedColumns(fields_);
+    } else if (here == Place::Expression) {
+        QueryRules::CheckOneColumn(fields_);
     }
     if (kPlaced && clauses_) {
         QueryRules::CheckGroupBy(clauses_->groupBy);
@@ -226,8 +228,10 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
     }
     out.Items(fields_, u", "sv, ItemRule::FieldOrRawText,
               placed ? Place::SelectItem : Place::AsWritten);
-    out.Fixed(u" FROM "sv);
-    out.Part(relation_.get(), placed ? Place::Source : Place::AsWritten);
+    if (relation_) {
+        out.Fixed(u" FROM "sv);
+        out.Part(relation_.get(), placed ? Place::Source : Place::AsWritten);
+    }
     if (!conditions_.empty()) {
         out.Fixed(u" WHERE "sv);
         out.Items(conditions_, u" AND "sv, ItemRule::Element,
@@ -252,8 +256,7 @@ bool SqlQueryImpl::CheckSelectList() const {
         const Object* object = field.ObjectPointer();
         if (object == nullptr) {
             // Null and Empty add nothing to the list, and neither does an empty text.
-            empty = empty && (field.IsNull() || field.IsEmpty() ||
-                              (field.Kind() == ValueKind::String && field.StringValue().empty()));
+            empty = empty && QueryRules::AddsNothing(field);
             continue;
         }
         empty = false;
@@ -265,8 +268,7 @@ bool SqlQueryImpl::CheckSelectList() const {
         }
     }
     if (empty) {
-        throw InvalidCallError(
-            u"A select list needs at least one field: Select was given none that writes any");
+        QueryRules::RefuseEmptySelectList();
     }
     return distinct;
 }
@@ -286,10 +288,8 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
         // unless TOP or OFFSET says which rows it picks.
         const bool statement = here == Place::Statement ||
                                (here == Place::AsWritten && alias_.empty() && out.IsRoot(*this));
-        if (clauses.top.IsEmpty() && clauses.skip.IsEmpty() && !statement) {
-            throw InvalidCallError(
-                u"ORDER BY in a subquery, derived table, IN list or set operation needs TOP or "
-                u"Offset: SQL Server refuses it");
+        if (OrdersWithoutPicking() && !statement) {
+            QueryRules::RefuseNestedOrderBy();
         }
         out.Fixed(u" ORDER BY "sv);
         out.Items(clauses.orderBy, u", "sv, ItemRule::Element, Place::Expression);
@@ -323,6 +323,10 @@ void SqlQueryImpl::AddOrderBy(ValueVector&& items) {
 void SqlQueryImpl::AddGroupBy(ValueVector&& items) {
     if (items.empty()) {
         throw InvalidCallError(u"GroupBy needs at least one field");
+    }
+    if (!relation_) {
+        throw InvalidCallError(
+            u"GroupBy needs a FROM: a SELECT without FROM (SQL.Select) has no rows to group");
     }
     CheckItems(items, false, kGroupByItems);
     Clauses& clauses = TheClauses();
@@ -377,6 +381,11 @@ void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
     }
     clauses_->skip = std::move(skipped);
     clauses_->fetch = std::move(fetched);
+}
+
+bool SqlQueryImpl::OrdersWithoutPicking() const noexcept {
+    return clauses_ && !clauses_->orderBy.empty() && clauses_->top.IsEmpty() &&
+           clauses_->skip.IsEmpty();
 }
 
 Text SqlQueryImpl::Name() {

@@ -16,7 +16,8 @@ class SqlQueryImpl final : public RelationNode {
   public:
     // Whether `object` is one, by its kind.
     static bool classof(const Object& object) noexcept { return object.GetKind() == Kind::Query; }
-    // A missing condition starts the query without any condition.
+    // A missing condition starts the query without any condition; a missing relation makes a
+    // SELECT without FROM (SQL.Select).
     SqlQueryImpl(Ref<SqlRelation> relation, ValueVector&& fields, Ref<SqlCondition> condition);
     ~SqlQueryImpl() override;
 
@@ -31,6 +32,9 @@ class SqlQueryImpl final : public RelationNode {
 
     // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
     bool Aliased() const noexcept { return !alias_.empty(); }
+    // Whether it has an ORDER BY without TOP or OFFSET, which SQL Server refuses anywhere but at
+    // the top of a statement.
+    bool OrdersWithoutPicking() const noexcept;
 
     // The extension's clauses, each changing this query in place (the query vocabulary). The rules
     // of T-SQL's grammar are checked here, or when the text is written where the rule depends on

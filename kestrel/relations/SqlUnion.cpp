@@ -35,6 +35,8 @@ void SqlUnion::Describe(SqlWriter& out) const {
             RefuseUnaliasedSource(Kind::Union);
         }
         QueryRules::CheckDerivedColumns(*this);
+    } else if (here == Place::Expression) {
+        QueryRules::CheckOneColumn(*this);
     }
     // Intersect and Except, of the extension, write their operands for their place wherever
     // they stand: a query without its alias, a table as the query of its rows.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kestrel/expressions/ArgumentWords.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Errors.h"
@@ -188,6 +189,8 @@ void WriteStatement::CheckColumn(const Ref<SqlField>& column, std::u16string_vie
 }
 
 void WriteStatement::CheckValue(const Value& value, std::u16string_view operation) {
+    // «*» and a date part are words of a function call, never values.
+    ArgumentWords::RefuseIfWord(value);
     const Object* object = value.ObjectPointer();
     if (object == nullptr) {
         if (value.IsObject()) {

@@ -253,6 +253,13 @@ TEST(WriteTest, ACallThatShowsTheFaultRaisesAtOnce) {
          "Set takes a value or an expression, not a condition: T-SQL has no boolean values (use "
          "SQL.Case or 1 and 0)"},
         {"a missing column", [&] { SQL()->Update(t)->Set(nullptr, 1); }, 91, ""},
+        {"a function's word as a value",
+         [&] { SQL()->Update(t)->Set(t->Field(u"A"), SQL()->Star()); }, 5, ""},
+        {"a query without FROM as an insert's rows",
+         [&] {
+             rows()->From(SQL()->Select({1, 2}))->ToSql();
+         },
+         0, ""},
         {"a query of another count", [&] { rows()->From(o->Select({o->Field(u"Id")})); }, 5,
          "InsertInto: Columns names 2 columns and the query selects 1: give as many as there are "
          "columns"},
@@ -282,7 +289,7 @@ TEST(WriteTest, ACallThatShowsTheFaultRaisesAtOnce) {
         SCOPED_TRACE(each.call);
         const Raised raised = RaisedBy(each.run);
         EXPECT_EQ(raised.number, each.number);
-        if (each.number == 5) {
+        if (each.number == 5 && !each.description.empty()) {
             EXPECT_EQ(raised.description, each.description);
         }
     }

@@ -66,6 +66,15 @@ VALID_STATEMENTS = [
     "SELECT COUNT(*) AS n FROM Orders o GROUP BY ((o.A + o.B))",
     "SELECT DATEFROMPARTS(o.Y, @p1, 1) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p1, 1)",
     "SELECT * FROM T WHERE T.A IN (" + ", ".join(f"@p{n}" for n in range(1, 2101)) + ")",
+    # Queries and words as values.
+    "SELECT SCOPE_IDENTITY() AS Id",
+    "SELECT ? AS n WHERE 1 = 1",
+    "SELECT COUNT(*) AS n FROM Orders o WHERE o.Total > (SELECT AVG(x.Total) FROM Orders x)",
+    "SELECT o.Id, (SELECT AVG(x.Total) FROM Orders x) AS Avg FROM Orders o",
+    "SELECT DATEADD(day, @p1, o.Placed) AS d, DATEDIFF(ISO_WEEK, o.Placed, @p2) FROM Orders o",
+    "SELECT * FROM Orders o WHERE o.CustomerId NOT IN (SELECT c.Id FROM Customers c)",
+    "SELECT t.n FROM (SELECT 1 AS n) t",
+    "((SELECT 1) UNION (SELECT 2))",
 ]
 
 INVALID_STATEMENTS = [
@@ -144,6 +153,15 @@ INVALID_STATEMENTS = [
      "SELECT * FROM (SELECT COUNT(o.Id) FROM Orders o) d"),
     ("a column named twice in a derived table",
      "SELECT * FROM (SELECT o.Id, c.Id FROM Orders o CROSS JOIN Customers c) d"),
+    ("a subquery of two columns as a value",
+     "SELECT * FROM Orders o WHERE o.Total > (SELECT x.A, x.B FROM Orders x)"),
+    ("an IN subquery of two columns",
+     "SELECT * FROM Orders o WHERE o.Id IN (SELECT x.A, x.B FROM Orders x)"),
+    ("* without FROM", "SELECT *"),
+    ("COUNT(DISTINCT *)", "SELECT COUNT(DISTINCT *) FROM Orders o"),
+    ("a date part as a parameter", "SELECT DATEADD(?, 7, o.Placed) FROM Orders o"),
+    ("a date part as a text", "SELECT DATEADD('day', 7, o.Placed) FROM Orders o"),
+    ("an unknown date part", "SELECT DATEDIFF(fortnight, o.Placed, o.Due) FROM Orders o"),
 ]
 
 

@@ -60,6 +60,16 @@ NOT_LITERALS = {"TRUE", "FALSE"}
 # The precision of numeric, the type of a literal of digits (and a point) without an exponent.
 NUMERIC_PRECISION = 38
 
+# The functions whose first argument is a date part, and the date parts SQL Server takes there:
+# a keyword of the call, never a value (a parameter or a text there is refused).
+DATE_PART_FUNCTIONS = {"DATEADD", "DATEDIFF", "DATEDIFF_BIG", "DATENAME", "DATEPART",
+                       "DATETRUNC"}
+DATE_PARTS = set("""
+YEAR YY YYYY QUARTER QQ Q MONTH MM M DAYOFYEAR DY Y DAY DD D WEEK WK WW WEEKDAY DW W HOUR HH
+MINUTE MI N SECOND SS S MILLISECOND MS MICROSECOND MCS NANOSECOND NS TZOFFSET TZ ISO_WEEK ISOWK
+ISOWW
+""".split())
+
 TOKEN = re.compile(r"""
     (?P<space>\s+)
   | (?P<string>N?'(?:[^']|'')*')
@@ -321,6 +331,8 @@ class Parser:
             self.table_source()
             while self.take_symbol(","):
                 self.table_source()
+        elif any(item.wildcard for item in items):
+            self.broken("a SELECT without FROM has no columns for * (Msg 263)")
         if self.take_keyword("WHERE"):
             self.search_condition()
         if self.take_keyword("GROUP"):
@@ -491,7 +503,8 @@ class Parser:
         self.expect_symbol("(")
         if self.keyword("SELECT") or self.symbol("("):
             start = self.pos
-            if self.attempt(lambda: (self.query_expression(), self.expect_symbol(")"))):
+            if self.attempt(lambda: (self.one_column(self.query_expression()),
+                                     self.expect_symbol(")"))):
                 self.subqueries.add(start)
                 return
         self.expression()
@@ -499,13 +512,21 @@ class Parser:
             self.expression()
         self.expect_symbol(")")
 
-    def subquery(self):
+    def subquery(self, value=False):
+        """A query in parentheses; as a value (not after EXISTS) it selects one column."""
         start = self.pos
         self.expect_symbol("(")
-        self.query_expression()
+        select_list = self.query_expression()
         self.expect_symbol(")")
+        if value:
+            self.one_column(select_list)
         self.subqueries.add(start)  # once it is one: "((a + b))" is tried as a subquery first
         return True
+
+    def one_column(self, select_list):
+        # A wildcard may stand for one column: only a list of several items is known to refuse.
+        if len(select_list.items) > 1:
+            self.broken("a subquery as a value or after IN selects one column (Msg 116)")
 
     # --- expressions --------------------------------------------------------------------
     def expression(self):
@@ -531,7 +552,7 @@ class Parser:
             return
         if self.symbol("("):
             if self.keyword_after_paren("SELECT") or self.peek(1) == ("op", "("):
-                if self.attempt(self.subquery):
+                if self.attempt(lambda: self.subquery(value=True)):
                     return
             self.expect_symbol("(")
             self.expression()
@@ -568,6 +589,9 @@ class Parser:
         if self.symbol("("):
             if self.pos == start + 1 and text.upper() in AGGREGATES:
                 self.aggregates.add(start)
+            if self.pos == start + 1 and text.upper() in DATE_PART_FUNCTIONS:
+                self.date_part_arguments()
+                return
             self.arguments()
         else:
             self.columns.add(start)
@@ -585,11 +609,23 @@ class Parser:
         kind, text = self.peek(1)
         return kind == "word" and text.upper() == word
 
+    def date_part_arguments(self):
+        self.expect_symbol("(")
+        kind, text = self.peek()
+        if kind != "word" or text.upper() not in DATE_PARTS:
+            self.broken(f"a date function's first argument is a date part, not {text!r}")
+        self.pos += 1
+        while self.take_symbol(","):
+            self.expression()
+        self.expect_symbol(")")
+
     def arguments(self):
         self.expect_symbol("(")
         if self.take_symbol(")"):
             return
-        self.take_keyword("DISTINCT", "ALL")
+        if self.take_keyword("DISTINCT") and self.symbol("*"):
+            self.fail("DISTINCT * is no argument (COUNT(DISTINCT *))")
+        self.take_keyword("ALL")
         if self.take_symbol("*"):
             self.expect_symbol(")")
             return

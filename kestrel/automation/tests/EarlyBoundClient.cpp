@@ -598,6 +598,98 @@ void Extensions(_SQLStatic* sql) {
 // Safe statements, early-bound through the extension library: a compiled statement is a
 // SqlStatement with its text, its values (an array of Variant from 0, each of its own type) and
 // their count; a client's own element keeps its text.
+// Queries and words as values: SQLStaticQueryValues on SQL, SqlFieldQueryValues on a field,
+// early-bound, and late-bound by name for a member that takes a variable argument list.
+void QueryValues(_SQLStatic* sql) {
+    ComPtr<SQLStaticQueryValues> values;
+    if (!tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticQueryValues, values.PutVoid())),
+                      "SQL answers SQLStaticQueryValues")) {
+        return;
+    }
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR customersName = SysAllocString(L"Customers");
+    BSTR oName = SysAllocString(L"o");
+    BSTR cName = SysAllocString(L"c");
+    BSTR idName = SysAllocString(L"Id");
+    BSTR customerIdName = SysAllocString(L"CustomerId");
+    BSTR countName = SysAllocString(L"COUNT");
+    BSTR dayName = SysAllocString(L"day");
+    BSTR rawText = SysAllocString(L"DATEADD(?, ?, ?)");
+    ComPtr<SqlRelation> ordersTable;
+    ComPtr<SqlRelation> orders;
+    sql->Table(ordersName, ordersTable.Put());
+    ordersTable->As(oName, orders.Put());
+    ComPtr<SqlRelation> customersTable;
+    ComPtr<SqlRelation> customers;
+    sql->Table(customersName, customersTable.Put());
+    customersTable->As(cName, customers.Put());
+
+    ComPtr<IDispatch> star;
+    values->get_Star(star.Put());
+    VARIANT starArgument = Object(star.Get());
+    ComPtr<SqlField> count;
+    sql->Func(countName, &starArgument, VARIANT_FALSE, count.Put());
+    VariantClear(&starArgument);
+    tally.Equal(SqlOf(count.Get()), std::wstring(L"COUNT(*)"), "early-bound Star");
+
+    ComPtr<SqlField> customerId;
+    orders->Field(customerIdName, customerId.Put());
+    ComPtr<SqlField> id;
+    customers->Field(idName, id.Put());
+    SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG first = 0;
+    VARIANT item = Object(id.Get());
+    SafeArrayPutElement(items, &first, &item);
+    VariantClear(&item);
+    ComPtr<SqlRelation> ids;
+    customers->Select(&items, ids.Put());
+    ComPtr<SqlFieldQueryValues> fieldValues;
+    if (tally.Expect(
+            SUCCEEDED(customerId->QueryInterface(IID_SqlFieldQueryValues, fieldValues.PutVoid())),
+            "a field answers SqlFieldQueryValues")) {
+        ComPtr<IDispatch> in;
+        fieldValues->InQuery(ids.Get(), in.Put());
+        tally.Equal(SqlOf(in.Get()),
+                    std::wstring(L"o.CustomerId IN (SELECT c.Id FROM Customers c)"),
+                    "early-bound InQuery");
+        ComPtr<IDispatch> refused;
+        HRESULT hr = fieldValues->NotInQuery(customers.Get(), refused.Put());
+        tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                    "NotInQuery of a table raises 5");
+    }
+
+    ComPtr<IDispatch> subquery;
+    values->Subquery(ids.Get(), subquery.Put());
+    tally.Equal(SqlOf(subquery.Get()), std::wstring(L"(SELECT c.Id FROM Customers c)"),
+                "early-bound Subquery");
+
+    ComPtr<IDispatch> day;
+    values->DatePart(dayName, day.Put());
+    ComPtr<IDispatch> raw;
+    SAFEARRAY* rawValues = SafeArrayCreateVector(VT_VARIANT, 0, 3);
+    VARIANT rawItems[3] = {Object(day.Get()), Long(7), Object(customerId.Get())};
+    for (LONG index = 0; index < 3; ++index) {
+        SafeArrayPutElement(rawValues, &index, &rawItems[index]);
+        VariantClear(&rawItems[index]);
+    }
+    VARIANT rawArgument;
+    VariantInit(&rawArgument);
+    V_VT(&rawArgument) = VT_ARRAY | VT_VARIANT;
+    V_ARRAY(&rawArgument) = rawValues;
+    values->Raw(rawText, rawArgument, raw.Put());
+    VariantClear(&rawArgument);
+    tally.Equal(SqlOf(raw.Get()), std::wstring(L"DATEADD(day, 7, o.CustomerId)"),
+                "early-bound Raw with a date part, a value and a field");
+
+    tally.Equal(LateSql(sql, L"Select", {Object(count.Get())}), std::wstring(L"SELECT COUNT(*)"),
+                "late-bound Select on SQL, without FROM");
+    SafeArrayDestroy(items);
+    for (BSTR name : {ordersName, customersName, oName, cName, idName, customerIdName, countName,
+                      dayName, rawText}) {
+        SysFreeString(name);
+    }
+}
+
 void SafeStatements(_SQLStatic* sql) {
     ComPtr<SQLStaticSafeStatements> safe;
     if (!tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticSafeStatements, safe.PutVoid())),
@@ -887,6 +979,8 @@ int wmain() {
         Extensions(sql.Get());
         tally.Section("safe statements");
         SafeStatements(sql.Get());
+        tally.Section("queries as values");
+        QueryValues(sql.Get());
         tally.Section("writes");
         Writes(sql.Get());
         tally.Section("client objects");

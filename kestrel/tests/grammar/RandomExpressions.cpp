@@ -34,7 +34,9 @@ void RandomTrees::CallFunction() {
         if (std::bernoulli_distribution(name.empty() ? 0.5 : 0.04)(random_)) {
             const int relation = PickRelation();
             arguments.Add(NodeOperand(relation));
-            unsound = unsound || !name.empty() || !IsSubquery(At(relation)) || At(relation).aliased;
+            // Of more than one column, it is no value (Msg 116).
+            unsound = unsound || !name.empty() || !IsSubquery(At(relation)) ||
+                      At(relation).aliased || At(relation).columns.size() > 1;
             continue;
         }
         const Operand operand = ValueOrExpression(false);

@@ -99,6 +99,14 @@ class RandomTrees {
     void Between();
     void InArray();
     void Order();
+    // Queries and words as values (RandomQueryValues.cpp): one of the six below.
+    void QueryValue();
+    void CountStar();
+    void DateFunction();
+    void SubqueryValue();
+    void InQuery();
+    void SelectWithoutFrom();
+    void RawText();
     // RandomWrites.cpp
     void Write();
 

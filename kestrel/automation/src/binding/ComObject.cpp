@@ -83,6 +83,10 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SQLStaticSafeStatements*>(this);
             } else if (iid == com::IID__SqlStatement) {
                 *out = static_cast<com::_SqlStatement*>(this);
+            } else if (iid == com::IID_SqlFieldQueryValues) {
+                *out = static_cast<com::SqlFieldQueryValues*>(this);
+            } else if (iid == com::IID_SQLStaticQueryValues) {
+                *out = static_cast<com::SQLStaticQueryValues*>(this);
             } else if (iid == com::IID_SQLStaticWrites) {
                 *out = static_cast<com::SQLStaticWrites*>(this);
             } else if (iid == com::IID__SqlInsert) {
@@ -171,6 +175,8 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SQLStaticVocabulary*>(this),
             static_cast<com::SQLStaticSafeStatements*>(this),
             static_cast<com::_SqlStatement*>(this),
+            static_cast<com::SqlFieldQueryValues*>(this),
+            static_cast<com::SQLStaticQueryValues*>(this),
             static_cast<com::SQLStaticWrites*>(this),
             static_cast<com::_SqlInsert*>(this),
             static_cast<com::_SqlUpdate*>(this),

@@ -42,6 +42,8 @@ class ComObject final : public com::SqlElement,
                         public com::SQLStaticVocabulary,
                         public com::SQLStaticSafeStatements,
                         public com::_SqlStatement,
+                        public com::SqlFieldQueryValues,
+                        public com::SQLStaticQueryValues,
                         public com::SQLStaticWrites,
                         public com::_SqlInsert,
                         public com::_SqlUpdate,
@@ -159,6 +161,14 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_Text(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE get_Values(VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE get_Count(LONG* result) override;
+    // SqlFieldQueryValues and SQLStaticQueryValues, in ComObjectQueryValues.cpp.
+    HRESULT STDMETHODCALLTYPE InQuery(IDispatch* query, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE NotInQuery(IDispatch* query, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Star(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE DatePart(BSTR name, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Subquery(IDispatch* query, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Select(SAFEARRAY** items, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Raw(BSTR text, VARIANT values, IDispatch** result) override;
     // SQLStaticWrites, _SqlInsert, _SqlUpdate and _SqlDelete, in ComObjectWrites.cpp. A member
     // the statements share (ToSql, Set, Where, From, Output, OutputInto) is one method for all.
     HRESULT STDMETHODCALLTYPE InsertInto(IDispatch* table, IDispatch** result) override;

@@ -13,7 +13,8 @@ using EarlyBound =
     std::tuple<com::SqlElement*, com::SqlCondition*, com::SqlField*, com::SqlRelation*,
                com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
-               com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SQLStaticWrites*,
-               com::_SqlInsert*, com::_SqlUpdate*, com::_SqlDelete*, com::_SqlMerge*>;
+               com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SqlFieldQueryValues*,
+               com::SQLStaticQueryValues*, com::SQLStaticWrites*, com::_SqlInsert*,
+               com::_SqlUpdate*, com::_SqlDelete*, com::_SqlMerge*>;
 
 }  // namespace kestrel::automation

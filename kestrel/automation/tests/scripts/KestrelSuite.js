@@ -512,6 +512,98 @@ run([
     ]
 ]);
 
+// Queries and words as values (SqlFieldQueryValues, SQLStaticQueryValues).
+var xo = SQL.Table('Orders').As('x');
+var avgTotal = xo.Select(SQL.Func('AVG', xo('Total')));
+var cq = SQL.Table('Customers').As('c');
+var custIds = cq.Select(cq('Id'));
+var starRule = 'SQL.Star stands only as the one argument of a function call: write COUNT(*) as ' +
+    'SQL.Func("COUNT", SQL.Star)';
+run([
+    ['COUNT(*)', function() { return SQL.Func('COUNT', SQL.Star).ToSql(); }, 'COUNT(*)'],
+    [
+        'Star with Distinct', function() { return SQL.Func('COUNT', SQL.Star, true).ToSql(); }, 5,
+        'SQL.Star takes no Distinct: SQL Server refuses COUNT(DISTINCT *) (count the distinct ' +
+            'values of a column instead)'
+    ],
+    ['Star in a select list', function() { return o.Select(SQL.Star).ToSql(); }, 5, starRule],
+    // Func takes no script array (a JScript array is one object), so a call of several arguments
+    // is Raw's.
+    [
+        'DATEADD with a date part',
+        function() {
+            return SQL.Raw('DATEADD(?, ?, ?)', [SQL.DatePart('day'), 7, o('Placed')]).ToSql();
+        },
+        'DATEADD(day, 7, o.Placed)'
+    ],
+    [
+        'compiled, the date part stays and the 7 is a parameter',
+        function() {
+            var s = SQL.Compile(SQL.Raw('DATEADD(?, ?, ?)', [SQL.DatePart('dd'), 7, o('Placed')]), 1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'DATEADD(dd, @p1, o.Placed) / number 7'
+    ],
+    [
+        'a date part compared', function() { return o('A').Eq(SQL.DatePart('day')).ToSql(); }, 5,
+        'A date part (SQL.DatePart) stands only as an argument of a function call, as in ' +
+            'SQL.Func("DATEADD", Array(SQL.DatePart("day"), 7, o("Placed")))'
+    ],
+    [
+        'an unknown date part', function() { return SQL.DatePart('days').ToSql(); }, 5,
+        "DatePart takes one of SQL Server's date parts (year, quarter, month, dayofyear, day, " +
+            'week, weekday, hour, minute, second, millisecond, microsecond, nanosecond, tzoffset, ' +
+            "iso_week or an abbreviation of one), not 'days'"
+    ],
+    [
+        'a subquery compared', function() { return o('Total').Gt(SQL.Subquery(avgTotal)).ToSql(); },
+        'o.Total > (SELECT AVG(x.Total) FROM Orders x)'
+    ],
+    [
+        'a subquery with As in a select list',
+        function() { return o.Select(o('Id'), SQL.Subquery(avgTotal).As('Avg')).ToSql(); },
+        'SELECT o.Id, (SELECT AVG(x.Total) FROM Orders x) AS Avg FROM Orders o'
+    ],
+    [
+        'a subquery of two items',
+        function() { return SQL.Subquery(xo.Select(xo('Id'), xo('Total'))).ToSql(); }, 5,
+        'Subquery takes a query of one select item: SQL Server refuses a subquery of more than ' +
+            'one column as a value'
+    ],
+    [
+        'InQuery and NotInQuery',
+        function() {
+            return o('CustomerId').InQuery(custIds).ToSql() + ' | ' +
+                o('CustomerId').NotInQuery(custIds).ToSql();
+        },
+        'o.CustomerId IN (SELECT c.Id FROM Customers c) | ' +
+            'o.CustomerId NOT IN (SELECT c.Id FROM Customers c)'
+    ],
+    [
+        'a SELECT without FROM',
+        function() { return SQL.Select(SQL.Raw('SCOPE_IDENTITY()').As('Id')).ToSql(); },
+        'SELECT SCOPE_IDENTITY() AS Id'
+    ],
+    [
+        'Raw with values, compiled',
+        function() {
+            var s = SQL.Compile(SQL.Raw('DATEDIFF(day, ?, ?)', [o('Placed'), 'x']).Gt(30), 1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'DATEDIFF(day, o.Placed, @p1) > @p2 / string x|number 30'
+    ],
+    [
+        'Raw with one value and ??', function() { return SQL.Raw("? + '??'", 5).ToSql(); },
+        "5 + '?'"
+    ],
+    [
+        'Raw with more values than markers', function() { return SQL.Raw('?', [1, 2]).ToSql(); },
+        5,
+        "Raw's text has 1 markers (?) for 2 values: give one value for each ?, and write ?? for " +
+            'a question mark'
+    ]
+]);
+
 // Writes: INSERT, UPDATE and DELETE, with OUTPUT, compiled with their values as parameters.
 var wt = SQL.Table('Orders'), wo = SQL.Table('Orders').As('o'), wc = SQL.Table('Customers').As('c');
 var wjoin = function() { return wo.Join(wc).On(wo('CustomerId').Eq(wc('Id'))); };

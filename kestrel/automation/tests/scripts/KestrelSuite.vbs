@@ -389,6 +389,37 @@ Set manyIds = oo("Id").InArray(big).Or(oo("Id").InArray(big))
 got = Empty: got = SQL.Compile(manyIds).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request and this statement needs more: split it, or compile it with style 2 (values written inline)", "more than 2100 parameters"
 got = Empty: got = SQL.Compile(manyIds, 2).Count: Expect 0, "as many values inline"
 
+' Queries and words as values (SqlFieldQueryValues, SQLStaticQueryValues)
+Dim xo, avgTotal, custIds, placed
+Set xo = SQL.Table("Orders").As("x")
+Set avgTotal = xo.Select(SQL.Func("AVG", xo("Total")))
+Set custIds = SQL.Table("Customers").As("c").Select(SQL.Table("Customers").As("c")("Id"))
+placed = DateSerial(2024, 6, 3)
+got = Empty: got = SQL.Func("COUNT", SQL.Star).ToSql: Expect "COUNT(*)", "COUNT(*)"
+got = Empty: got = TypeName(SQL.Star): Expect "SqlKeyword", "SQL.Star is a keyword"
+got = Empty: got = SQL.Func("COUNT", Array(SQL.Star, 1)).ToSql: ExpectError 5, "SQL.Star stands only as the one argument of a function call: write COUNT(*) as SQL.Func(""COUNT"", SQL.Star)", "Star among other arguments"
+got = Empty: got = oo("Id").Eq(SQL.Star).ToSql: ExpectError 5, "SQL.Star stands only as the one argument of a function call: write COUNT(*) as SQL.Func(""COUNT"", SQL.Star)", "Star compared"
+got = Empty: got = SQL.Func("DATEADD", Array(SQL.DatePart("day"), 7, oo("Placed"))).ToSql: Expect "DATEADD(day, 7, o.Placed)", "DATEADD with a date part"
+Set st = SQL.Compile(SQL.Func("DATEADD", Array(SQL.DatePart("day"), 7, oo("Placed"))), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "DATEADD(day, @p1, o.Placed) / Integer 7", "compiled, the date part stays and the 7 is a parameter"
+got = Empty: got = SQL.DatePart("fortnight").ToSql: ExpectError 5, "DatePart takes one of SQL Server's date parts (year, quarter, month, dayofyear, day, week, weekday, hour, minute, second, millisecond, microsecond, nanosecond, tzoffset, iso_week or an abbreviation of one), not 'fortnight'", "an unknown date part"
+got = Empty: got = oo("Total").Gt(SQL.Subquery(avgTotal)).ToSql: Expect "o.Total > (SELECT AVG(x.Total) FROM Orders x)", "a subquery compared"
+got = Empty: got = oo.Select(oo("Id"), SQL.Subquery(avgTotal).As("Avg")).ToSql: Expect "SELECT o.Id, (SELECT AVG(x.Total) FROM Orders x) AS Avg FROM Orders o", "a subquery with As in a select list"
+got = Empty: got = TypeName(SQL.Subquery(avgTotal)): Expect "SqlNamedFunction", "a subquery is a function-call element"
+got = Empty: got = SQL.Subquery(xo.Select(xo("Id"), xo("Total"))).ToSql: ExpectError 5, "Subquery takes a query of one select item: SQL Server refuses a subquery of more than one column as a value", "a subquery of two items"
+got = Empty: got = SQL.Subquery(Nothing).ToSql: ExpectError 91, "Object variable not set", "a subquery of Nothing"
+got = Empty: got = oo("CustomerId").InQuery(custIds).ToSql: Expect "o.CustomerId IN (SELECT c.Id FROM Customers c)", "InQuery"
+got = Empty: got = oo("CustomerId").NotInQuery(custIds).ToSql: Expect "o.CustomerId NOT IN (SELECT c.Id FROM Customers c)", "NotInQuery"
+got = Empty: got = oo("CustomerId").InQuery(SQL.Table("Customers")).ToSql: ExpectError 5, "InQuery takes a query of one select item (Select one column): a table, join or set operation is no value; select the column from it", "InQuery of a table"
+got = Empty: got = SQL.Func("SCOPE_IDENTITY", Array()).ToSql: Expect "SCOPE_IDENTITY()", "an empty argument list"
+got = Empty: got = SQL.Select(SQL.Func("SCOPE_IDENTITY", Array()).As("Id")).ToSql: Expect "SELECT SCOPE_IDENTITY() AS Id", "a SELECT without FROM"
+got = Empty: got = SQL.Select().ToSql: ExpectError 5, "A select list needs at least one field: Select was given none that writes any", "a SELECT without FROM of nothing"
+got = Empty: got = SQL.Raw("DATEDIFF(day, ?, ?)", Array(oo("Placed"), placed)).ToSql: Expect "DATEDIFF(day, o.Placed, '2024-03-06 00:00')", "Raw with a field and a date"
+Set st = SQL.Compile(SQL.Raw("DATEDIFF(day, ?, ?)", Array(oo("Placed"), placed)).Gt(30), 1)
+got = Empty: got = st.Text & " / " & st.Count: Expect "DATEDIFF(day, o.Placed, @p1) > @p2 / 2", "compiled, Raw's value is a parameter, its element in place"
+got = Empty: got = SQL.Raw("SYSDATETIME()").ToSql & " | " & SQL.Raw("'?" & "?'").ToSql: Expect "SYSDATETIME() | '?'", "Raw without values, ?? a question mark"
+got = Empty: got = SQL.Raw("? + ?", Array(1)).ToSql: ExpectError 5, "Raw's text has 2 markers (?) for 1 values: give one value for each ?, and write ?? for a question mark", "Raw with fewer values than markers"
+
 ' Writes: INSERT, UPDATE and DELETE, with OUTPUT, compiled with their values as parameters
 Dim wt, wo, wc, wr, wparts
 Set wt = SQL.Table("Orders")
