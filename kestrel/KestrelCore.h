@@ -20,3 +20,8 @@
 #include "kestrel/model/TextEncoding.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
+#include "kestrel/statements/SqlDelete.h"
+#include "kestrel/statements/SqlInsert.h"
+#include "kestrel/statements/SqlMerge.h"
+#include "kestrel/statements/SqlUpdate.h"
+#include "kestrel/statements/WriteStatement.h"

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "kestrel/entry/SqlStatement.h"
 #include "kestrel/model/Object.h"
@@ -15,6 +16,11 @@
 #include "kestrel/model/ValueArray.h"
 
 namespace kestrel {
+
+class SqlInsert;
+class SqlUpdate;
+class SqlDelete;
+class SqlMerge;
 
 // The entry operations a client reaches as the global SQL.
 class SQLStatic final : public Object {
@@ -86,6 +92,21 @@ class SQLStatic final : public Object {
     // «CONVERT(type, expression[, style])»: `style` a whole number among the styles SQL Server
     // documents, written as a number; Empty (or an omitted argument) for none.
     Ref<SqlField> Convert(std::u16string_view type, Value expression, const Value& style = {});
+    // The writes (kestrel/statements/, defined in SQLStaticWrites.cpp). Each takes one of the
+    // library's tables, with As for an alias; anything else raises InvalidCallError, a missing
+    // one ObjectNotSetError.
+    Ref<SqlInsert> InsertInto(Ref<SqlRelation> table);
+    Ref<SqlUpdate> Update(Ref<SqlRelation> table);
+    Ref<SqlDelete> DeleteFrom(Ref<SqlRelation> table);
+    // «MERGE table WITH (HOLDLOCK) ...»: an upsert, and more.
+    Ref<SqlMerge> Merge(Ref<SqlRelation> table);
+    // «INSERTED.column», «DELETED.column», «$action»: the items of a write's Output.
+    Ref<SqlElement> Inserted(std::u16string_view column);
+    Ref<SqlElement> Deleted(std::u16string_view column);
+    Ref<SqlElement> MergeAction();
+    // The insert's Values rows as inserts of at most `rows` rows each (Empty: as many as one
+    // request carries, at most 1,000), in order, each with the insert's columns and Output.
+    std::vector<Ref<SqlInsert>> Batches(Ref<SqlInsert> insert, const Value& rows = Value());
 };
 
 }  // namespace kestrel

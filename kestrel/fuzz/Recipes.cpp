@@ -8,6 +8,8 @@
 
 #include "FuzzCheck.h"
 #include "kestrel/model/NumberText.h"
+#include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/relations/SqlTable.h"
 
 namespace kestrel::fuzz {
 
@@ -64,8 +66,29 @@ bool HoldsOrderedQuery(const Object* object) {
     return found;
 }
 
+// The refusal of a write, or of an OUTPUT item, standing inside another element; nullopt for
+// any other element.
+std::optional<Outcome> StandsAlone(const Ref<SqlElement>& element) {
+    if (Is<WriteStatement>(element.get())) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"A " + Text(KindName(element->GetKind())) +
+                                   u" is a statement of its own: it cannot stand as a part of "
+                                   u"another element (a value, a condition, a source, an IN "
+                                   u"list); send it alone");
+    }
+    if (element->GetKind() == kestrel::Kind::OutputColumn) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"SQL.Inserted, SQL.Deleted and SQL.MergeAction stand only in a "
+                               u"write's Output: SQL Server knows them nowhere else");
+    }
+    return std::nullopt;
+}
+
 // An element rendered inside another: as on its own, except for an ordered query.
 Outcome Inside(const Ref<SqlElement>& element) {
+    if (const auto refused = StandsAlone(element)) {
+        return *refused;
+    }
     if (knownRecipes != nullptr) {
         const auto recipe = knownRecipes->find(element.get());
         if (recipe != knownRecipes->end() && OrderedWithoutLimit(recipe->second)) {
@@ -148,6 +171,9 @@ Outcome PartAt(const Value& part, Place place) {
     const auto element = As<SqlElement>(object);
     if (!element) {
         return Outcome::SomeError();
+    }
+    if (const auto refused = StandsAlone(element)) {
+        return *refused;
     }
     Outcome there = RenderedAt(element, place);
     if (there.IsError() && knownRecipes != nullptr && HoldsOrderedQuery(element.get())) {
@@ -516,6 +542,185 @@ Outcome ExpectedCompare(const Recipe& recipe) {
     });
 }
 
+// What a MERGE writes from what its parts write now: its own refusals first, then its parts.
+Outcome ExpectedMerge(const Recipe& recipe) {
+    auto* table = Cast<SqlTable>(recipe.parts[0].ObjectPointer());
+    const Value& source = recipe.parts[1];
+    const bool values = !recipe.sourceAlias.empty();
+    if ((!values && source.ObjectPointer() == nullptr) || recipe.conditions.empty()) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"Merge needs its source and how rows match: Using and On");
+    }
+    if (recipe.fields.empty() && !recipe.matchedDelete && recipe.insertColumns.empty()) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"Merge needs what to do: WhenMatchedUpdate, WhenMatchedDelete or "
+                               u"WhenNotMatchedInsert");
+    }
+    std::vector<Outcome> parts;
+    if (values) {
+        parts = Each(recipe.items, ItemAt);
+    } else {
+        parts.push_back(PartAt(source, Place::Source));
+    }
+    const std::size_t sourceParts = parts.size();
+    const std::vector<Outcome> on = EachAt(recipe.conditions, Place::Expression);
+    parts.insert(parts.end(), on.begin(), on.end());
+    for (std::size_t i = 0; i < recipe.fields.size(); ++i) {
+        parts.push_back(PartAt(recipe.fields[i], Place::Expression));
+        parts.push_back(ItemAt(recipe.groupBy[i]));
+    }
+    const std::vector<Outcome> inserted = Each(recipe.insertValues, ItemAt);
+    parts.insert(parts.end(), inserted.begin(), inserted.end());
+    const Text name = table->Name();
+    const Text alias = table->Alias();
+    return Combined(parts, [&](const std::vector<Text>& t) {
+        Text text = u"MERGE " + name + u" WITH (HOLDLOCK)" +
+                    (alias.empty() ? u"" : u" AS " + alias) + u" USING ";
+        std::size_t next = 0;
+        if (values) {
+            const std::size_t width = recipe.sourceColumns.size();
+            text += u"(VALUES ";
+            for (std::size_t row = 0; row < recipe.rows; ++row) {
+                const std::vector<Text> cells(
+                    t.begin() + static_cast<std::ptrdiff_t>(row * width),
+                    t.begin() + static_cast<std::ptrdiff_t>((row + 1) * width));
+                text += (row == 0 ? u"(" : u", (") + JoinList(cells, u", ") + u")";
+            }
+            text += u") AS " + recipe.sourceAlias + u" (" + JoinList(recipe.sourceColumns, u", ") +
+                    u")";
+        } else {
+            text += t[0];
+        }
+        next = sourceParts;
+        const std::vector<Text> conditions(
+            t.begin() + static_cast<std::ptrdiff_t>(next),
+            t.begin() + static_cast<std::ptrdiff_t>(next + recipe.conditions.size()));
+        next += recipe.conditions.size();
+        text += u" ON " + JoinList(conditions, u" AND ");
+        if (recipe.matchedDelete) {
+            text += u" WHEN MATCHED THEN DELETE";
+        } else if (!recipe.fields.empty()) {
+            text += u" WHEN MATCHED THEN UPDATE SET ";
+            for (std::size_t i = 0; i < recipe.fields.size(); ++i) {
+                text += (i == 0 ? u"" : u", ") + t[next] + u" = " + t[next + 1];
+                next += 2;
+            }
+        }
+        if (!recipe.insertColumns.empty()) {
+            std::vector<Text> columns;
+            for (const Value& column : recipe.insertColumns) {
+                columns.push_back(Text(Cast<SqlFieldImpl>(column.ObjectPointer())->Name().View()));
+            }
+            const std::vector<Text> cells(t.begin() + static_cast<std::ptrdiff_t>(next), t.end());
+            text += u" WHEN NOT MATCHED THEN INSERT (" + JoinList(columns, u", ") + u") VALUES (" +
+                    JoinList(cells, u", ") + u")";
+        }
+        if (!recipe.outputs.empty()) {
+            text += u" OUTPUT " + JoinList(recipe.outputs, u", ");
+        }
+        return text + u";";
+    });
+}
+
+// What a write writes from what its parts write now: its own refusals first, then its parts.
+Outcome ExpectedWrite(const Recipe& recipe) {
+    using Statement = Recipe::Statement;
+    if (recipe.statement == Statement::Merge) {
+        return ExpectedMerge(recipe);
+    }
+    auto* table = Cast<SqlTable>(recipe.parts[0].ObjectPointer());
+    const Text name = table->Name();
+    const Text alias = table->Alias();
+    if (recipe.statement == Statement::Insert &&
+        (recipe.fields.empty() ||
+         (recipe.rows == 0 && recipe.parts[1].ObjectPointer() == nullptr))) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"InsertInto needs its rows: Set, Columns with Values, or Columns "
+                               u"with From");
+    }
+    if (recipe.statement == Statement::Insert && recipe.rows > SqlInsert::kMostRows) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"InsertInto: SQL Server takes at most 1000 rows in one VALUES "
+                               u"list: send the rows in batches (SQL.Batches(insert))");
+    }
+    if (recipe.statement == Statement::Update && recipe.fields.empty()) {
+        return Outcome::Raised(InvalidCallError::kNumber,
+                               u"Update needs at least one Set(column, value)");
+    }
+    Text output;
+    if (!recipe.outputs.empty()) {
+        output = u" OUTPUT " + JoinList(recipe.outputs, u", ");
+    }
+    std::vector<Outcome> parts;
+    const Value& source = recipe.parts[1];
+    if (recipe.statement == Statement::Insert) {
+        if (source.ObjectPointer() != nullptr) {
+            parts.push_back(PartAt(source, Place::Subquery));
+        } else {
+            parts = Each(recipe.items, ItemAt);
+        }
+        std::vector<Text> columns;
+        for (const Value& column : recipe.fields) {
+            columns.push_back(Text(Cast<SqlFieldImpl>(column.ObjectPointer())->Name().View()));
+        }
+        const std::size_t width = recipe.fields.size();
+        const bool query = source.ObjectPointer() != nullptr;
+        return Combined(parts, [&](const std::vector<Text>& t) {
+            Text text = u"INSERT INTO " + name + u" (" + JoinList(columns, u", ") + u")" + output;
+            if (query) {
+                return text + u" " + t[0];
+            }
+            text += u" VALUES ";
+            for (std::size_t row = 0; row < t.size() / width; ++row) {
+                const std::vector<Text> values(
+                    t.begin() + static_cast<std::ptrdiff_t>(row * width),
+                    t.begin() + static_cast<std::ptrdiff_t>((row + 1) * width));
+                text += (row == 0 ? u"(" : u", (") + JoinList(values, u", ") + u")";
+            }
+            return text;
+        });
+    }
+    const std::size_t sets = recipe.fields.size();
+    for (std::size_t i = 0; i < sets; ++i) {
+        parts.push_back(PartAt(recipe.fields[i], Place::Expression));
+        parts.push_back(ItemAt(recipe.items[i]));
+    }
+    const bool from = source.ObjectPointer() != nullptr;
+    if (from) {
+        parts.push_back(PartAt(source, Place::Source));
+    } else if (!alias.empty()) {
+        parts.push_back(PartAt(recipe.parts[0], Place::Source));
+    }
+    const std::vector<Outcome> conditions = EachAt(recipe.conditions, Place::Expression);
+    parts.insert(parts.end(), conditions.begin(), conditions.end());
+    const bool update = recipe.statement == Statement::Update;
+    const std::size_t count = recipe.conditions.size();
+    return Combined(parts, [&](const std::vector<Text>& t) {
+        const Text target = alias.empty() ? name : alias;
+        Text text;
+        if (update) {
+            text = u"UPDATE " + target + u" SET ";
+            for (std::size_t i = 0; i < sets; ++i) {
+                text += (i == 0 ? u"" : u", ") + t[2 * i] + u" = " + t[2 * i + 1];
+            }
+            text += output;
+        } else if (alias.empty() && !from) {
+            text = u"DELETE FROM " + name + output;
+        } else {
+            text = u"DELETE " + target + output;
+        }
+        std::size_t next = update ? 2 * sets : 0;
+        if (from || !alias.empty()) {
+            text += u" FROM " + t[next++];
+        }
+        if (count > 0) {
+            const std::vector<Text> where(t.begin() + static_cast<std::ptrdiff_t>(next), t.end());
+            text += u" WHERE " + JoinList(where, u" AND ");
+        }
+        return text;
+    });
+}
+
 }  // namespace
 
 void UseRecipes(const Recipes* recipes) {
@@ -754,6 +959,8 @@ Outcome Expected(const Recipe& recipe) {
                 {PartAt(recipe.parts[0], Place::Expression)}, [&](const std::vector<Text>& t) {
                     return t[0] + u" COLLATE " + recipe.name + AliasSuffix(recipe.alias);
                 });
+        case Recipe::Kind::Write:
+            return ExpectedWrite(recipe);
         case Recipe::Kind::JoinBuilder:
         case Recipe::Kind::Client:
             break;

@@ -42,6 +42,9 @@ struct Recipe {
         Case,        // parts: [input,] test, result, ...[, else]; flag: simple; hasElse
         Conversion,  // parts: the operand; name: the type as written; flag: CONVERT; style
         Collation,   // parts: the field; name: the collation
+        // The writes: parts the table and the FROM's join or INSERT's query (or Nothing);
+        // fields the columns, items the values (an INSERT's row after row), conditions WHERE's.
+        Write,
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}
@@ -73,6 +76,17 @@ struct Recipe {
     ValueVector fields;      // a query's field list
     ValueVector conditions;  // a query's conditions, in the order added
     ValueVector items;       // IN items
+    // A write's statement (INSERT, UPDATE, DELETE), its rows, and its OUTPUT items' texts.
+    enum class Statement { Insert, Update, Delete, Merge } statement = Statement::Insert;
+    std::size_t rows = 0;
+    std::vector<Text> outputs;
+    // A MERGE's: rows of values under an alias with their columns (items, rows and these) as its
+    // source, what WHEN MATCHED does (fields and groupBy its SET, or DELETE), and its INSERT.
+    Text sourceAlias;
+    std::vector<Text> sourceColumns;
+    bool matchedDelete = false;
+    ValueVector insertColumns;
+    ValueVector insertValues;
 };
 
 // What rendering gave, or must give.

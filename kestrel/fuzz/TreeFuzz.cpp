@@ -1332,10 +1332,233 @@ class Interpreter {
         }
     }
 
+    // --- the writes ----------------------------------------------------------------------
+
+    // An INSERT, UPDATE or DELETE of a table, its calls taken from the input; each call the
+    // library refuses leaves the statement as it was, and the recipe follows the calls it took.
+    void Write() {
+        const auto made = Made(std::array{Kind::Table});
+        if (!made) {
+            return;
+        }
+        const Ref<SqlRelation> table = As<SqlRelation>(made.get());
+        Recipe recipe{Kind::Write};
+        recipe.statement = static_cast<Recipe::Statement>(input_.ConsumeIntegralInRange(0, 3));
+        recipe.parts = {Value(table), Value(nullptr)};
+        if (recipe.statement == Recipe::Statement::Merge) {
+            Merge(table, std::move(recipe));
+            return;
+        }
+        Ref<WriteStatement> write;
+        Ref<SqlInsert> insert;
+        Ref<SqlUpdate> update;
+        Ref<SqlDelete> remove;
+        switch (recipe.statement) {
+            case Recipe::Statement::Insert:
+                write = insert = sql_->InsertInto(table);
+                break;
+            case Recipe::Statement::Update:
+                write = update = sql_->Update(table);
+                break;
+            case Recipe::Statement::Delete:
+            case Recipe::Statement::Merge:  // made above
+                write = remove = sql_->DeleteFrom(table);
+                break;
+        }
+        const int calls = input_.ConsumeIntegralInRange(0, 6);
+        for (int call = 0; call < calls; ++call) {
+            switch (input_.ConsumeIntegralInRange(0, 4)) {
+                case 0: {
+                    // Set, or an INSERT's Columns (a DELETE has neither)
+                    if (remove) {
+                        break;
+                    }
+                    const Ref<SqlField> column = table->Field(Name());
+                    const Value value = AnyValue();
+                    if (insert && input_.ConsumeBool()) {
+                        const std::size_t width = input_.ConsumeIntegralInRange<std::size_t>(1, 3);
+                        ValueVector columns{Value(column)};
+                        for (std::size_t i = 1; i < width; ++i) {
+                            columns.emplace_back(table->Field(Name()));
+                        }
+                        if (!Refusal([&] { insert->Columns(ValueArray(columns)); })) {
+                            recipe.fields = columns;
+                        }
+                        break;
+                    }
+                    if (!Refusal([&] {
+                            if (insert) {
+                                insert->Set(column, value);
+                            } else {
+                                update->Set(column, value);
+                            }
+                        })) {
+                        recipe.fields.emplace_back(column);
+                        recipe.items.push_back(value);
+                        recipe.rows = 1;
+                    }
+                    break;
+                }
+                case 1: {
+                    if (!insert) {
+                        const auto condition = Operand<SqlCondition>();
+                        if (!Refusal([&] {
+                                if (update) {
+                                    update->Where(condition);
+                                } else {
+                                    remove->Where(condition);
+                                }
+                            })) {
+                            recipe.conditions.emplace_back(condition);
+                        }
+                        break;
+                    }
+                    ValueVector row;
+                    for (std::size_t i = 0; i < std::max<std::size_t>(recipe.fields.size(), 1);
+                         ++i) {
+                        row.push_back(AnyValue());
+                    }
+                    if (!Refusal([&] { insert->Values(ValueArray(row)); })) {
+                        recipe.items.insert(recipe.items.end(), row.begin(), row.end());
+                        ++recipe.rows;
+                    }
+                    break;
+                }
+                case 2: {
+                    const auto source = Operand<SqlRelation>();
+                    if (!Refusal([&] {
+                            if (insert) {
+                                insert->From(source);
+                            } else if (update) {
+                                update->From(source);
+                            } else {
+                                remove->From(source);
+                            }
+                        })) {
+                        recipe.parts[1] = Value(source);
+                    }
+                    break;
+                }
+                case 3: {
+                    const bool inserted = input_.ConsumeBool();
+                    const Text column = Name();
+                    Ref<SqlElement> item;
+                    if (!Refusal([&] {
+                            item = inserted ? sql_->Inserted(column) : sql_->Deleted(column);
+                            write->AddOutput(ValueVector{Value(item)});
+                        })) {
+                        recipe.outputs.push_back((inserted ? u"INSERTED." : u"DELETED.") + column);
+                    }
+                    break;
+                }
+                default:
+                    // The table's alias, changed after the statement was made.
+                    AliasRelation();
+                    break;
+            }
+        }
+        Keep(write, std::move(recipe));
+    }
+
+    // A MERGE of a table, its calls taken from the input as a write's are.
+    void Merge(const Ref<SqlRelation>& table, Recipe recipe) {
+        const Ref<SqlMerge> merge = sql_->Merge(table);
+        const int calls = input_.ConsumeIntegralInRange(0, 7);
+        for (int call = 0; call < calls; ++call) {
+            switch (input_.ConsumeIntegralInRange(0, 6)) {
+                case 0: {
+                    const auto source = Operand<SqlRelation>();
+                    if (!Refusal([&] { merge->Using(source); })) {
+                        recipe.parts[1] = Value(source);
+                    }
+                    break;
+                }
+                case 1: {
+                    const Text alias = Name();
+                    const std::size_t width = input_.ConsumeIntegralInRange<std::size_t>(1, 2);
+                    const std::size_t rows = input_.ConsumeIntegralInRange<std::size_t>(1, 2);
+                    ValueVector names;
+                    for (std::size_t i = 0; i < width; ++i) {
+                        names.emplace_back(Name());
+                    }
+                    ValueVector given;
+                    ValueVector cells;
+                    for (std::size_t row = 0; row < rows; ++row) {
+                        ValueVector values;
+                        for (std::size_t i = 0; i < width; ++i) {
+                            values.push_back(AnyValue());
+                        }
+                        cells.insert(cells.end(), values.begin(), values.end());
+                        given.emplace_back(ValueArray(std::move(values)));
+                    }
+                    if (!Refusal(
+                            [&] { merge->UsingValues(alias, Value(ValueArray(names)), given); })) {
+                        recipe.sourceAlias = alias;
+                        for (const Value& column : names) {
+                            recipe.sourceColumns.emplace_back(column.StringValue());
+                        }
+                        recipe.items = std::move(cells);
+                        recipe.rows = rows;
+                    }
+                    break;
+                }
+                case 2: {
+                    const auto condition = Operand<SqlCondition>();
+                    if (!Refusal([&] { merge->On(condition); })) {
+                        recipe.conditions.emplace_back(condition);
+                    }
+                    break;
+                }
+                case 3: {
+                    const Ref<SqlField> column = table->Field(Name());
+                    const Value value = AnyValue();
+                    if (!Refusal([&] { merge->WhenMatchedUpdate(column, value); })) {
+                        recipe.fields.emplace_back(column);
+                        recipe.groupBy.push_back(value);
+                    }
+                    break;
+                }
+                case 4:
+                    if (!Refusal([&] { merge->WhenMatchedDelete(); })) {
+                        recipe.matchedDelete = true;
+                    }
+                    break;
+                case 5: {
+                    const ValueVector columns{Value(table->Field(Name()))};
+                    const ValueVector values{AnyValue()};
+                    if (!Refusal([&] {
+                            merge->WhenNotMatchedInsert(Value(ValueArray(columns)),
+                                                        Value(ValueArray(values)));
+                        })) {
+                        recipe.insertColumns = columns;
+                        recipe.insertValues = values;
+                    }
+                    break;
+                }
+                default: {
+                    const int which = input_.ConsumeIntegralInRange(0, 2);
+                    const Text column = Name();
+                    if (!Refusal([&] {
+                            const Ref<SqlElement> item = which == 0   ? sql_->Inserted(column)
+                                                         : which == 1 ? sql_->Deleted(column)
+                                                                      : sql_->MergeAction();
+                            merge->AddOutput(ValueVector{Value(item)});
+                        })) {
+                        recipe.outputs.push_back(which == 0   ? u"INSERTED." + column
+                                                 : which == 1 ? u"DELETED." + column
+                                                              : Text(u"$action"));
+                    }
+                    break;
+                }
+            }
+        }
+        Keep(merge, std::move(recipe));
+    }
+
     // --- the query vocabulary -------------------------------------------------------------
 
     void Vocabulary() {
-        switch (input_.ConsumeIntegralInRange(0, 11)) {
+        switch (input_.ConsumeIntegralInRange(0, 12)) {
             case 11:
                 QueryValue();
                 break;
@@ -1457,6 +1680,9 @@ class Interpreter {
             }
             case 9:
                 CompareWithArray();
+                break;
+            case 12:
+                Write();
                 break;
             default: {
                 if (const auto source = RelationSource()) {

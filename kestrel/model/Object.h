@@ -47,6 +47,15 @@ enum class Kind : std::uint8_t {
     Prefixed,  // NOT, EXISTS: a Grouping to clients
     Ordering,  // an ORDER BY item of the extension; clients see it as a SqlElementList
     ElementList,
+    // The writes, statements of their own, beside the other elements so that the elements stay
+    // one run of kinds.
+    Insert,
+    Update,
+    Delete,
+    Merge,
+    // INSERTED.x, DELETED.x, $action: only in a write's OUTPUT; a SqlKeyword to clients. It holds
+    // no part, but stands here, not among the leaves, to keep the elements one run.
+    OutputColumn,
     JoinBuilder,
     Collection,
     RelationBase,
@@ -101,6 +110,11 @@ inline constexpr KindTraits kTable[] = {
     {Kind::Prefixed, u"Grouping", true, true, false, false, true},
     {Kind::Ordering, u"SqlElementList", true, false, false, false, true},
     {Kind::ElementList, u"SqlElementList", true, false, false, false, true},
+    {Kind::Insert, u"SqlInsert", true, false, false, false, true},
+    {Kind::Update, u"SqlUpdate", true, false, false, false, true},
+    {Kind::Delete, u"SqlDelete", true, false, false, false, true},
+    {Kind::Merge, u"SqlMerge", true, false, false, false, true},
+    {Kind::OutputColumn, u"SqlKeyword", true, false, false, false, true},
     {Kind::JoinBuilder, u"SqlJoinBuilderImpl", false, false, false, false, false},
     {Kind::Collection, u"Collection", false, false, false, false, false},
     {Kind::RelationBase, u"SqlRelationBase", false, false, false, true, false},
@@ -121,14 +135,14 @@ constexpr bool KeyedByKind() {
     return static_cast<std::size_t>(Kind::Foreign) + 1 == kCount;
 }
 static_assert(KeyedByKind(), "one row for every kind, in the place of its kind");
-static_assert(kCount <= 32, "the kinds of a trait are one 32-bit mask");
+static_assert(kCount <= 64, "the kinds of a trait are one 64-bit mask");
 
 // The kinds that have a trait, one bit each: a test of a kind is then a shift and a mask.
-constexpr std::uint32_t Having(bool KindTraits::*trait) {
-    std::uint32_t mask = 0;
+constexpr std::uint64_t Having(bool KindTraits::*trait) {
+    std::uint64_t mask = 0;
     for (const KindTraits& row : kTable) {
         if (row.*trait) {
-            mask |= std::uint32_t{1} << static_cast<unsigned>(row.kind);
+            mask |= std::uint64_t{1} << static_cast<unsigned>(row.kind);
         }
     }
     return mask;
@@ -136,16 +150,16 @@ constexpr std::uint32_t Having(bool KindTraits::*trait) {
 
 // Whether `kind` is among the kinds of `mask`. Where those kinds stand side by side in the enum
 // (the writer's tests, every time a part is written), one comparison; else a shift.
-template <std::uint32_t mask>
+template <std::uint64_t mask>
 constexpr bool Among(Kind kind) noexcept {
     static_assert(mask != 0);
     constexpr unsigned first = static_cast<unsigned>(std::countr_zero(mask));
-    constexpr std::uint32_t run = mask >> first;
+    constexpr std::uint64_t run = mask >> first;
     const unsigned index = static_cast<unsigned>(kind);
     if constexpr ((run & (run + 1)) == 0) {
         return index - first < static_cast<unsigned>(std::popcount(run));
     } else {
-        return ((mask >> index) & 1U) != 0;
+        return ((mask >> index) & 1U) != 0;  // every kind is below kCount <= 64
     }
 }
 

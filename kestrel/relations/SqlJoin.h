@@ -26,6 +26,10 @@ class SqlJoin final : public RelationNode {
     // Empty: the fields of an unaliased join go unqualified.
     Text Name() override { return {}; }
 
+    // Its operands, for a write that must find its table among them.
+    const Ref<SqlRelation>& Left() const noexcept { return left_; }
+    const Ref<SqlRelation>& Right() const noexcept { return right_; }
+
   private:
     void Describe(SqlWriter& out) const override;
     // Written for its places (kPlaced) or as the original operations always wrote it.

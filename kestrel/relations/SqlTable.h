@@ -12,6 +12,9 @@ class SqlTable final : public RelationNode {
     explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table, name) {}
 
     Text Name() override { return Text(name_.View()); }
+    // Its name and alias as it keeps them, for a write that writes them apart.
+    const CompactText& NameText() const noexcept { return name_; }
+    const CompactText& AliasText() const noexcept { return alias_; }
 
   private:
     void Describe(SqlWriter& out) const override;

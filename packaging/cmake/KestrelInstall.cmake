@@ -27,7 +27,9 @@ set(KESTREL_PUBLIC_HEADERS
     model/SqlField.h
     model/SqlJoinBuilder.h model/SqlJoinTypes.h model/SqlRelation.h model/Text.h
     model/TextEncoding.h model/TextIn.h model/Value.h model/ValueArray.h model/ValueList.h
-    model/ValueVector.h)
+    model/ValueVector.h
+    statements/WriteStatement.h statements/SqlInsert.h statements/SqlUpdate.h
+    statements/SqlDelete.h statements/SqlMerge.h)
 foreach(header IN LISTS KESTREL_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES ${PROJECT_SOURCE_DIR}/kestrel/${header}

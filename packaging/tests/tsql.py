@@ -1,7 +1,8 @@
 """A strict recogniser for the T-SQL that the library writes: SELECT statements with their
 table sources, joins (CROSS JOIN too), unions, INTERSECT and EXCEPT, DISTINCT, TOP, GROUP BY,
 HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
-function calls, CONVERT and CAST, CASE and COLLATE.
+function calls, CONVERT and CAST, CASE and COLLATE; and the writes, INSERT, UPDATE, DELETE and
+MERGE with OUTPUT (tsql_writes.py).
 
 Compiled statements carry parameters where values stand: "?" (positional) or "@name" (named);
 both are accepted as values and nowhere else, one kind in a statement, and at most 2,100 of them
@@ -27,6 +28,8 @@ take. It checks form only, never whether tables or columns exist.
 
 import re
 import sys
+
+import tsql_writes
 
 # SQL Server's reserved keywords (ODBC and future keywords are left out: they are allowed).
 RESERVED = set("""
@@ -95,7 +98,8 @@ TOKEN = re.compile(r"""
   | (?P<bracketed>\[(?:[^\]]|\]\])+\])
   | (?P<quoted>"(?:[^"]|"")+")
   | (?P<word>[A-Za-z_@\#][A-Za-z0-9_@\#$]*)
-  | (?P<op><=|>=|!=|<>|!<|!>|[=<>+\-*/%(),.])
+  | (?P<action>\$action)
+  | (?P<op><=|>=|!=|<>|!<|!>|[=<>+\-*/%(),.;])
 """, re.VERBOSE)
 
 
@@ -826,9 +830,12 @@ def check_parameters(tokens):
 
 
 def check_statement(text):
-    """Raises Refused unless text is one complete SELECT statement."""
+    """Raises Refused unless text is one complete SELECT statement, or one write (tsql_writes)."""
     parser = Parser(text)
-    parser.query_expression(statement=True)
+    if tsql_writes.is_write(parser):
+        tsql_writes.write_statement(parser)
+    else:
+        parser.query_expression(statement=True)
     parser.finish()
     check_parameters(parser.tokens)
 

@@ -969,6 +969,131 @@ void Expressions(_SQLStatic* sql) {
     }
 }
 
+// The writes through their own interfaces: an insert with OUTPUT, an update, compiled and given
+// to Stringify as the elements they are.
+void Writes(_SQLStatic* sql) {
+    ComPtr<SQLStaticWrites> writes;
+    if (!tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticWrites, writes.PutVoid())),
+                      "SQL answers SQLStaticWrites")) {
+        return;
+    }
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR customerName = SysAllocString(L"CustomerId");
+    BSTR statusName = SysAllocString(L"Status");
+    BSTR idName = SysAllocString(L"Id");
+    ComPtr<SqlRelation> orders;
+    sql->Table(ordersName, orders.Put());
+    ComPtr<SqlField> customer;
+    ComPtr<SqlField> status;
+    ComPtr<SqlField> id;
+    orders->Field(customerName, customer.Put());
+    orders->Field(statusName, status.Put());
+    orders->Field(idName, id.Put());
+
+    ComPtr<IDispatch> made;
+    writes->InsertInto(orders.Get(), made.Put());
+    ComPtr<_SqlInsert> insert;
+    if (!tally.Expect(made && SUCCEEDED(made->QueryInterface(IID__SqlInsert, insert.PutVoid())),
+                      "InsertInto gives a SqlInsert")) {
+        return;
+    }
+    ComPtr<IDispatch> step;
+    insert->Set(customer.Get(), Long(7), step.Put());
+    tally.Expect(SameObject(step.Get(), insert.Get()), "Set returns the insert");
+    VARIANT open = Text(L"open");
+    ComPtr<IDispatch> again;
+    insert->Set(status.Get(), open, again.Put());
+    VariantClear(&open);
+    ComPtr<IDispatch> newId;
+    writes->Inserted(idName, newId.Put());
+    SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG index = 0;
+    VARIANT item = Object(newId.Get());
+    SafeArrayPutElement(items, &index, &item);
+    VariantClear(&item);
+    ComPtr<IDispatch> output;
+    insert->Output(&items, output.Put());
+    SafeArrayDestroy(items);
+    tally.Equal(SqlOf(insert.Get()),
+                std::wstring(L"INSERT INTO Orders (CustomerId, Status) OUTPUT INSERTED.Id VALUES "
+                             L"(7, 'open')"),
+                "early-bound insert with Output");
+
+    ComPtr<SQLStaticSafeStatements> safe;
+    sql->QueryInterface(IID_SQLStaticSafeStatements, safe.PutVoid());
+    ComPtr<IDispatch> compiled;
+    ComPtr<_SqlStatement> statement;
+    safe->Compile(insert.Get(), Long(1), compiled.Put());
+    if (tally.Expect(
+            compiled && SUCCEEDED(compiled->QueryInterface(IID__SqlStatement, statement.PutVoid())),
+            "a compiled insert is a SqlStatement")) {
+        BSTR text = nullptr;
+        statement->get_Text(&text);
+        tally.Equal(std::wstring(text == nullptr ? L"" : text),
+                    std::wstring(L"INSERT INTO Orders (CustomerId, Status) OUTPUT INSERTED.Id "
+                                 L"VALUES (@p1, @p2)"),
+                    "early-bound compiled insert");
+        SysFreeString(text);
+    }
+
+    writes->Update(orders.Get(), made.Put());
+    ComPtr<_SqlUpdate> update;
+    if (!tally.Expect(made && SUCCEEDED(made->QueryInterface(IID__SqlUpdate, update.PutVoid())),
+                      "Update gives a SqlUpdate")) {
+        return;
+    }
+    VARIANT closed = Text(L"closed");
+    update->Set(status.Get(), closed, step.Put());
+    VariantClear(&closed);
+    ComPtr<SqlCondition> isFive;
+    id->Eq(Long(5), isFive.Put());
+    update->Where(isFive.Get(), step.Put());
+    ComPtr<SqlElement> element;
+    tally.Expect(SUCCEEDED(update->QueryInterface(IID_SqlElement, element.PutVoid())),
+                 "a write answers SqlElement");
+    BSTR stringified = nullptr;
+    sql->Stringify(element.Get(), &stringified);
+    tally.Equal(std::wstring(stringified == nullptr ? L"" : stringified),
+                std::wstring(L"UPDATE Orders SET Orders.Status = 'closed' WHERE Orders.Id = 5"),
+                "Stringify of an early-bound update");
+    SysFreeString(stringified);
+
+    ComPtr<IDispatch> refused;
+    HRESULT hr = update->Set(customer.Get(), Long(1), refused.Put());
+    tally.Equal(hr, S_OK, "a second column of the table");
+    ComPtr<SqlRelation> customers;
+    BSTR customersName = SysAllocString(L"Customers");
+    sql->Table(customersName, customers.Put());
+    ComPtr<SqlField> foreign;
+    customers->Field(idName, foreign.Put());
+    hr = update->Set(foreign.Get(), Long(1), refused.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "a column of another table in Set");
+
+    // A MERGE, deleting the orders of a table of gone ones.
+    writes->Merge(orders.Get(), made.Put());
+    ComPtr<_SqlMerge> merge;
+    if (tally.Expect(made && SUCCEEDED(made->QueryInterface(IID__SqlMerge, merge.PutVoid())),
+                     "Merge gives a SqlMerge")) {
+        merge->Using(customers.Get(), step.Put());
+        ComPtr<SqlCondition> matches;
+        VARIANT other = Object(foreign.Get());
+        id->Eq(other, matches.Put());
+        VariantClear(&other);
+        merge->On(matches.Get(), step.Put());
+        merge->WhenMatchedDelete(step.Put());
+        tally.Equal(SqlOf(merge.Get()),
+                    std::wstring(L"MERGE Orders WITH (HOLDLOCK) USING Customers ON Orders.Id = "
+                                 L"Customers.Id WHEN MATCHED THEN DELETE;"),
+                    "early-bound merge");
+    }
+    SysFreeString(customersName);
+    SysFreeString(ordersName);
+    SysFreeString(customerName);
+    SysFreeString(statusName);
+    SysFreeString(idName);
+}
+
 int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
@@ -995,6 +1120,8 @@ int wmain() {
         QueryValues(sql.Get());
         tally.Section("expressions");
         Expressions(sql.Get());
+        tally.Section("writes");
+        Writes(sql.Get());
         tally.Section("client objects");
         ClientObjects(sql.Get());
         tally.Section("SQL per thread");

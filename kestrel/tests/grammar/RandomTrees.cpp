@@ -24,7 +24,7 @@ std::vector<int> RandomTrees::Grow(int steps) {
     }
     std::vector<int> statements;
     for (int id = static_cast<int>(nodes_.size()) - 1; id >= 0 && statements.size() < 4; --id) {
-        if (IsSubquery(At(id)) && !At(id).aliased) {
+        if ((IsSubquery(At(id)) && !At(id).aliased) || At(id).sort == Node::Sort::Write) {
             statements.push_back(id);
         }
     }
@@ -33,19 +33,19 @@ std::vector<int> RandomTrees::Grow(int steps) {
 
 void RandomTrees::Step() {
     // Weighted so that most steps build on what is there: fields and clauses most.
-    constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 23> kSteps{{
-        {6, &RandomTrees::MakeTable},    {12, &RandomTrees::MakeField},
-        {10, &RandomTrees::SelectFrom},  {6, &RandomTrees::Filter},
-        {4, &RandomTrees::JoinOn},       {4, &RandomTrees::Unite},
-        {14, &RandomTrees::Clause},      {3, &RandomTrees::VocabularyJoin},
-        {3, &RandomTrees::SetOperation}, {6, &RandomTrees::CallFunction},
-        {5, &RandomTrees::Concatenate},  {5, &RandomTrees::AliasExpression},
-        {10, &RandomTrees::Compare},     {2, &RandomTrees::Match},
-        {4, &RandomTrees::InList},       {4, &RandomTrees::Combine},
-        {2, &RandomTrees::Negate},       {3, &RandomTrees::Exists},
-        {3, &RandomTrees::Between},      {3, &RandomTrees::InArray},
-        {4, &RandomTrees::Order},        {6, &RandomTrees::QueryValue},
-        {8, &RandomTrees::ValueExpression},
+    constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 24> kSteps{{
+        {6, &RandomTrees::MakeTable},       {12, &RandomTrees::MakeField},
+        {10, &RandomTrees::SelectFrom},     {6, &RandomTrees::Filter},
+        {4, &RandomTrees::JoinOn},          {4, &RandomTrees::Unite},
+        {14, &RandomTrees::Clause},         {3, &RandomTrees::VocabularyJoin},
+        {3, &RandomTrees::SetOperation},    {6, &RandomTrees::CallFunction},
+        {5, &RandomTrees::Concatenate},     {5, &RandomTrees::AliasExpression},
+        {10, &RandomTrees::Compare},        {2, &RandomTrees::Match},
+        {4, &RandomTrees::InList},          {4, &RandomTrees::Combine},
+        {2, &RandomTrees::Negate},          {3, &RandomTrees::Exists},
+        {3, &RandomTrees::Between},         {3, &RandomTrees::InArray},
+        {4, &RandomTrees::Order},           {6, &RandomTrees::QueryValue},
+        {8, &RandomTrees::ValueExpression}, {5, &RandomTrees::Write},
     }};
     int total = 0;
     for (const auto& [weight, step] : kSteps) {

@@ -12,7 +12,7 @@ namespace kestrel::grammar {
 
 // One object the builder made, and what the checks need to know of it.
 struct Node {
-    enum class Sort { Relation, Expression, Condition, Ordering };
+    enum class Sort { Relation, Expression, Condition, Ordering, Write };
     enum class Shape { Table, Query, Join, SetOperation, Column, Function, Concat, Other };
 
     explicit Node(Sort madeSort, Shape madeShape = Shape::Other)
@@ -113,6 +113,8 @@ class RandomTrees {
     void MakeCase();
     void Convert();
     void Collate();
+    // RandomWrites.cpp
+    void Write();
 
     int Pick(Node::Sort sort);
     int PickRelation();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,15 +117,36 @@ class RoundTripTest : public ::testing::Test {
         if (!statement) {
             return {};
         }
-        EXPECT_EQ(sqlite3_bind_parameter_count(statement.get()), compiled->Count());
-        for (int i = 0; i < compiled->Count(); ++i) {
+        BindValues(statement.get(), *compiled, style);
+        return Run(statement.get());
+    }
+
+    // Each of the compiled statement's values bound to its placeholder.
+    static void BindValues(sqlite3_stmt* statement, const SqlStatement& compiled,
+                           Placeholders style) {
+        EXPECT_EQ(sqlite3_bind_parameter_count(statement), compiled.Count());
+        for (int i = 0; i < compiled.Count(); ++i) {
             const int index = style == Placeholders::Positional
                                   ? i + 1
                                   : sqlite3_bind_parameter_index(
-                                        statement.get(), ("@p" + std::to_string(i + 1)).c_str());
-            Bind(statement.get(), index, compiled->Values()[static_cast<std::size_t>(i)]);
+                                        statement, ("@p" + std::to_string(i + 1)).c_str());
+            Bind(statement, index, compiled.Values()[static_cast<std::size_t>(i)]);
         }
-        return Run(statement.get());
+    }
+
+    // Runs a write on the tables as they are: the count of rows it changed.
+    int Changed(sqlite3_stmt* statement) {
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db_.get());
+        return sqlite3_changes(db_.get());
+    }
+
+    // The statement's text as SQLite reads it: the writes' T-SQL forms that it lacks said as it
+    // says them (see SqliteWrite).
+    Prepared PrepareWrite(const Text& text);
+
+    Rows Contents() {
+        Prepared all = Prepare(u"SELECT * FROM Orders ORDER BY Id, CustomerId, Status, Note, Qty");
+        return Run(all.get());
     }
 
     std::unique_ptr<sqlite3, CloseDatabase> db_;
@@ -141,6 +163,71 @@ TEST_F(RoundTripTest, CompiledStatementsFindTheRowsOfTheirPlainText) {
         EXPECT_EQ(static_cast<int>(rows.size()), s.rows);
         EXPECT_EQ(Compiled(element, Placeholders::Positional), rows);
         EXPECT_EQ(Compiled(element, Placeholders::Numbered), rows);
+    }
+}
+
+// SQLite reads a write's T-SQL text but for three forms it says otherwise: a SET column is never
+// qualified («SET Status = ...»), an aliased target is «UPDATE Orders AS o ...» or «DELETE FROM
+// Orders AS o ...» rather than named after FROM, and an update over a join lists the join's
+// other table in its FROM and the join's condition in its WHERE. The same rewriting is applied to
+// the plain text and to the compiled one, so their values still decide the rows alike.
+std::string SqliteWrite(std::string text) {
+    static const std::regex aliasedDelete(R"(^DELETE (\w+) FROM (\w+) \1\b(.*)$)");
+    static const std::regex joinedUpdate(
+        R"(^UPDATE (\w+) SET (.*) FROM \((\w+) \1 INNER JOIN (\w+) (\w+) ON (.*)\)( WHERE (.*))?$)");
+    static const std::regex aliasedUpdate(R"(^UPDATE (\w+) SET (.*) FROM (\w+) \1( WHERE .*)?$)");
+    static const std::regex plainUpdate(R"(^UPDATE (\w+) SET (.*?)( WHERE .*)?$)");
+    std::smatch m;
+    const auto unqualified = [](const std::string& sets, const std::string& target) {
+        return std::regex_replace(sets, std::regex("(^|, )" + target + R"(\.(\w+) = )"), "$1$2 = ");
+    };
+    if (std::regex_match(text, m, aliasedDelete)) {
+        return "DELETE FROM " + m[2].str() + " AS " + m[1].str() + m[3].str();
+    }
+    if (std::regex_match(text, m, joinedUpdate)) {
+        return "UPDATE " + m[3].str() + " AS " + m[1].str() + " SET " +
+               unqualified(m[2].str(), m[1].str()) + " FROM " + m[4].str() + " " + m[5].str() +
+               " WHERE " + m[6].str() + (m[7].matched ? " AND " + m[8].str() : "");
+    }
+    if (std::regex_match(text, m, aliasedUpdate)) {
+        return "UPDATE " + m[3].str() + " AS " + m[1].str() + " SET " +
+               unqualified(m[2].str(), m[1].str()) + m[4].str();
+    }
+    if (std::regex_match(text, m, plainUpdate)) {
+        return "UPDATE " + m[1].str() + " SET " + unqualified(m[2].str(), m[1].str()) + m[3].str();
+    }
+    return text;
+}
+
+Prepared RoundTripTest::PrepareWrite(const Text& text) {
+    const std::string sqlite = SqliteWrite(ToUtf8(text));
+    return Prepare(Text(sqlite.begin(), sqlite.end()));
+}
+
+// Each write, compiled with its values bound and run on fresh tables, leaves them as its plain
+// text does, having changed the rows it should.
+TEST_F(RoundTripTest, CompiledWritesChangeTheTablesAsTheirPlainText) {
+    for (const Statement& s : Writes()) {
+        if (s.rows == kTransactSqlOnly) {
+            continue;
+        }
+        SCOPED_TRACE(s.name);
+        const Ref<SqlElement> element = s.build();
+        Prepared plain = PrepareWrite(element->ToSql());
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(Changed(plain.get()), s.rows);
+        plain.reset();  // the engine closes a database only once its statements are done
+        const Rows after = Contents();
+        for (const Placeholders style : {Placeholders::Positional, Placeholders::Numbered}) {
+            SetUp();
+            const Ref<SqlStatement> compiled = SqlStaticInstance()->Compile(element, style);
+            Prepared statement = PrepareWrite(compiled->Text());
+            ASSERT_TRUE(statement);
+            BindValues(statement.get(), *compiled, style);
+            EXPECT_EQ(Changed(statement.get()), s.rows);
+            EXPECT_EQ(Contents(), after);
+        }
+        SetUp();
     }
 }
 

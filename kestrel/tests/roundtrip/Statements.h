@@ -24,4 +24,8 @@ std::vector<Statement> Statements();
 // Those of queries and words as values (StatementsQueryValues.cpp), among Statements().
 std::vector<Statement> QueryValueStatements();
 
+// The writes both engines run, each over the round trip's tables; `rows` is the count of rows it
+// changes (kTransactSqlOnly: OUTPUT, MERGE and the forms only SQL Server reads).
+std::vector<Statement> Writes();
+
 }  // namespace kestrel::roundtrip

@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 #include "ServerLifetime.h"
+#include "kestrel/statements/WriteStatement.h"
 
 namespace kestrel::automation {
 namespace {
@@ -49,6 +50,10 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
         *out = Identity();
     } else if (iid == IID_ISupportErrorInfo) {
         *out = static_cast<::ISupportErrorInfo*>(this);
+    } else if (iid == com::IID_SqlElement && Is<WriteStatement>(*core_)) {
+        // A write is an element, which its class in the extension library cannot name (the
+        // library imports nothing of the original ones).
+        *out = static_cast<com::SqlElement*>(this);
     } else if (class_ != nullptr) {
         for (std::size_t index = 0; index < class_->interfaces.size(); ++index) {
             if (class_->interfaces[index] != iid) {
@@ -88,6 +93,16 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SQLStaticExpressions*>(this);
             } else if (iid == com::IID__SqlCase) {
                 *out = static_cast<com::_SqlCase*>(this);
+            } else if (iid == com::IID_SQLStaticWrites) {
+                *out = static_cast<com::SQLStaticWrites*>(this);
+            } else if (iid == com::IID__SqlInsert) {
+                *out = static_cast<com::_SqlInsert*>(this);
+            } else if (iid == com::IID__SqlUpdate) {
+                *out = static_cast<com::_SqlUpdate*>(this);
+            } else if (iid == com::IID__SqlDelete) {
+                *out = static_cast<com::_SqlDelete*>(this);
+            } else if (iid == com::IID__SqlMerge) {
+                *out = static_cast<com::_SqlMerge*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -167,15 +182,21 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SQLStaticSafeStatements*>(this),
             static_cast<com::_SqlStatement*>(this),
             static_cast<com::SqlFieldQueryValues*>(this),
-            static_cast<com::SQLStaticQueryValues*>(this)};
+            static_cast<com::SQLStaticQueryValues*>(this),
             static_cast<com::SqlFieldExpressions*>(this),
             static_cast<com::SQLStaticExpressions*>(this),
-            static_cast<com::_SqlCase*>(this)};
+            static_cast<com::_SqlCase*>(this),
+            static_cast<com::SQLStaticWrites*>(this),
+            static_cast<com::_SqlInsert*>(this),
+            static_cast<com::_SqlUpdate*>(this),
+            static_cast<com::_SqlDelete*>(this),
+            static_cast<com::_SqlMerge*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.
 HRESULT ComObject::InterfaceSupportsErrorInfo(REFIID iid) {
-    bool answered = iid == IID_IDispatch || (class_ != nullptr && class_->Implements(iid));
+    bool answered = iid == IID_IDispatch || (class_ != nullptr && class_->Implements(iid)) ||
+                    (iid == com::IID_SqlElement && Is<WriteStatement>(*core_));
     return answered ? S_OK : S_FALSE;
 }
 

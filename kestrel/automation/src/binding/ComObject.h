@@ -47,6 +47,11 @@ class ComObject final : public com::SqlElement,
                         public com::SqlFieldExpressions,
                         public com::SQLStaticExpressions,
                         public com::_SqlCase,
+                        public com::SQLStaticWrites,
+                        public com::_SqlInsert,
+                        public com::_SqlUpdate,
+                        public com::_SqlDelete,
+                        public com::_SqlMerge,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -180,6 +185,34 @@ class ComObject final : public com::SqlElement,
                                       IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE When(VARIANT test, VARIANT result, IDispatch** made) override;
     HRESULT STDMETHODCALLTYPE Else(VARIANT result, IDispatch** made) override;
+    // SQLStaticWrites, _SqlInsert, _SqlUpdate and _SqlDelete, in ComObjectWrites.cpp. A member
+    // the statements share (ToSql, Set, Where, From, Output, OutputInto) is one method for all.
+    HRESULT STDMETHODCALLTYPE InsertInto(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Update(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE DeleteFrom(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Inserted(BSTR column, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Deleted(BSTR column, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_MergeAction(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Batches(IDispatch* insert, VARIANT rows, VARIANT* result) override;
+    HRESULT STDMETHODCALLTYPE Set(IDispatch* column, VARIANT value, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Columns(SAFEARRAY** columns, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Values(SAFEARRAY** values, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE From(IDispatch* source, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Where(IDispatch* condition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Output(SAFEARRAY** items, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE OutputInto(IDispatch* table, SAFEARRAY** items,
+                                         IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Merge(IDispatch* table, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Using(IDispatch* source, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE UsingValues(BSTR alias, VARIANT columns, SAFEARRAY** rows,
+                                          IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Source(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE On(IDispatch* condition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE WhenMatchedUpdate(IDispatch* column, VARIANT value,
+                                                IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE WhenMatchedDelete(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE WhenNotMatchedInsert(VARIANT columns, VARIANT values,
+                                                   IDispatch** result) override;
 
   private:
     ~ComObject();

@@ -15,6 +15,7 @@ using EarlyBound =
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
                com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SqlFieldQueryValues*,
                com::SQLStaticQueryValues*, com::SqlFieldExpressions*, com::SQLStaticExpressions*,
-               com::_SqlCase*>;
+               com::_SqlCase*, com::SQLStaticWrites*, com::_SqlInsert*, com::_SqlUpdate*,
+               com::_SqlDelete*, com::_SqlMerge*>;
 
 }  // namespace kestrel::automation

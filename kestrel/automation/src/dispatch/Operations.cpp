@@ -293,6 +293,32 @@ const InterfaceOperations kInterfaces[] = {
       kOperation<&com::_SqlStatement::get_Count>}},
     // The default interface of SqlCase, a class of the extension library.
     {&com::IID__SqlCase, 2, {kOperation<&com::_SqlCase::When>, kOperation<&com::_SqlCase::Else>}},
+    // The default interfaces of SqlInsert, SqlUpdate and SqlDelete, classes of the extension
+    // library.
+    {&com::IID__SqlInsert,
+     7,
+     {kOperation<&com::_SqlInsert::ToSql>, kOperation<&com::_SqlInsert::Set>,
+      kOperation<&com::_SqlInsert::Columns>, kOperation<&com::_SqlInsert::Values>,
+      kOperation<&com::_SqlInsert::From>, kOperation<&com::_SqlInsert::Output>,
+      kOperation<&com::_SqlInsert::OutputInto>}},
+    {&com::IID__SqlUpdate,
+     6,
+     {kOperation<&com::_SqlUpdate::ToSql>, kOperation<&com::_SqlUpdate::Set>,
+      kOperation<&com::_SqlUpdate::Where>, kOperation<&com::_SqlUpdate::From>,
+      kOperation<&com::_SqlUpdate::Output>, kOperation<&com::_SqlUpdate::OutputInto>}},
+    {&com::IID__SqlDelete,
+     5,
+     {kOperation<&com::_SqlDelete::ToSql>, kOperation<&com::_SqlDelete::Where>,
+      kOperation<&com::_SqlDelete::From>, kOperation<&com::_SqlDelete::Output>,
+      kOperation<&com::_SqlDelete::OutputInto>}},
+    {&com::IID__SqlMerge,
+     10,
+     {kOperation<&com::_SqlMerge::ToSql>, kOperation<&com::_SqlMerge::Using>,
+      kOperation<&com::_SqlMerge::UsingValues>, kOperation<&com::_SqlMerge::get_Source>,
+      kOperation<&com::_SqlMerge::On>, kOperation<&com::_SqlMerge::WhenMatchedUpdate>,
+      kOperation<&com::_SqlMerge::WhenMatchedDelete>,
+      kOperation<&com::_SqlMerge::WhenNotMatchedInsert>, kOperation<&com::_SqlMerge::Output>,
+      kOperation<&com::_SqlMerge::OutputInto>}},
 };
 
 struct ExtensionOperations {
@@ -368,6 +394,15 @@ const ExtensionOperations kExtensions[] = {
       3,
       {kOperation<&com::SQLStaticExpressions::Case>, kOperation<&com::SQLStaticExpressions::Cast>,
        kOperation<&com::SQLStaticExpressions::Convert>}}},
+    // The writes.
+    {{&com::IID_SQLStaticWrites, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticWrites,
+      8,
+      {kOperation<&com::SQLStaticWrites::InsertInto>, kOperation<&com::SQLStaticWrites::Update>,
+       kOperation<&com::SQLStaticWrites::DeleteFrom>, kOperation<&com::SQLStaticWrites::Inserted>,
+       kOperation<&com::SQLStaticWrites::Deleted>,
+       kOperation<&com::SQLStaticWrites::get_MergeAction>,
+       kOperation<&com::SQLStaticWrites::Batches>, kOperation<&com::SQLStaticWrites::Merge>}}},
 };
 
 // The classes of the extension library that answer original interfaces as well as their own

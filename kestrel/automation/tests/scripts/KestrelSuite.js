@@ -692,5 +692,79 @@ run([
     ]
 ]);
 
+// Writes: INSERT, UPDATE and DELETE, with OUTPUT, compiled with their values as parameters.
+var wt = SQL.Table('Orders'), wo = SQL.Table('Orders').As('o'), wc = SQL.Table('Customers').As('c');
+var wjoin = function() { return wo.Join(wc).On(wo('CustomerId').Eq(wc('Id'))); };
+run([
+    ['InsertInto with Set',
+     function() { return SQL.InsertInto(wt).Set(wt('CustomerId'), 7).Set(wt('Status'), 'open').ToSql(); },
+     "INSERT INTO Orders (CustomerId, Status) VALUES (7, 'open')"],
+    ['InsertInto with Columns and Values',
+     function() {
+         return SQL.InsertInto(wt).Columns(wt('CustomerId'), wt('Status')).Values(7, 'open').Values(8, 'held').ToSql();
+     },
+     "INSERT INTO Orders (CustomerId, Status) VALUES (7, 'open'), (8, 'held')"],
+    ['InsertInto with Output',
+     function() { return SQL.InsertInto(wt).Set(wt('CustomerId'), 7).Output(SQL.Inserted('Id')).ToSql(); },
+     'INSERT INTO Orders (CustomerId) OUTPUT INSERTED.Id VALUES (7)'],
+    ['InsertInto with OutputInto',
+     function() {
+         return SQL.InsertInto(wt).Set(wt('CustomerId'), 7).OutputInto(SQL.Table('@ids'), SQL.Inserted('Id')).ToSql();
+     },
+     'INSERT INTO Orders (CustomerId) OUTPUT INSERTED.Id INTO @ids VALUES (7)'],
+    ['Update of an aliased table',
+     function() { return SQL.Update(wo).Set(wo('Status'), 'closed').Where(wo('Id').Eq(5)).ToSql(); },
+     "UPDATE o SET o.Status = 'closed' FROM Orders o WHERE o.Id = 5"],
+    ['Update of a table without an alias',
+     function() { return SQL.Update(wt).Set(wt('Status'), 'closed').Where(wt('Id').Eq(5)).ToSql(); },
+     "UPDATE Orders SET Orders.Status = 'closed' WHERE Orders.Id = 5"],
+    ['Update over a join with Output',
+     function() {
+         return SQL.Update(wo).Set(wo('Region'), wc('Region')).From(wjoin())
+             .Output(SQL.Inserted('Id'), SQL.Deleted('Region')).ToSql();
+     },
+     'UPDATE o SET o.Region = c.Region OUTPUT INSERTED.Id, DELETED.Region FROM (Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)'],
+    ['DeleteFrom over a join',
+     function() { return SQL.DeleteFrom(wo).From(wjoin()).Where(wc('Closed').Eq(1)).ToSql(); },
+     'DELETE o FROM (Orders o INNER JOIN Customers c ON o.CustomerId = c.Id) WHERE c.Closed = 1'],
+    ['a compiled insert',
+     function() {
+         var s = SQL.Compile(SQL.InsertInto(wt).Columns(wt('A'), wt('B')).Values(7, 'open').Values(8, null));
+         return s.Text + ' / ' + valuesOf(s);
+     },
+     'INSERT INTO Orders (A, B) VALUES (?, ?), (?, NULL) / number 7|string open|number 8'],
+    ['Stringify of a write', function() { return SQL.Stringify(SQL.DeleteFrom(wt)); }, 'DELETE FROM Orders'],
+    ['Batches of an insert',
+     function() {
+         var insert = SQL.InsertInto(wt).Columns(wt('A'));
+         for (var i = 0; i < 2500; i++) {
+             insert.Values(i);
+         }
+         var parts = new VBArray(SQL.Batches(insert)).toArray();
+         return parts.length + ' ' + SQL.Compile(parts[0]).Count + ' ' + SQL.Compile(parts[2]).Count;
+     },
+     '3 1000 500'],
+    ['a row of another count',
+     function() { return SQL.InsertInto(wt).Columns(wt('A'), wt('B')).Values(1).ToSql(); }, 5,
+     'InsertInto: Columns names 2 columns and this row has 1: give as many as there are columns'],
+    ['an update without Set', function() { return SQL.Update(wo).Where(wo('Id').Eq(5)).ToSql(); }, 5,
+     'Update needs at least one Set(column, value)'],
+    ['Output of what an insert cannot see',
+     function() { return SQL.InsertInto(wt).Set(wt('A'), 1).Output(SQL.Deleted('Id')).ToSql(); }, 5,
+     'Output: an INSERT has no deleted rows, only SQL.Inserted(column)'],
+    ['Merge of rows of values, an upsert',
+     function() {
+         var p = SQL.Table('Prices').As('p');
+         var m = SQL.Merge(p).UsingValues('s', ['Sku', 'Price'], ['A1', 10], ['B2', 12]);
+         var s = m.Source;
+         return SQL.Compile(m.On(p('Sku').Eq(s('Sku'))).WhenMatchedUpdate(p('Price'), s('Price'))
+             .WhenNotMatchedInsert([p('Sku'), p('Price')], [s('Sku'), s('Price')])).Text;
+     },
+     'MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES (?, ?), (?, ?)) AS s (Sku, Price) ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN INSERT (Sku, Price) VALUES (s.Sku, s.Price);'],
+    ['a write inside another element',
+     function() { return wt('Id').In(SQL.DeleteFrom(wt)).ToSql(); }, 5,
+     'A SqlDelete is a statement of its own: it cannot stand as a part of another element (a value, a condition, a source, an IN list); send it alone']
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

@@ -458,6 +458,50 @@ Next
 got = Empty: got = Len(chain.ToSql): Expect 3 + 20000 * 6, "a 20,000-deep arithmetic chain renders"
 Set chain = Nothing
 
+' Writes: INSERT, UPDATE and DELETE, with OUTPUT, compiled with their values as parameters
+Dim wt, wo, wc, wr, wparts
+Set wt = SQL.Table("Orders")
+Set wo = SQL.Table("Orders").As("o")
+Set wc = SQL.Table("Customers").As("c")
+got = Empty: got = SQL.InsertInto(wt).Set(wt("CustomerId"), 7).Set(wt("Status"), "open").ToSql: Expect "INSERT INTO Orders (CustomerId, Status) VALUES (7, 'open')", "InsertInto with Set"
+got = Empty: got = SQL.InsertInto(wt).Columns(wt("CustomerId"), wt("Status")).Values(7, "open").Values(8, "held").ToSql: Expect "INSERT INTO Orders (CustomerId, Status) VALUES (7, 'open'), (8, 'held')", "InsertInto with Columns and Values"
+got = Empty: got = SQL.InsertInto(SQL.Table("Archive")).Columns(SQL.Table("Archive")("Id")).From(wo.Select(wo("Id")).Where(wo("Status").Eq("closed"))).ToSql: Expect "INSERT INTO Archive (Id) SELECT o.Id FROM Orders o WHERE o.Status = 'closed'", "InsertInto with From"
+got = Empty: got = SQL.InsertInto(wt).Set(wt("CustomerId"), 7).Output(SQL.Inserted("Id")).ToSql: Expect "INSERT INTO Orders (CustomerId) OUTPUT INSERTED.Id VALUES (7)", "InsertInto with Output"
+got = Empty: got = SQL.InsertInto(wt).Set(wt("CustomerId"), 7).OutputInto(SQL.Table("@ids"), SQL.Inserted("Id")).ToSql: Expect "INSERT INTO Orders (CustomerId) OUTPUT INSERTED.Id INTO @ids VALUES (7)", "InsertInto with OutputInto"
+got = Empty: got = SQL.Update(wo).Set(wo("Status"), "closed").Where(wo("Id").Eq(5)).ToSql: Expect "UPDATE o SET o.Status = 'closed' FROM Orders o WHERE o.Id = 5", "Update of an aliased table"
+got = Empty: got = SQL.Update(wt).Set(wt("Status"), "closed").Where(wt("Id").Eq(5)).ToSql: Expect "UPDATE Orders SET Orders.Status = 'closed' WHERE Orders.Id = 5", "Update of a table without an alias"
+got = Empty: got = SQL.Update(wo).Set(wo("Region"), wc("Region")).From(wo.Join(wc).On(wo("CustomerId").Eq(wc("Id")))).ToSql: Expect "UPDATE o SET o.Region = c.Region FROM (Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)", "Update over a join"
+got = Empty: got = SQL.Update(wo).Set(wo("Price"), 10).Output(SQL.Inserted("Id"), SQL.Deleted("Price")).ToSql: Expect "UPDATE o SET o.Price = 10 OUTPUT INSERTED.Id, DELETED.Price FROM Orders o", "Update with Output"
+got = Empty: got = SQL.DeleteFrom(wo).Where(wo("Placed").Lt("2024-01-01")).ToSql: Expect "DELETE o FROM Orders o WHERE o.Placed < '2024-01-01'", "DeleteFrom"
+got = Empty: got = SQL.DeleteFrom(wo).From(wo.Join(wc).On(wo("CustomerId").Eq(wc("Id")))).Output(SQL.Deleted("Id")).ToSql: Expect "DELETE o OUTPUT DELETED.Id FROM (Orders o INNER JOIN Customers c ON o.CustomerId = c.Id)", "DeleteFrom over a join with Output"
+Set st = SQL.Compile(SQL.Update(wo).Set(wo("Status"), "closed").Where(wo("Id").Eq(5)), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "UPDATE o SET o.Status = @p1 FROM Orders o WHERE o.Id = @p2 / String closed|Integer 5", "a compiled update"
+got = Empty: got = SQL.Stringify(SQL.DeleteFrom(wt)): Expect "DELETE FROM Orders", "Stringify of a write"
+got = Empty: got = TypeName(SQL.InsertInto(wt)) & " " & TypeName(SQL.Update(wt)) & " " & TypeName(SQL.DeleteFrom(wt)): Expect "SqlInsert SqlUpdate SqlDelete", "TypeName of the writes"
+got = Empty: got = SQL.InsertInto(wt).Columns(wt("A"), wt("B")).Values(1).ToSql: ExpectError 5, "InsertInto: Columns names 2 columns and this row has 1: give as many as there are columns", "a row of another count"
+got = Empty: got = SQL.Update(wo).Where(wo("Id").Eq(5)).ToSql: ExpectError 5, "Update needs at least one Set(column, value)", "an update without Set"
+got = Empty: got = SQL.Update(wo).Set(wc("Region"), 1).ToSql: ExpectError 5, "Set takes columns of the table the statement writes, Orders: a column of another table or an expression cannot be written", "a column of another table"
+got = Empty: got = SQL.DeleteFrom(wt).Output(SQL.Inserted("Id")).ToSql: ExpectError 5, "Output: a DELETE has no inserted rows, only SQL.Deleted(column)", "Output of what a delete cannot see"
+got = Empty: got = SQL.Func("F", SQL.DeleteFrom(wt)).ToSql: ExpectError 5, "A SqlDelete is a statement of its own: it cannot stand as a part of another element (a value, a condition, a source, an IN list); send it alone", "a write inside another element"
+got = Empty: got = SQL.InsertInto(wo.Select(wo("Id"))).ToSql: ExpectError 5, "InsertInto takes a table: SQL.Table(name), with As for an alias", "InsertInto of a query"
+Set wr = SQL.InsertInto(wt).Columns(wt("A"), wt("B"), wt("C"))
+For i = 0 To 699
+    wr.Values i * 3, i * 3 + 1, i * 3 + 2
+Next
+got = Empty: got = SQL.Compile(wr).Text: got = Err.Number & " " & (InStr(Err.Description, "SQL.Batches") > 0): Err.Clear: Expect "5 True", "a compiled insert past what one request carries"
+wparts = SQL.Batches(wr)
+got = Empty: got = (UBound(wparts) + 1) & " " & SQL.Compile(wparts(0)).Count & " " & wparts(1).ToSql: Expect "2 2097 INSERT INTO Orders (A, B, C) VALUES (2097, 2098, 2099)", "Batches of an insert"
+got = Empty: got = UBound(SQL.Batches(wr, 500)) + 1: Expect 2, "Batches of 500 rows"
+Dim wp, wm, ws
+Set wp = SQL.Table("Prices").As("p")
+Set wm = SQL.Merge(wp).UsingValues("s", Array("Sku", "Price"), Array("A1", 10), Array("B2", 12))
+Set ws = wm.Source
+got = Empty: got = wm.On(wp("Sku").Eq(ws("Sku"))).WhenMatchedUpdate(wp("Price"), ws("Price")).WhenNotMatchedInsert(Array(wp("Sku"), wp("Price")), Array(ws("Sku"), ws("Price"))).Output(SQL.MergeAction, SQL.Inserted("Sku")).ToSql: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES ('A1', 10), ('B2', 12)) AS s (Sku, Price) ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN INSERT (Sku, Price) VALUES (s.Sku, s.Price) OUTPUT $action, INSERTED.Sku;", "Merge of rows of values, an upsert"
+got = Empty: got = SQL.Compile(wm, 1).Text: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING (VALUES (@p1, @p2), (@p3, @p4)) AS s (Sku, Price) ON p.Sku = s.Sku WHEN MATCHED THEN UPDATE SET p.Price = s.Price WHEN NOT MATCHED THEN INSERT (Sku, Price) VALUES (s.Sku, s.Price) OUTPUT $action, INSERTED.Sku;", "a compiled merge"
+got = Empty: got = SQL.Merge(wp).Using(SQL.Table("Gone").As("s")).On(wp("Sku").Eq(SQL.Table("Gone").As("s")("Sku"))).WhenMatchedDelete.ToSql: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING Gone s ON p.Sku = s.Sku WHEN MATCHED THEN DELETE;", "Merge of a table, deleting"
+got = Empty: got = TypeName(wm): Expect "SqlMerge", "TypeName of a merge"
+got = Empty: got = SQL.Merge(wp).WhenNotMatchedInsert(Array(wp("Sku")), Array(1, 2)).ToSql: ExpectError 5, "WhenNotMatchedInsert takes as many values as columns, at least one", "a merge's insert of another count"
+
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
 Set x = t.Field("Id").Eq(1)
