@@ -34,17 +34,17 @@ std::vector<int> RandomTrees::Grow(int steps) {
 void RandomTrees::Step() {
     // Weighted so that most steps build on what is there: fields and clauses most.
     constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 23> kSteps{{
-        {6, &RandomTrees::MakeTable},    {12, &RandomTrees::MakeField},
-        {10, &RandomTrees::SelectFrom},  {6, &RandomTrees::Filter},
-        {4, &RandomTrees::JoinOn},       {4, &RandomTrees::Unite},
-        {14, &RandomTrees::Clause},      {3, &RandomTrees::VocabularyJoin},
-        {3, &RandomTrees::SetOperation}, {6, &RandomTrees::CallFunction},
-        {5, &RandomTrees::Concatenate},  {5, &RandomTrees::AliasExpression},
-        {10, &RandomTrees::Compare},     {2, &RandomTrees::Match},
-        {4, &RandomTrees::InList},       {4, &RandomTrees::Combine},
-        {2, &RandomTrees::Negate},       {3, &RandomTrees::Exists},
-        {3, &RandomTrees::Between},      {3, &RandomTrees::InArray},
-        {4, &RandomTrees::Order},        {6, &RandomTrees::QueryValue},
+        {6, &RandomTrees::MakeTable},       {12, &RandomTrees::MakeField},
+        {10, &RandomTrees::SelectFrom},     {6, &RandomTrees::Filter},
+        {4, &RandomTrees::JoinOn},          {4, &RandomTrees::Unite},
+        {14, &RandomTrees::Clause},         {3, &RandomTrees::VocabularyJoin},
+        {3, &RandomTrees::SetOperation},    {6, &RandomTrees::CallFunction},
+        {5, &RandomTrees::Concatenate},     {5, &RandomTrees::AliasExpression},
+        {10, &RandomTrees::Compare},        {2, &RandomTrees::Match},
+        {4, &RandomTrees::InList},          {4, &RandomTrees::Combine},
+        {2, &RandomTrees::Negate},          {3, &RandomTrees::Exists},
+        {3, &RandomTrees::Between},         {3, &RandomTrees::InArray},
+        {4, &RandomTrees::Order},           {6, &RandomTrees::QueryValue},
         {8, &RandomTrees::ValueExpression},
     }};
     int total = 0;

@@ -167,7 +167,7 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SQLStaticSafeStatements*>(this),
             static_cast<com::_SqlStatement*>(this),
             static_cast<com::SqlFieldQueryValues*>(this),
-            static_cast<com::SQLStaticQueryValues*>(this)};
+            static_cast<com::SQLStaticQueryValues*>(this),
             static_cast<com::SqlFieldExpressions*>(this),
             static_cast<com::SQLStaticExpressions*>(this),
             static_cast<com::_SqlCase*>(this)};
