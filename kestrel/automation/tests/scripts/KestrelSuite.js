@@ -601,6 +601,9 @@ run([
         5,
         "Raw's text has 1 markers (?) for 2 values: give one value for each ?, and write ?? for " +
             'a question mark'
+    ]
+]);
+
 // The expressions: arithmetic, CASE, CAST, CONVERT, COLLATE.
 var amount = o('Qty').Times(o('Price'));
 var size = SQL.Case.When(o('Total').Gt(1000), 'big').When(o('Total').Gt(100), 'mid').Else('small');
