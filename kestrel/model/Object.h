@@ -196,15 +196,9 @@ class Object : private ReferenceCounting {
     explicit Object(Kind kind) noexcept : kind_(kind) {}
 
   private:
-    friend class SqlWriter;
+    friend class SqlWriter;  // which asks whether a part is held more than once
     static void Destroy(Object* object) noexcept;
 
-    // The writer's marks: in which rendering it last met this object and what it learned then,
-    // the length of its text, or that its text is still being written (meeting it again then
-    // means it contains itself). A mark of another rendering means nothing, and a rendering
-    // takes back its marks when it ends. Nothing outside a rendering reads them.
-    mutable std::uint32_t renderId_ = 0;
-    mutable std::uint32_t renderSize_ = 0;
     const Kind kind_;
 
   protected:

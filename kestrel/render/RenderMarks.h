@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "kestrel/model/Object.h"
+#include "kestrel/model/Ref.h"
+#include "kestrel/render/SqlWriter.h"
+
+namespace kestrel {
+
+// The general writer's marks of its count-only pass, on the elements held more than once (and
+// the top): whether an element's text is being counted, and the length of its text at each place
+// it has been counted at. Kept by the pass, never on the objects, and gone when it ends.
+class RenderMarks {
+  public:
+    static constexpr std::size_t kPlaces = static_cast<std::size_t>(Place::Statement) + 1;
+
+    struct Mark {
+        Ref<Object> element;     // held, so that no other object takes its address meanwhile
+        bool open = false;       // its text is being counted: meeting it now, it contains itself
+        std::uint8_t known = 0;  // the places (one bit each) whose length is known
+        std::uint32_t length[kPlaces] = {};
+
+        bool Knows(Place place) const noexcept {
+            return (known >> static_cast<unsigned>(place) & 1U) != 0;
+        }
+        std::uint32_t LengthAt(Place place) const noexcept {
+            return length[static_cast<std::size_t>(place)];
+        }
+        void Counted(Place place, std::size_t size) noexcept {
+            // A text never passes the limit, so its length fits.
+            assert(size <= SqlWriter::kLongestText);
+            length[static_cast<std::size_t>(place)] = static_cast<std::uint32_t>(size);
+            known = static_cast<std::uint8_t>(known | 1U << static_cast<unsigned>(place));
+            open = false;
+        }
+    };
+
+    Mark& Of(const Object& element) {
+        auto [found, added] = marks_.try_emplace(&element);
+        if (added) {
+            found->second.element = Ref<Object>(const_cast<Object*>(&element));
+        }
+        return found->second;
+    }
+    bool IsOpen(const Object& element) const {
+        const auto found = marks_.find(&element);
+        return found != marks_.end() && found->second.open;
+    }
+
+  private:
+    std::unordered_map<const Object*, Mark> marks_;
+};
+
+}  // namespace kestrel
