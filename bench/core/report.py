@@ -117,13 +117,23 @@ def against_floor(instructions):
 
 
 goals = [
-    ("Typical statement built, rendered and freed", "≤ 5,000 instructions (the C++ peer: 7,031)",
-     f"{after['typical']:,} ({against_floor(after['typical'])})", met(after["typical"] <= 5000)),
+    ("Typical statement built, rendered and freed", "≤ 4,000 instructions (the C++ peer: 7,031)",
+     f"{after['typical']:,} ({against_floor(after['typical'])})", met(after["typical"] <= 4000)),
     ("ToSql of it", "≤ 1,500 instructions (the C++ peer: 2,278)",
      f"{after['render']:,} ({against_floor(after['render'])})", met(after["render"] <= 1500)),
-    ("Typical statement against Knex, processor time in the same run", "≥ 10× faster",
+    ("Typical statement against Knex, processor time in the same run",
+     "≥ 10× faster, the median of interleaved rounds with its spread (here: the best of five "
+     "rounds a side)",
      f"{knex_ns / typical_ns:.1f}× ({typical_ns:,.0f} ns against {knex_ns:,.0f} ns)",
      met(knex_ns / typical_ns >= 10)),
+    ("Compile of the built statement (style 0), values included",
+     "≤ 1.15× ToSql, one allocation for the values", "not counted by this bench", "**not met**"),
+    ("Typical statement built and compiled, against the C++ peer's parameterised text",
+     "fewer than 4,742 instructions and less than 192 ns (the peer's, not measured here)",
+     "not counted by this bench", "**not met**"),
+    ("AND chain of new comparisons, instructions a link (built, rendered, freed)",
+     "≤ 1,100 instructions",
+     f"{after['fresh-and']:,}", met(after["fresh-and"] <= 1100)),
     ("AND chain (field, comparison, AND a link), held", "≤ 150 bytes a link",
      f"{fresh['held']:.0f} bytes", met(fresh["held"] <= 150)),
     ("… at the render peak", "≤ 1.5× held",
