@@ -44,12 +44,35 @@ class Asking {
     Captures::Capture& capture_;
 };
 
+// The first try met what it cannot write without counting first.
+struct FirstTryGivesUp {};
+
 }  // namespace
 
 thread_local const SqlWriter::General* SqlWriter::General::innermost = nullptr;
 
+void SqlWriter::General::GiveUp() {
+    throw FirstTryGivesUp{};
+}
+
 Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longest,
-                             const Placeholders* style, std::vector<Value>* values) {
+                             std::size_t plainLongest, const Placeholders* style,
+                             std::vector<Value>* values) {
+    // A tree deeper than the plain writer goes, made of parts held once (a long chain of
+    // conditions, nested derived tables), needs no count: the first try writes it at once, with
+    // the plain writer's bounds but the depth.
+    const std::size_t valuesBefore = values != nullptr ? values->size() : 0;
+    try {
+        SqlWriter writer(root, place, longest, style, values);
+        writer.plainLongest_ = plainLongest;
+        General general(nullptr, nullptr);
+        general.Run(writer);
+        return writer.TakeText();
+    } catch (const FirstTryGivesUp&) {
+        if (values != nullptr) {
+            values->resize(valuesBefore);
+        }
+    }
     const Captures::OfThread captures;
     std::size_t counted = 0;
     {
@@ -60,7 +83,7 @@ Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longes
         measurer.base_ = measurer.next_ = measurer.out_.data();
         measurer.Bound();
         RenderMarks marks;
-        General general(*captures, &marks);
+        General general(&*captures, &marks);
         general.Run(measurer);
         counted = measurer.Written();
     }
@@ -71,7 +94,7 @@ Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longes
     if (counted > kFirstCapacity) {
         writer.Reserve(counted);
     }
-    General general(*captures, nullptr);
+    General general(&*captures, nullptr);
     general.Run(writer);
     return writer.TakeText();
 }
@@ -162,6 +185,14 @@ void SqlWriter::General::Expand(SqlWriter& out, const Object& part, Place place)
         throw TypeMismatchError();  // one of the library's objects that writes no SQL
     }
     const auto& element = Cast<SqlElement>(part);
+    if (FirstTry()) {
+        if (!IsLeafElement(kind) && !part.HeldOnce() &&
+            ++out.sharedWritten_ > kSharedPartsWritten) {
+            GiveUp();  // shared parts multiply the text: count it first
+        }
+        Record(out, element);
+        return;
+    }
     // Held once, by the part that led here, an element is met again only inside a part held
     // twice, which carries the marks, and a loop always passes a part held twice (the top, held
     // by its caller besides, is marked for a rendering a client's text starts).
@@ -203,7 +234,10 @@ bool SqlWriter::General::OpenFurtherOut(const Object& element) const {
 }
 
 void SqlWriter::General::Foreign(SqlWriter& out, const Object& part) {
-    Captures::Capture& capture = captures.Of(part);
+    if (FirstTry()) {
+        GiveUp();  // a client is asked once, by the count
+    }
+    Captures::Capture& capture = captures->Of(part);
     if (!capture.hasText) {
         const Asking asking(capture);
         const Ref<SqlElement> element = As<SqlElement>(const_cast<Object*>(&part));
@@ -247,7 +281,10 @@ void SqlWriter::General::WriteItems(SqlWriter& out, ListCursor& cursor) {
             cursor.count = static_cast<std::size_t>(std::max(cursor.list->Count(), 0));
         } else {
             // A client's list: read once in a rendering, and held while the rendering lasts.
-            Captures::Capture& capture = captures.Of(*cursor.list);
+            if (FirstTry()) {
+                GiveUp();
+            }
+            Captures::Capture& capture = captures->Of(*cursor.list);
             if (!capture.hasItems) {
                 const Asking asking(capture);
                 const std::int32_t count = cursor.list->Count();
@@ -278,7 +315,9 @@ void SqlWriter::General::WriteItems(SqlWriter& out, ListCursor& cursor) {
             Value item = cursor.list->Item(static_cast<std::int32_t>(position + 1));
             out.Item(item, cursor.rule, cursor.place);
             if (pending.size() != mark) {
-                captures.Hold(std::move(item));
+                // Lost only to a client's code, which the first try never runs.
+                assert(captures != nullptr);
+                captures->Hold(std::move(item));
             }
         }
         if (pending.size() != mark) {
@@ -311,11 +350,22 @@ void SqlWriter::PartAside(const Object* part, Place place) {
             return;
         case Road::GaveUp:
             return;
-        case Road::Recording:
         case Road::Running:
-            // A missing part raises in its turn.
+            if (part != nullptr && general_->Nests(*part, *this)) {
+                // Written at once: a part held once is met nowhere else, and one that holds no
+                // parts can contain nothing.
+                place_ = place;
+                ++general_->nested;
+                Cast<SqlElement>(*part).Describe(*this);
+                --general_->nested;
+                return;
+            }
             general_->Push({part, 0, Step::Part, place});
             Record();  // what follows it waits for it
+            return;
+        case Road::Recording:
+            // A missing part raises in its turn.
+            general_->Push({part, 0, Step::Part, place});
             return;
     }
 }
@@ -350,10 +400,18 @@ void SqlWriter::ListAside(const ValueList* list, const ValueVector* items,
             return;
         case Road::GaveUp:
             return;
+        case Road::Running: {
+            // Written at once as far as its items go without waiting.
+            General::ListCursor cursor{list, separator, items, 0, 0, 0, rule, place, false, false};
+            const std::size_t mark = general_->pending.size();
+            general_->WriteItems(*this, cursor);
+            if (general_->pending.size() != mark) {
+                Record();  // what follows it waits for it
+            }
+            return;
+        }
         case Road::Recording:
-        case Road::Running:
             general_->Wait({list, separator, items, 0, 0, 0, rule, place, false, false});
-            Record();  // what follows it waits for it
             return;
     }
 }
@@ -426,7 +484,10 @@ bool SqlWriter::NameAside(const CompactText& name, Step step) {
 }
 
 std::u16string_view SqlWriter::ForeignQualifier(SqlRelation& relation) {
-    Captures::Capture& capture = general_->captures.Of(relation);
+    if (general_->FirstTry()) {
+        General::GiveUp();
+    }
+    Captures::Capture& capture = general_->captures->Of(relation);
     if (!capture.hasQualifier) {
         const Asking asking(capture);
         capture.qualifier = Text(relation.Qualifier(scratch_));

@@ -49,22 +49,40 @@ struct SqlWriter::General {
         std::unordered_map<const char16_t*, std::pair<std::size_t, std::size_t>> lengths_;
     };
 
-    General(Captures& shared, RenderMarks* countMarks) : captures(shared), marks(countMarks) {}
+    // The first try (no captures, no marks), the count-only pass (marks), or the write after it.
+    General(Captures* shared, RenderMarks* countMarks) : captures(shared), marks(countMarks) {}
 
     // Writes (or counts) the whole statement of `out`, which is off the plain road from now on.
     void Run(SqlWriter& out);
     // What an element's pieces and a list's items leave for later, in the order of the text.
     void Push(const Work& work) { pending.push_back(work); }
     void Wait(const ListCursor& rest);
+    // The items of a list from its cursor on, until one waits for work of its own: the rest of
+    // the list waits after it.
+    void WriteItems(SqlWriter& out, ListCursor& cursor);
 
     ChunkedStack<Work> pending;  // what remains, the next piece last
     std::vector<ListCursor> lists;
-    Captures& captures;
+    // The clients' answers; none on the first try, which gives up where a client stands.
+    Captures* captures;
     RenderMarks* marks;  // the count-only pass's; the write knows there is no loop
+    int nested = 0;      // parts held once being written by nested calls
     LiteralLengths literalLengths;
     // The count-only pass running on this thread when this one began, if any: a client's text
     // can start a rendering inside one, and an element still open there contains itself.
     const General* outer = nullptr;
+
+    // Whether this is the first try, which writes at once and gives up where it would need to
+    // count first (GiveUp).
+    bool FirstTry() const noexcept { return captures == nullptr; }
+    [[noreturn]] static void GiveUp();
+    // A part held once by the part that led here, written by a nested call while the depth
+    // allows.
+    bool Nests(const Object& part, const SqlWriter& out) const noexcept {
+        const Kind kind = part.GetKind();
+        return nested < kDirectDepth && Has<&KindTraits::element>(kind) &&
+               (IsLeafElement(kind) || (part.HeldOnce() && &part != out.root_));
+    }
 
   private:
     void Drain(SqlWriter& out);
@@ -77,7 +95,6 @@ struct SqlWriter::General {
     // Whether `element` is open in a count-only pass further out on this thread.
     bool OpenFurtherOut(const Object& element) const;
     void Resume(SqlWriter& out, std::uint32_t index);
-    void WriteItems(SqlWriter& out, ListCursor& cursor);
     // Where a pass that a client's text starts finds the one it runs in.
     static thread_local const General* innermost;
 };

@@ -40,10 +40,17 @@ class RenderMarks {
     };
 
     Mark& Of(const Object& element) {
+        // A part shared all over a tree (one condition in each link of a chain) is met again and
+        // again in a row: the one looked up last is at hand.
+        if (&element == lastElement_) {
+            return *last_;
+        }
         auto [found, added] = marks_.try_emplace(&element);
         if (added) {
             found->second.element = Ref<Object>(const_cast<Object*>(&element));
         }
+        lastElement_ = &element;
+        last_ = &found->second;  // the map's entries stay where they are made
         return found->second;
     }
     bool IsOpen(const Object& element) const {
@@ -53,6 +60,8 @@ class RenderMarks {
 
   private:
     std::unordered_map<const Object*, Mark> marks_;
+    const Object* lastElement_ = nullptr;
+    Mark* last_ = nullptr;
 };
 
 }  // namespace kestrel

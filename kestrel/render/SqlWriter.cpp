@@ -15,6 +15,7 @@
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/ToText.h"
+#include "kestrel/render/GeneralWriter.h"
 #include "kestrel/render/Literals.h"
 
 namespace kestrel {
@@ -85,8 +86,13 @@ void RefusePastMostParameters(std::uint32_t count) {
         if (writer.WritePlain()) [[likely]] {
             return writer.TakeText();
         }
+        // What it kept, and what the pieces of a list it was in kept after it gave up, go.
+        if (values != nullptr) {
+            values->resize(writer.valuesBefore_);
+        }
     }
-    return WriteGeneral(root, place, longest, style, values);
+    return WriteGeneral(root, place, longest, std::min(longest, repeatedBeforeMeasuring), style,
+                        values);
 }
 
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
@@ -144,8 +150,13 @@ void SqlWriter::Bail() {
     depth_ = kAside;
     valuesAside_ = true;
     ClosePieces();
-    if (values_ != nullptr) {
-        values_->resize(valuesBefore_);
+}
+
+void SqlWriter::PastBound() {
+    if (road_ == Road::Plain) {
+        Bail();  // the general writer measures the whole first
+    } else if (general_ != nullptr && general_->FirstTry()) {
+        General::GiveUp();
     }
 }
 
@@ -158,9 +169,14 @@ void SqlWriter::Unwritable(const Object& part) {
 }
 
 void SqlWriter::ForeignItem(const Value& item, ItemRule rule, Place place) {
-    if (road_ == Road::Plain) {
-        Bail();
+    if (general_ == nullptr) {
+        if (road_ == Road::Plain) {
+            Bail();  // a client's: the general writer asks it
+        }
         return;
+    }
+    if (general_->FirstTry()) {
+        General::GiveUp();  // asked what it is, a client runs its code: the count asks it
     }
     Object* object = item.ObjectPointer();
     switch (rule) {
@@ -239,8 +255,8 @@ bool SqlWriter::Grow(std::size_t size) {
     }
     const std::size_t written = Written();
     if (size > plainLongest_ - written) {
-        if (road_ == Road::Plain) {
-            Bail();  // the general writer measures the whole first
+        PastBound();
+        if (road_ == Road::GaveUp) {
             return true;
         }
         TooLong();

@@ -219,8 +219,8 @@ class SqlWriter {
     // literal between its doubled quotes): the plain writer makes sure it stays within its
     // bound, so that the general writer measures such a text before it is written.
     void WritingInShortPieces(std::size_t size) {
-        if (road_ == Road::Plain && size > plainLongest_ - Written()) {
-            Bail();
+        if (size > plainLongest_ - Written()) {
+            PastBound();
         }
     }
 
@@ -292,9 +292,13 @@ class SqlWriter {
     bool WritePlain();
     // Gives the statement up to the general writer: every piece after this is dropped.
     void Bail();
+    // A text past the bound of the plain writer or of the general writer's first try, which
+    // give up; the general writer's count refuses it.
+    void PastBound();
     // The general writer, from the start (GeneralWriter.cpp).
     static Text WriteGeneral(const Object& root, Place place, std::size_t longest,
-                             const Placeholders* style, std::vector<Value>* values);
+                             std::size_t plainLongest, const Placeholders* style,
+                             std::vector<Value>* values);
 
     void Expand(const Object& part) {
         const Kind kind = part.GetKind();
@@ -401,7 +405,7 @@ class SqlWriter {
     // Off the plain road every text piece takes its way aside, and back on it none does.
     void ClosePieces() { end_ = next_; }
     // The general writer between recording an element's pieces and running its pending work:
-    // nothing is written while it records, so the room is as it was.
+    // nothing is written while it records, so the room is as it was (a measurer's count aside).
     void Record() {
         if (road_ != Road::Recording) {
             road_ = Road::Recording;
@@ -412,7 +416,11 @@ class SqlWriter {
     void Run() {
         if (road_ == Road::Recording) {
             road_ = Road::Running;
-            end_ = openEnd_;
+            if (measuring_) {
+                Bound();  // it counted pieces meanwhile, which the room must know
+            } else {
+                end_ = openEnd_;
+            }
         }
     }
 
