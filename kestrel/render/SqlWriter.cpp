@@ -300,7 +300,11 @@ void SqlWriter::Keep(const Value& value) {
     if (values_->capacity() == 0) {
         values_->reserve(kFirstValues);
     }
-    values_->push_back(SentValue(value));
+    if (value.IsEmpty()) {
+        values_->emplace_back(u"");  // Empty is written as the empty string, and so it travels
+    } else {
+        values_->push_back(value);
+    }
 }
 
 void SqlWriter::Placeholder(const Value& value) {

@@ -517,7 +517,12 @@ class SqlWriter {
 };
 
 inline void SqlWriter::Item(const Value& item, ItemRule rule, Place place) {
-    if (Object* object = item.ObjectPointer()) {
+    if (!item.IsObject()) {
+        if (rule == ItemRule::ElementOrLiteral) {
+            WriteValue(item);  // most items of a value list: a literal
+            return;
+        }
+    } else if (Object* object = item.ObjectPointer()) {
         if (object->IsForeign()) [[unlikely]] {
             ForeignItem(item, rule, place);
             return;
