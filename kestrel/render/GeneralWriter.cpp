@@ -21,6 +21,10 @@ namespace {
 // What a measurer writes into, over and over.
 constexpr std::size_t kScratch = 4096;
 
+// How many shared parts the first try has open at once, one within another, before it leaves
+// the statement to the count: it looks for a loop among them one by one.
+constexpr std::size_t kOpenShared = 64;
+
 // Kept out of the writer's steps, so that the frame of every step stays small.
 [[noreturn, gnu::noinline]] void RaiseContainsItself(const Object& element) {
     throw InvalidCallError(Joined({u"The element contains itself: a ", element.TypeName(),
@@ -57,20 +61,23 @@ void SqlWriter::General::GiveUp() {
 
 Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longest,
                              std::size_t plainLongest, const Placeholders* style,
-                             std::vector<Value>* values) {
-    // A tree deeper than the plain writer goes, made of parts held once (a long chain of
-    // conditions, nested derived tables), needs no count: the first try writes it at once, with
-    // the plain writer's bounds but the depth.
+                             std::vector<Value>* values, bool firstTry) {
+    // A tree deeper than the plain writer goes, and nothing else (a long chain of conditions,
+    // nested derived tables), needs no count: the first try writes it at once, with the plain
+    // writer's bounds but the depth and the shared parts, of which each met again must write
+    // something.
     const std::size_t valuesBefore = values != nullptr ? values->size() : 0;
-    try {
-        SqlWriter writer(root, place, longest, style, values);
-        writer.plainLongest_ = plainLongest;
-        General general(nullptr, nullptr);
-        general.Run(writer);
-        return writer.TakeText();
-    } catch (const FirstTryGivesUp&) {
-        if (values != nullptr) {
-            values->resize(valuesBefore);
+    if (firstTry) {
+        try {
+            SqlWriter writer(root, place, longest, style, values);
+            writer.plainLongest_ = plainLongest;
+            General general(nullptr, nullptr);
+            general.Run(writer);
+            return writer.TakeText();
+        } catch (const FirstTryGivesUp&) {
+            if (values != nullptr) {
+                values->resize(valuesBefore);
+            }
         }
     }
     const Captures::OfThread captures;
@@ -95,6 +102,10 @@ Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longes
         writer.Reserve(counted);
     }
     General general(&*captures, nullptr);
+    RenderMarks copies;
+    if (style == nullptr || *style != Placeholders::Positional) {
+        general.copies = &copies;
+    }
     general.Run(writer);
     return writer.TakeText();
 }
@@ -155,10 +166,18 @@ void SqlWriter::General::Drain(SqlWriter& out) {
             case Step::ColumnName:
                 continue;  // taken with its relation
             case Step::End:
-                // Only the count-only pass marks.
-                assert(marks != nullptr);
-                marks->Of(*static_cast<const Object*>(work.what))
-                    .Counted(work.place, out.Written() - work.size);
+                // Only the first try, the count-only pass and a write that copies mark.
+                if (FirstTry()) {
+                    assert(!openShared.empty() && openShared.back() == work.what);
+                    openShared.pop_back();
+                } else if (marks != nullptr) {
+                    marks->Of(*static_cast<const Object*>(work.what))
+                        .Counted(work.place, out.Written() - work.size);
+                } else {
+                    assert(copies != nullptr);
+                    copies->Of(*static_cast<const Object*>(work.what))
+                        .Written(work.place, work.size, out.Written() - work.size);
+                }
                 continue;
             case Step::Part:
                 if (work.what == nullptr) {
@@ -186,17 +205,42 @@ void SqlWriter::General::Expand(SqlWriter& out, const Object& part, Place place)
     }
     const auto& element = Cast<SqlElement>(part);
     if (FirstTry()) {
-        if (!IsLeafElement(kind) && !part.HeldOnce() &&
-            ++out.sharedWritten_ > kSharedPartsWritten) {
-            GiveUp();  // shared parts multiply the text: count it first
+        if (IsLeafElement(kind) || part.HeldOnce()) {
+            Record(out, element);
+            return;
         }
+        // Shared parts that write nothing multiply the work, a loop writes without end, and
+        // many open at once are slow to look through: the count knows each.
+        if (++out.sharedWritten_ > kSharedPartsWritten + out.Written() ||
+            openShared.size() >= kOpenShared ||
+            std::find(openShared.begin(), openShared.end(), &part) != openShared.end()) {
+            GiveUp();
+        }
+        openShared.push_back(&part);
         Record(out, element);
+        Push({&part, 0, Step::End, place});
         return;
     }
     // Held once, by the part that led here, an element is met again only inside a part held
     // twice, which carries the marks, and a loop always passes a part held twice (the top, held
     // by its caller besides, is marked for a rendering a client's text starts).
-    if (marks == nullptr || IsLeafElement(kind) || (part.HeldOnce() && &part != out.root_)) {
+    if (IsLeafElement(kind) || (part.HeldOnce() && &part != out.root_)) {
+        Record(out, element);
+        return;
+    }
+    if (marks == nullptr) {
+        // The write: no loop, since the count found none; a shared part's text is as it was.
+        if (copies != nullptr && &part != out.root_) {
+            RenderMarks::Mark& written = copies->Of(part);
+            if (written.Knows(place)) {
+                out.PutWritten(written.StartAt(place), written.LengthAt(place));
+                return;
+            }
+            const std::size_t start = out.Written();
+            Record(out, element);
+            Push({&part, static_cast<std::uint32_t>(start), Step::End, place});
+            return;
+        }
         Record(out, element);
         return;
     }
@@ -346,6 +390,7 @@ void SqlWriter::PartAside(const Object* part, Place place) {
             if (part == nullptr) {
                 throw ObjectNotSetError();
             }
+            tooDeep_ = true;
             Bail();  // the depth is used up
             return;
         case Road::GaveUp:

@@ -66,7 +66,13 @@ struct SqlWriter::General {
     // The clients' answers; none on the first try, which gives up where a client stands.
     Captures* captures;
     RenderMarks* marks;  // the count-only pass's; the write knows there is no loop
-    int nested = 0;      // parts held once being written by nested calls
+    // The write's, where the text of each shared part was first written: met again, it is
+    // copied. Null where a part met again has values to send again ("?" each its own).
+    RenderMarks* copies = nullptr;
+    int nested = 0;  // parts held once being written by nested calls
+    // The first try's shared parts whose text is being written, innermost last: one met again
+    // meanwhile is a loop, which the count finds and names.
+    std::vector<const Object*> openShared;
     LiteralLengths literalLengths;
     // The count-only pass running on this thread when this one began, if any: a client's text
     // can start a rendering inside one, and an element still open there contains itself.

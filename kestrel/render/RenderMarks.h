@@ -11,9 +11,11 @@
 
 namespace kestrel {
 
-// The general writer's marks of its count-only pass, on the elements held more than once (and
-// the top): whether an element's text is being counted, and the length of its text at each place
-// it has been counted at. Kept by the pass, never on the objects, and gone when it ends.
+// The general writer's marks, on the elements held more than once (and the top). Its count-only
+// pass marks whether an element's text is being counted and the length of its text at each place
+// it has been counted at; the write after it, where that text was first written, so that it is
+// copied from there when met again. Kept by the pass, never on the objects, and gone when it
+// ends.
 class RenderMarks {
   public:
     static constexpr std::size_t kPlaces = static_cast<std::size_t>(Place::Statement) + 1;
@@ -23,6 +25,7 @@ class RenderMarks {
         bool open = false;       // its text is being counted: meeting it now, it contains itself
         std::uint8_t known = 0;  // the places (one bit each) whose length is known
         std::uint32_t length[kPlaces] = {};
+        std::uint32_t start[kPlaces] = {};  // the write's: where the text begins
 
         bool Knows(Place place) const noexcept {
             return (known >> static_cast<unsigned>(place) & 1U) != 0;
@@ -36,6 +39,13 @@ class RenderMarks {
             length[static_cast<std::size_t>(place)] = static_cast<std::uint32_t>(size);
             known = static_cast<std::uint8_t>(known | 1U << static_cast<unsigned>(place));
             open = false;
+        }
+        std::uint32_t StartAt(Place place) const noexcept {
+            return start[static_cast<std::size_t>(place)];
+        }
+        void Written(Place place, std::size_t from, std::size_t size) noexcept {
+            start[static_cast<std::size_t>(place)] = static_cast<std::uint32_t>(from);
+            Counted(place, size);
         }
     };
 

@@ -79,6 +79,7 @@ void RefusePastMostParameters(std::uint32_t count) {
                                                     std::size_t repeatedBeforeMeasuring,
                                                     const Placeholders* style,
                                                     std::vector<Value>* values, Place place) {
+    bool tooDeep = false;
     {
         SqlWriter writer(root, place, longest, style, values);
         writer.plainLongest_ = std::min(longest, repeatedBeforeMeasuring);
@@ -90,9 +91,10 @@ void RefusePastMostParameters(std::uint32_t count) {
         if (values != nullptr) {
             values->resize(writer.valuesBefore_);
         }
+        tooDeep = writer.tooDeep_;
     }
     return WriteGeneral(root, place, longest, std::min(longest, repeatedBeforeMeasuring), style,
-                        values);
+                        values, tooDeep);
 }
 
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,

@@ -298,7 +298,7 @@ class SqlWriter {
     // The general writer, from the start (GeneralWriter.cpp).
     static Text WriteGeneral(const Object& root, Place place, std::size_t longest,
                              std::size_t plainLongest, const Placeholders* style,
-                             std::vector<Value>* values);
+                             std::vector<Value>* values, bool firstTry);
 
     void Expand(const Object& part) {
         const Kind kind = part.GetKind();
@@ -388,6 +388,17 @@ class SqlWriter {
         char16_t* to = next_;
         next_ += size;
         ShortCopy(to, text, size);
+    }
+    // The `size` characters written from `start` on, again: a shared part's text.
+    void PutWritten(std::size_t start, std::size_t size) {
+        if (static_cast<std::size_t>(end_ - next_) < size && Grow(size)) {
+            return;
+        }
+        // Grow may have moved the text: where it begins is read after.
+        assert(counted_ == 0 && start + size <= static_cast<std::size_t>(next_ - base_));
+        char16_t* to = next_;
+        next_ += size;
+        std::char_traits<char16_t>::copy(to, base_ + start, size);
     }
     [[noreturn]] static void TooLong();
     void Count(std::size_t size);
@@ -501,7 +512,8 @@ class SqlWriter {
     Place rootPlace_;
     Place place_;    // the element being described
     int depth_ = 0;  // parts being written by nested calls; kAside off the plain road
-    std::uint32_t sharedWritten_ = 0;  // parts held more than once that the plain writer wrote
+    std::uint32_t sharedWritten_ = 0;  // parts held more than once written
+    bool tooDeep_ = false;             // the plain writer gave up for the depth alone
     General* general_ = nullptr;       // the general writer's pending work, off the plain road
     // The text, written from base_ up to next_, into first_ while it fits (a typical statement
     // allocates only the text it returns), then into out_, sized to its capacity and cut to the
