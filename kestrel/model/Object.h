@@ -210,8 +210,11 @@ class Object : private ReferenceCounting {
   public:
     // Two uses that never meet share one field, so that no node grows for the second.
     union {
-        // Owned by the automation layer, which keeps its wrapper of this object here so that one
-        // core object always reaches a client as one foreign object. The core never reads it.
+        // Owned by the automation layer: the platform's object that this object is to a client.
+        // For the library's own, its wrapper, so that one core object always reaches a client as
+        // one foreign object; for the adapter of a client's object, that object's identity, by
+        // which a rendering knows the same client however many adapters stand for it (the one
+        // use the core makes of it).
         void* automation_peer = nullptr;
         // The core's own, once the last reference has gone (and the automation layer's wrapper
         // with it): the next object in the thread's queue of objects waiting to be destroyed.

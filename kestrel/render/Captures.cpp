@@ -13,7 +13,11 @@ thread_local Captures* threadCaptures = nullptr;
 }  // namespace
 
 Captures::Capture& Captures::Of(const Object& owner) {
-    auto [found, added] = byOwner_.try_emplace(&owner);
+    // A client's object reaches the library through an adapter of the automation layer, one for
+    // each time it is handed over: the client is the object the adapter stands for.
+    const void* client =
+        owner.IsForeign() && owner.automation_peer != nullptr ? owner.automation_peer : &owner;
+    auto [found, added] = byOwner_.try_emplace(client);
     if (added) {
         found->second.owner = Ref<Object>(const_cast<Object*>(&owner));
     }

@@ -56,7 +56,7 @@ class Captures {
     };
 
   private:
-    std::unordered_map<const Object*, Capture> byOwner_;
+    std::unordered_map<const void*, Capture> byOwner_;  // by the client (see Of)
     std::vector<Value> held_;
 };
 

@@ -70,7 +70,7 @@ Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longes
     if (firstTry) {
         try {
             SqlWriter writer(root, place, longest, style, values);
-            writer.plainLongest_ = plainLongest;
+            writer.bound_ = plainLongest;
             General general(nullptr, nullptr);
             general.Run(writer);
             return writer.TakeText();

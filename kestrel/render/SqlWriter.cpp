@@ -82,7 +82,7 @@ void RefusePastMostParameters(std::uint32_t count) {
     bool tooDeep = false;
     {
         SqlWriter writer(root, place, longest, style, values);
-        writer.plainLongest_ = std::min(longest, repeatedBeforeMeasuring);
+        writer.bound_ = std::min(longest, repeatedBeforeMeasuring);
         writer.Bound();
         if (writer.WritePlain()) [[likely]] {
             return writer.TakeText();
@@ -119,7 +119,7 @@ Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<
 SqlWriter::SqlWriter(const Object& root, Place place, std::size_t longest,
                      const Placeholders* style, std::vector<Value>* values)
     : longest_(longest),
-      plainLongest_(longest),
+      bound_(longest),
       valuesAside_(style != nullptr),
       style_(style),
       values_(values),
@@ -247,7 +247,7 @@ void SqlWriter::Bound(std::size_t size) {
     // would pass it. A first buffer is never longer than a long piece: a typical statement
     // never comes here again.
     const std::size_t room =
-        std::min(Capacity() - static_cast<std::size_t>(next_ - base_), plainLongest_ - Written());
+        std::min(Capacity() - static_cast<std::size_t>(next_ - base_), bound_ - Written());
     end_ = next_ + std::min(room, std::max(size, kLongPiece));
 }
 
@@ -256,7 +256,7 @@ bool SqlWriter::Grow(std::size_t size) {
         return true;
     }
     const std::size_t written = Written();
-    if (size > plainLongest_ - written) {
+    if (size > bound_ - written) {
         PastBound();
         if (road_ == Road::GaveUp) {
             return true;
@@ -275,8 +275,8 @@ bool SqlWriter::Grow(std::size_t size) {
         } else {
             // By half again: the room not yet written is part of a long text's peak.
             const std::size_t grown = Capacity() + Capacity() / 2;
-            Reserve(std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size),
-                             plainLongest_));
+            Reserve(
+                std::min(std::max(grown, static_cast<std::size_t>(next_ - base_) + size), bound_));
         }
     }
     Bound(size);

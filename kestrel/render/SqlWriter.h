@@ -67,11 +67,12 @@ inline bool QueryGoes(Place place) noexcept {
 // no bookkeeping at all. The plain writer keeps to bounds it can check for nothing: a bounded
 // depth, a bounded number of parts held elsewhere too, a bounded length, and no client object
 // (a client's element, list or qualifier). Past any of them it gives up, and the general writer
-// writes the statement from the start (GeneralWriter.cpp): its own stack of pending work, so the
-// depth of a tree costs heap, not machine stack; a count-only pass that asks each client once,
-// finds an element that contains itself, and measures each shared part once, so that a text past
-// the limit is refused before it is written; then a write of exactly that size. Errors propagate
-// unchanged and the partial text is dropped.
+// writes the statement from the start (GeneralWriter.cpp) on a stack of its own, so the depth of
+// a tree costs heap, not machine stack: at once when only the depth was passed (its first try),
+// else with a count-only pass that asks each client once, finds an element that contains
+// itself, and measures each shared part once, so that a text past the limit is refused before
+// it is written; then a write of exactly that size. Errors propagate unchanged and the partial
+// text is dropped.
 //
 // An element met again while its own text is still being written contains itself: that raises
 // InvalidCallError instead of writing without end. A client's text is asked for once in a
@@ -219,7 +220,7 @@ class SqlWriter {
     // literal between its doubled quotes): the plain writer makes sure it stays within its
     // bound, so that the general writer measures such a text before it is written.
     void WritingInShortPieces(std::size_t size) {
-        if (size > plainLongest_ - Written()) {
+        if (size > bound_ - Written()) {
             PastBound();
         }
     }
@@ -478,8 +479,10 @@ class SqlWriter {
                                                            const KestrelError& error);
 
     std::size_t longest_;
-    // The plain writer's bound on its text: past it, the general writer measures first.
-    std::size_t plainLongest_;
+    // The longest text this writer writes: past it, the plain writer and the general writer's
+    // first try give up, so that the count measures the whole first; the count and the write
+    // after it go to the limit itself.
+    std::size_t bound_;
     bool measuring_ = false;
     Road road_ = Road::Plain;
     // Whether a value takes its way aside: compiling, or off the plain road.
