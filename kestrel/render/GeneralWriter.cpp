@@ -64,8 +64,7 @@ Text SqlWriter::WriteGeneral(const Object& root, Place place, std::size_t longes
                              std::vector<Value>* values, bool firstTry) {
     // A tree deeper than the plain writer goes, and nothing else (a long chain of conditions,
     // nested derived tables), needs no count: the first try writes it at once, with the plain
-    // writer's bounds but the depth and the shared parts, of which each met again must write
-    // something.
+    // writer's bounds but the depth, and shared parts counted only within one another.
     const std::size_t valuesBefore = values != nullptr ? values->size() : 0;
     if (firstTry) {
         try {
@@ -209,9 +208,11 @@ void SqlWriter::General::Expand(SqlWriter& out, const Object& part, Place place)
             Record(out, element);
             return;
         }
-        // Shared parts that write nothing multiply the work, a loop writes without end, and
-        // many open at once are slow to look through: the count knows each.
-        if (++out.sharedWritten_ > kSharedPartsWritten + out.Written() ||
+        // A shared part met with none open is met once for each time it is held: as often as
+        // the tree is large. One met within another can be met as often as the tree has paths,
+        // a text multiplied past the limit or a loop: the count measures each once. (Many open
+        // at once are slow to look through too.)
+        if ((!openShared.empty() && ++out.sharedWritten_ > kSharedPartsWritten) ||
             openShared.size() >= kOpenShared ||
             std::find(openShared.begin(), openShared.end(), &part) != openShared.end()) {
             GiveUp();

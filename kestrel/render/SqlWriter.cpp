@@ -170,35 +170,17 @@ void SqlWriter::Unwritable(const Object& part) {
     throw TypeMismatchError();  // one of the library's objects that writes no SQL
 }
 
-void SqlWriter::ForeignItem(const Value& item, ItemRule rule, Place place) {
+bool SqlWriter::MayAskClient() {
     if (general_ == nullptr) {
         if (road_ == Road::Plain) {
-            Bail();  // a client's: the general writer asks it
+            Bail();
         }
-        return;
+        return false;
     }
     if (general_->FirstTry()) {
-        General::GiveUp();  // asked what it is, a client runs its code: the count asks it
+        General::GiveUp();
     }
-    Object* object = item.ObjectPointer();
-    switch (rule) {
-        case ItemRule::ElementOrLiteral:
-            if (Answers(object, Interface::Element)) {
-                Part(object, place);
-                return;
-            }
-            break;
-        case ItemRule::FieldOrRawText:
-            if (Answers(object, Interface::Field)) {
-                Part(object, place);
-                return;
-            }
-            break;
-        case ItemRule::Element:
-            Part(object, place);
-            return;
-    }
-    ItemValue(item, rule, place);
+    return true;
 }
 
 void SqlWriter::ItemValue(const Value& item, ItemRule rule, Place place) {

@@ -331,8 +331,9 @@ class SqlWriter {
         }
     }
     [[gnu::always_inline]] inline void Item(const Value& item, ItemRule rule, Place place);
-    // An item that is a client's object: asked what it is, it runs the client's code.
-    void ForeignItem(const Value& item, ItemRule rule, Place place);
+    // Whether a client's code may run now: not on the plain road (which gives up, for the
+    // general writer to ask it) nor in the general writer's first try (which gives up too).
+    bool MayAskClient();
     // The items' values through the rule, as the plain writer and the general one write them.
     void ItemValue(const Value& item, ItemRule rule, Place place);
 
@@ -538,19 +539,19 @@ inline void SqlWriter::Item(const Value& item, ItemRule rule, Place place) {
             return;
         }
     } else if (Object* object = item.ObjectPointer()) {
-        if (object->IsForeign()) [[unlikely]] {
-            ForeignItem(item, rule, place);
+        // Asked what it is, a client's object runs its code.
+        if (object->IsForeign() && !MayAskClient()) [[unlikely]] {
             return;
         }
         switch (rule) {
             case ItemRule::ElementOrLiteral:
-                if (Has<&KindTraits::element>(object->GetKind())) {
+                if (Answers(object, Interface::Element)) {
                     Part(object, place);
                     return;
                 }
                 break;
             case ItemRule::FieldOrRawText:
-                if (Has<&KindTraits::field>(object->GetKind())) {
+                if (Answers(object, Interface::Field)) {
                     Part(object, place);
                     return;
                 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientObjects.h"
 #include "ComHandles.h"
 #include "CountedObject.h"
 #include "Expect.h"
@@ -648,27 +649,19 @@ void Impostors(Objects& objects) {
 }
 
 // A client's element with no type information of its own.
-class ClientElement : public CountedObject<SqlElement, IID_SqlElement> {
+class ClientElement : public ClientObject<SqlElement> {
   public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (out != nullptr && iid == IID_IDispatch) {
-            *out = static_cast<SqlElement*>(this);
-            AddRef();
-            return S_OK;
+        if (out == nullptr) {
+            return E_POINTER;
         }
-        return CountedObject::QueryInterface(iid, out);
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-        *count = 0;
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != IID_SqlElement) {
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<SqlElement*>(this);
+        AddRef();
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
-    }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
-                                     UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
     }
 };
 
