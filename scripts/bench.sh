@@ -54,6 +54,10 @@ counts() {  # count_binary name -> lines "name figure value"
     floor=$(instructions "$program" 10 110 floor)
     echo "$name floor $floor"
     echo "$name runtime-floor $(instructions "$program" 10 110 runtime-floor)"
+    # The statement to send: compiled (style 0, values included), and built, compiled and freed.
+    echo "$name compile $(instructions "$program" 10 110 compile)"
+    echo "$name typical-compiled $(instructions "$program" 10 110 typical-compiled)"
+    echo "$name compile-allocations $("$program" compile-allocations 1)"
     for shape in and fresh-and nested in; do
         echo "$name $shape $(instructions "$program" 1000 11000 "$shape")"
         echo "$name $shape-large $(instructions "$program" 100000 200000 "$shape")"
@@ -68,6 +72,15 @@ echo "=== timings: core and peers, side by side ===" >&2
 nice "$bin/kestrel_core_bench" --benchmark_repetitions=5 --benchmark_out="$results/core.json" \
     --benchmark_out_format=json >&2
 nice node bench/peers/typical.mjs >"$results/peers.json"
+# Against Knex, rounds that take turns (a round of the core, then one of the peers, five times):
+# load on the shared machine slows a round, not one side of the comparison. The report gives the
+# median of the rounds' ratios and their spread.
+for round in 1 2 3 4 5; do
+    nice "$bin/kestrel_core_bench" --benchmark_filter='^TypicalWhole$' \
+        --benchmark_min_time=0.2 --benchmark_out="$results/round-$round-core.json" \
+        --benchmark_out_format=json >/dev/null
+    nice node bench/peers/typical.mjs 200 1 >"$results/round-$round-peers.json"
+done
 
 echo "=== callgrind and memory ===" >&2
 counts "$bin/kestrel_core_count" after >"$results/counts.txt"
@@ -78,6 +91,14 @@ nice valgrind --tool=callgrind --callgrind-out-file="$results/typical.callgrind"
     "$bin/kestrel_core_count" typical 1000 >/dev/null 2>&1
 callgrind_annotate --inclusive=no "$results/typical.callgrind" 2>/dev/null |
     awk '/^ *[0-9,]+ +\(/ && !/PROGRAM TOTALS/ && ++n <= 16' >"$results/profile.txt"
+# The same for the other figures the goals read.
+for work in "render 1000" "compile 1000" "fresh-and 20000"; do
+    set -- $work
+    nice valgrind --tool=callgrind --callgrind-out-file="$results/$1.callgrind" \
+        "$bin/kestrel_core_count" "$1" "$2" >/dev/null 2>&1
+    callgrind_annotate --inclusive=no "$results/$1.callgrind" 2>/dev/null |
+        awk '/^ *[0-9,]+ +\(/ && !/PROGRAM TOTALS/ && ++n <= 12' >"$results/profile-$1.txt"
+done
 
 if [ -n "$baseline" ]; then
     echo "=== the core of $baseline, same drivers ===" >&2

@@ -43,6 +43,15 @@ void TypicalCopyOutput(benchmark::State& state) {
 BENCHMARK(TypicalCopyOutput);
 
 #ifdef KESTREL_BENCH_VOCABULARY
+// The typical statement built, compiled (style 0, its values included) and freed: what a program
+// that sends parameterised statements does.
+void TypicalCompiled(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kestrel::bench::Compiled(kestrel::bench::TypicalStatement()));
+    }
+}
+BENCHMARK(TypicalCompiled);
+
 // The typical statement, and the same with GROUP BY and ORDER BY (the query vocabulary), each
 // per node of the library it is built of: the new clauses must cost no more a node.
 void TypicalPerNode(benchmark::State& state) {

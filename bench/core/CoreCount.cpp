@@ -3,6 +3,11 @@
 //   kestrel_core_count render K         render the prebuilt typical statement K times
 //   kestrel_core_count ordered K        build, render and free the typical statement with GROUP BY
 //                                       and ORDER BY K times
+//   kestrel_core_count compile K        compile the prebuilt typical statement K times (style 0,
+//                                       its values included)
+//   kestrel_core_count typical-compiled K  build, compile (style 0) and free it K times
+//   kestrel_core_count compile-allocations  the allocations of one compile of the prebuilt
+//                                       statement, its text's and its values' (steady state)
 //   kestrel_core_count floor K          write the typical statement's text by hand K times, once
 //                                       its text is checked against the library's
 //   kestrel_core_count runtime-floor K  the same from names and values read at run time
@@ -19,10 +24,31 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 
 #include "bench/core/HandWritten.h"
 #include "bench/core/Shapes.h"
+
+// Every allocation the program makes through the global operator new, counted for
+// compile-allocations.
+namespace {
+std::size_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
@@ -96,10 +122,11 @@ int main(int argc, char** argv) {
     }
 #endif
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: %s typical|render|floor|runtime-floor|and|fresh-and|nested|in|"
-                     "memory ...|nodes\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s typical|render|ordered|compile|typical-compiled|compile-allocations|"
+            "floor|runtime-floor|and|fresh-and|nested|in|memory ...|nodes\n",
+            argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -118,6 +145,23 @@ int main(int argc, char** argv) {
         for (int i = std::atoi(argv[2]); i > 0; --i) {
             total += kestrel::bench::OrderedStatement()->ToSql().size();
         }
+    } else if (mode == "compile") {
+        auto statement = kestrel::bench::TypicalStatement();
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += kestrel::bench::Compiled(statement);
+        }
+    } else if (mode == "typical-compiled") {
+        for (int i = std::atoi(argv[2]); i > 0; --i) {
+            total += kestrel::bench::Compiled(kestrel::bench::TypicalStatement());
+        }
+    } else if (mode == "compile-allocations") {
+        auto statement = kestrel::bench::TypicalStatement();
+        for (int i = 0; i < 10; ++i) {
+            total += kestrel::bench::Compiled(statement);  // the node memory warm
+        }
+        const std::size_t before = allocations;
+        total += kestrel::bench::Compiled(statement);
+        std::printf("%zu\n", allocations - before);
 #endif
     } else if (mode == "floor") {
         if (!FloorWritesTheLibrarysText()) {

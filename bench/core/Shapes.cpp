@@ -43,6 +43,11 @@ Element OrderedStatement() {
     query->OrderBy({c->Field(u"Name")->Desc(), o->Field(u"Id")});
     return ElementOf(query);
 }
+
+std::size_t Compiled(const Element& tree) {
+    const auto statement = Singletons().SQL()->Compile(tree, Placeholders::Positional);
+    return statement->Text().size() + statement->Values().size();
+}
 #endif
 
 Element AndChain(int links) {

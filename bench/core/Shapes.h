@@ -37,6 +37,9 @@ inline constexpr int kOrderedNodes = 22;
 Element UnicodeListed(int characters, int times);
 // T.A IN (...): one client element whose text has `characters` characters, listed `times` times.
 Element ClientTextListed(int characters, int times);
+// The statement to send of `tree`, its values as "?" parameters (SQL.Compile, style 0): the
+// length of its text and the number of its values.
+std::size_t Compiled(const Element& tree);
 #endif
 
 // `links` conditions joined by AND, each link one new node over one shared comparison.

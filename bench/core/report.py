@@ -77,6 +77,23 @@ floor_ns = nanoseconds("TypicalHandWritten")
 runtime_floor_ns = nanoseconds("TypicalHandWrittenAtRunTime")
 knex_ns = peers["knex"]["ns"]
 kysely_ns = peers["kysely"]["ns"]
+
+# The rounds that took turns with Knex: each round's ratio, their median and spread.
+round_ratios = []
+for round_number in range(1, 6):
+    core_path = os.path.join(results, f"round-{round_number}-core.json")
+    peers_path = os.path.join(results, f"round-{round_number}-peers.json")
+    if not (os.path.exists(core_path) and os.path.exists(peers_path)):
+        continue
+    with open(core_path) as f:
+        round_core = [b for b in json.load(f)["benchmarks"] if b["name"] == "TypicalWhole"][0]
+    with open(peers_path) as f:
+        round_knex = json.load(f)["knex"]["ns"]
+    round_scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[round_core["time_unit"]]
+    round_ratios.append(round_knex / (round_core["cpu_time"] * round_scale))
+round_ratios.sort()
+median_ratio = round_ratios[len(round_ratios) // 2] if round_ratios else None
+compiled_ns = nanoseconds("TypicalCompiled") if "TypicalCompiled" in benchmarks else None
 shapes = {
     "AndChain": "AND chain, one shared comparison",
     "FreshAndChain": "AND chain, a new comparison a link",
@@ -117,13 +134,28 @@ def against_floor(instructions):
 
 
 goals = [
-    ("Typical statement built, rendered and freed", "≤ 5,000 instructions (the C++ peer: 7,031)",
-     f"{after['typical']:,} ({against_floor(after['typical'])})", met(after["typical"] <= 5000)),
+    ("Typical statement built, rendered and freed", "≤ 4,000 instructions (the C++ peer: 7,031)",
+     f"{after['typical']:,} ({against_floor(after['typical'])})", met(after["typical"] <= 4000)),
     ("ToSql of it", "≤ 1,500 instructions (the C++ peer: 2,278)",
      f"{after['render']:,} ({against_floor(after['render'])})", met(after["render"] <= 1500)),
-    ("Typical statement against Knex, processor time in the same run", "≥ 10× faster",
-     f"{knex_ns / typical_ns:.1f}× ({typical_ns:,.0f} ns against {knex_ns:,.0f} ns)",
-     met(knex_ns / typical_ns >= 10)),
+    ("Typical statement against Knex, processor time in the same run",
+     "≥ 10× faster, the median of interleaved rounds, with its spread",
+     (f"{median_ratio:.1f}× (the {len(round_ratios)} rounds from {round_ratios[0]:.1f}× to "
+      f"{round_ratios[-1]:.1f}×)") if median_ratio else "not run",
+     met(median_ratio is not None and median_ratio >= 10)),
+    ("Compile of the built statement (style 0), values included",
+     "≤ 1.15× ToSql, one allocation for the values",
+     f"{after['compile']:,} ({after['compile'] / after['render']:.2f}× ToSql), "
+     f"{after['compile-allocations']} allocations (the text's and the values')",
+     met(after["compile"] <= 1.15 * after["render"] and after["compile-allocations"] <= 2)),
+    ("Typical statement built and compiled, against the C++ peer's parameterised text",
+     "fewer than 4,742 instructions and less than 192 ns (the peer's, not measured here)",
+     f"{after['typical-compiled']:,} instructions, " +
+     (f"{compiled_ns:,.0f} ns" if compiled_ns is not None else "not timed"),
+     met(after["typical-compiled"] < 4742 and compiled_ns is not None and compiled_ns < 192)),
+    ("AND chain of new comparisons, instructions a link (built, rendered, freed)",
+     "≤ 1,100 instructions",
+     f"{after['fresh-and']:,}", met(after["fresh-and"] <= 1100)),
     ("AND chain (field, comparison, AND a link), held", "≤ 150 bytes a link",
      f"{fresh['held']:.0f} bytes", met(fresh["held"] <= 150)),
     ("… at the render peak", "≤ 1.5× held",
@@ -227,6 +259,9 @@ for key, label in [("typical", "typical statement, built, rendered and freed"),
                    ("ordered", "the typical statement with GROUP BY and ORDER BY, built, "
                                "rendered and freed"),
                    ("render", "ToSql of the built typical statement"),
+                   ("compile", "Compile of the built typical statement (style 0, values "
+                               "included)"),
+                   ("typical-compiled", "typical statement, built, compiled and freed"),
                    ("floor", "hand-written floor: the same text appended from its parts"),
                    ("runtime-floor", "hand-written floor from parts read at run time"),
                    ("and", "one more link of a shared-comparison AND chain, at 10³"),
@@ -253,13 +288,16 @@ count_header = ["Work (instructions, callgrind)", "Now"]
 if before:
     count_header = ["Work (instructions, callgrind)", f"Before ({baseline[:7]})", "Now", "Gain"]
 
-with open(os.path.join(results, "profile.txt")) as f:
-    profile = f.read().rstrip()
-profile = re.sub(r"\[[^\]]*\]", "", profile)
-profile = re.sub(r"std::__cxx11::basic_string<char16_t, std::char_traits<char16_t>, "
-                 r"std::allocator<char16_t> >", "Text", profile)
-profile = re.sub(r"std::basic_string_view<char16_t, std::char_traits<char16_t> >",
-                 "std::u16string_view", profile)
+
+
+def tidy_profile(text):
+    """The profile's function names without their binaries and with the text types named."""
+    text = re.sub(r"\[[^\]]*\]", "", text.rstrip())
+    text = re.sub(r"std::__cxx11::basic_string<char16_t, std::char_traits<char16_t>, "
+                  r"std::allocator<char16_t> >", "Text", text)
+    return re.sub(r"std::basic_string_view<char16_t, std::char_traits<char16_t> >",
+                  "std::u16string_view", text)
+
 
 # The plot: cost per node against the size of the tree, both axes logarithmic.
 data = os.path.join(results, "per_node.dat")
@@ -292,6 +330,17 @@ except (OSError, subprocess.CalledProcessError):
     subprocess.run(["gnuplot"], input=plot, text=True, check=True)
 
 sql = peers["knex"]["sql"]
+profile_parts = []
+for mode, title in (("typical", "The typical statement, built, rendered and freed"),
+                    ("render", "ToSql of the built typical statement"),
+                    ("compile", "Compile of the built typical statement (style 0)"),
+                    ("fresh-and", "An AND chain of new comparisons")):
+    path = os.path.join(results, "profile.txt" if mode == "typical" else f"profile-{mode}.txt")
+    if os.path.exists(path):
+        with open(path) as f:
+            profile_parts.append(f"{title}:\n\n```\n{tidy_profile(f.read())}\n```")
+profiles = "\n\n".join(profile_parts)
+
 doc = f"""# Performance of the Kestrel core
 
 Written by `bash scripts/bench.sh` (do not edit by hand): the core built in Release (`-O2`), timed
@@ -371,13 +420,13 @@ Rendering alone, an AND chain of growing length:
 
 {table(memory_header, memory_rows)}
 
-## Where the instructions of the typical statement go
+## Where the instructions go
 
-Self cost of the top functions, 1,000 typical statements (callgrind, start-up included):
+Self cost of the top functions (callgrind, start-up included), for each figure whose goal is not
+met: 1,000 typical statements built, rendered and freed; 1,000 ToSql and 1,000 Compile of the
+built statement; one AND chain of 20,000 new comparisons built, rendered and freed.
 
-```
-{profile}
-```
+{profiles}
 """
 with open(markdown_out, "w") as f:
     f.write(doc)

@@ -47,11 +47,11 @@ function cpuNanoseconds() {
   return (user + system) * 1000;
 }
 
-function nanosecondsPerCall(build, minimumMs) {
+function nanosecondsPerCall(build, minimumMs, rounds) {
   let sink = 0;
   for (let i = 0; i < 20000; ++i) sink += build().length;
   let best = Infinity;
-  for (let round = 0; round < 5; ++round) {
+  for (let round = 0; round < rounds; ++round) {
     let calls = 0;
     const start = cpuNanoseconds();
     let elapsed = 0;
@@ -66,11 +66,14 @@ function nanosecondsPerCall(build, minimumMs) {
   return best;
 }
 
+// How long each round lasts at the least, and how many rounds (the best stands): one round
+// when scripts/bench.sh takes turns with the core round by round.
 const minimumMs = Number(process.argv[2] ?? 200);
+const rounds = Number(process.argv[3] ?? 5);
 console.log(
   JSON.stringify({
     node: process.version,
-    knex: { ns: nanosecondsPerCall(knexTypical, minimumMs), sql: knexTypical() },
-    kysely: { ns: nanosecondsPerCall(kyselyTypical, minimumMs), sql: kyselyTypical() },
+    knex: { ns: nanosecondsPerCall(knexTypical, minimumMs, rounds), sql: knexTypical() },
+    kysely: { ns: nanosecondsPerCall(kyselyTypical, minimumMs, rounds), sql: kyselyTypical() },
   }),
 );

@@ -226,15 +226,9 @@ class Object : private ReferenceCounting {
     explicit Object(Kind kind) noexcept : kind_(kind) {}
 
   private:
-    friend class SqlWriter;
+    friend class SqlWriter;  // which asks whether a part is held more than once
     static void Destroy(Object* object) noexcept;
 
-    // The writer's marks: in which rendering it last met this object and what it learned then,
-    // the length of its text, or that its text is still being written (meeting it again then
-    // means it contains itself). A mark of another rendering means nothing, and a rendering
-    // takes back its marks when it ends. Nothing outside a rendering reads them.
-    mutable std::uint32_t renderId_ = 0;
-    mutable std::uint32_t renderSize_ = 0;
     const Kind kind_;
 
   protected:
@@ -246,8 +240,11 @@ class Object : private ReferenceCounting {
   public:
     // Two uses that never meet share one field, so that no node grows for the second.
     union {
-        // Owned by the automation layer, which keeps its wrapper of this object here so that one
-        // core object always reaches a client as one foreign object. The core never reads it.
+        // Owned by the automation layer: the platform's object that this object is to a client.
+        // For the library's own, its wrapper, so that one core object always reaches a client as
+        // one foreign object; for the adapter of a client's object, that object's identity, by
+        // which a rendering knows the same client however many adapters stand for it (the one
+        // use the core makes of it).
         void* automation_peer = nullptr;
         // The core's own, once the last reference has gone (and the automation layer's wrapper
         // with it): the next object in the thread's queue of objects waiting to be destroyed.

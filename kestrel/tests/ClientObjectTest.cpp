@@ -1,6 +1,7 @@
 #include "SqlTestSupport.h"
 #include "kestrel/entry/SqlUtils.h"
 #include "kestrel/model/Collection.h"
+#include "kestrel/render/SqlWriter.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel::testing {
@@ -190,6 +191,33 @@ TEST(ClientObjectTest, AClientIsAskedOnceARenderingHoweverOftenItAppears) {
     EXPECT_EQ(list->counted, 1);
     EXPECT_EQ(Sql(twice), "F(x!!, x!!)");
     EXPECT_EQ(client->asked, 2);
+}
+
+// A client whose text is the library's rendering of another element: its ToSql nests a rendering
+// inside the one that asks it.
+class Rendering final : public SqlElement {
+  public:
+    explicit Rendering(Ref<SqlElement> inner) : inner_(std::move(inner)) {}
+    Text ToSql() override { return inner_->ToSql(); }
+
+  private:
+    Ref<SqlElement> inner_;
+};
+
+TEST(ClientObjectTest, AClientHasOneTextHoweverRenderingsNest) {
+    // F(c2, G(c2), c2), G a client whose text renders G(c2) itself: c2 answers differently each
+    // time it is asked, so it must be asked once in the statement, the nested rendering included.
+    auto c2 = MakeRef<CountingElement>();
+    auto g = MakeRef<Rendering>(As<SqlElement>(SQL()->Func(u"G", ValueArray{Value(c2)})));
+    auto f = SQL()->Func(u"F", ValueArray{Value(c2), Value(g), Value(c2)});
+    EXPECT_EQ(Sql(f), "F(x!, G(x!), x!)");
+    EXPECT_EQ(c2->asked, 1);
+    // Compiled, through the general writer from the start, alike.
+    std::vector<Value> values;
+    EXPECT_EQ(ToUtf8(SqlWriter::Compile(*As<SqlElement>(f), Placeholders::Numbered, values,
+                                        SqlWriter::kLongestText, 0)),
+              "F(x!!, G(x!!), x!!)");
+    EXPECT_EQ(c2->asked, 2);
 }
 
 TEST(ClientObjectTest, AClientCollectionIsOneArgumentListOrOneItem) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientObjects.h"
 #include "ComHandles.h"
 #include "CountedObject.h"
 #include "Expect.h"
@@ -647,6 +648,77 @@ void Impostors(Objects& objects) {
     tally.Expect(Proper(united), "Union with an impostor: " + Hex(united.hr));
 }
 
+// A client's element with no type information of its own.
+class ClientElement : public ClientObject<SqlElement> {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) {
+            return E_POINTER;
+        }
+        *out = nullptr;
+        if (iid != IID_IUnknown && iid != IID_IDispatch && iid != IID_SqlElement) {
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<SqlElement*>(this);
+        AddRef();
+        return S_OK;
+    }
+};
+
+// Answers "x!", then "x!!", and so on: a text asked for twice in one statement shows.
+class ChangingElement final : public ClientElement {
+  public:
+    HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override {
+        ++asked;
+        *result =
+            SysAllocString((L"x" + std::wstring(static_cast<std::size_t>(asked), L'!')).c_str());
+        return S_OK;
+    }
+    int asked = 0;
+};
+
+// Its text is the library's rendering of another element: its ToSql nests a rendering inside
+// the one that asks it.
+class RenderingElement final : public ClientElement {
+  public:
+    explicit RenderingElement(IDispatch* inner) : inner_(ComPtr<IDispatch>::Share(inner)) {}
+    HRESULT STDMETHODCALLTYPE ToSql(BSTR* result) override {
+        const ComPtr<SqlElement> element = inner_.As<SqlElement>(IID_SqlElement);
+        return element ? element->ToSql(result) : E_NOINTERFACE;
+    }
+
+  private:
+    ComPtr<IDispatch> inner_;
+};
+
+// F(c2, G(c2), c2), G a client whose text renders G(c2): c2 is asked once in the statement,
+// the nested rendering included, and stands with one text everywhere.
+void ChangingClient(Objects& objects) {
+    ComPtr<ChangingElement> changing(new ChangingElement);
+    auto list = [](std::vector<IUnknown*> items) {
+        VARIANT array = Array(VT_VARIANT, {{static_cast<ULONG>(items.size()), 0}});
+        for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
+            VARIANT item = ObjectValue(items[static_cast<std::size_t>(i)]);
+            SafeArrayPutElement(V_ARRAY(&array), &i, &item);
+            VariantClear(&item);
+        }
+        return array;
+    };
+    ComPtr<IDispatch> inner =
+        objects.Call(objects.sql.Get(), L"Func", {Text(L"G"), list({changing.Get()})});
+    ComPtr<RenderingElement> rendering(new RenderingElement(inner.Get()));
+    ComPtr<IDispatch> outer =
+        objects.Call(objects.sql.Get(), L"Func",
+                     {Text(L"F"), list({changing.Get(), rendering.Get(), changing.Get()})});
+    if (!tally.Expect(inner && outer, "the functions made")) {
+        return;
+    }
+    const std::wstring text = SqlOf(outer.Get());
+    tally.Expect(text == L"F(x!, G(x!), x!)",
+                 "a changing client has one text: " + std::string(text.begin(), text.end()));
+    tally.Equal(changing->asked, 1, "a changing client is asked once");
+}
+
 // Named arguments, as the platform's own type-library dispatch takes them.
 void NamedArguments(Objects& objects) {
     IDispatch* sql = objects.sql.Get();
@@ -1074,6 +1146,7 @@ std::vector<Group> Groups() {
         {"named", withObjects(&NamedArguments)},
         {"arrays", withObjects(&HostileArrays)},
         {"argument-lists", withObjects(&HostileArgumentLists)},
+        {"changing-client", withObjects(&ChangingClient)},
         {"balance", &ReferencesBalance},
         {"memory", &MemoryStaysFlat},
     };

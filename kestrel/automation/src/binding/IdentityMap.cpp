@@ -69,6 +69,9 @@ Ref<Object> CoreObjectOf(IUnknown* unknown) {
         if (ComObject* ours = ComObject::FromIdentity(identity.Get())) {
             return ours->Core();
         }
+        // By its identity: a client's object handed over twice is one client to a rendering,
+        // which asks it once (see Object::automation_peer).
+        return MakeRef<ForeignObject>(std::move(identity));
     }
     return MakeRef<ForeignObject>(ComPtr<IUnknown>::Share(unknown));
 }
