@@ -348,6 +348,35 @@ TEST(WriteTest, CompiledEveryValueIsAParameterInTextOrder) {
               "INSERT INTO Orders (A, B) VALUES (7, 'open'), (7, NULL)");
 }
 
+// A write's values are expressions as everywhere else: computed, chosen, converted, their values
+// parameters in text order.
+TEST(WriteTest, ValuesAreExpressions) {
+    auto o = O();
+    auto t = T();
+    auto update =
+        SQL()
+            ->Update(o)
+            ->Set(o->Field(u"Total"), o->Field(u"Qty")->Times(o->Field(u"Price"))->Minus(1))
+            ->Set(o->Field(u"Size"),
+                  SQL()->Case()->When(o->Field(u"Total")->Gt(100), u"big")->Else(u"small"))
+            ->Where(o->Field(u"Id")->InQuery(t->Select({t->Field(u"Id")})));
+    EXPECT_EQ(ToUtf8(SQL()->Stringify(update)),
+              "UPDATE o SET o.Total = ((o.Qty * o.Price) - 1), o.Size = CASE WHEN o.Total > 100 "
+              "THEN 'big' ELSE 'small' END FROM Orders o WHERE o.Id IN (SELECT Orders.Id FROM "
+              "Orders)");
+    EXPECT_EQ(CompiledText(update, Placeholders::Numbered),
+              "UPDATE o SET o.Total = ((o.Qty * o.Price) - @p1), o.Size = CASE WHEN o.Total > @p2 "
+              "THEN @p3 ELSE @p4 END FROM Orders o WHERE o.Id IN (SELECT Orders.Id FROM Orders) | "
+              "Long 1 | Long 100 | String 'big' | String 'small'");
+    auto insert = SQL()
+                      ->InsertInto(t)
+                      ->Set(t->Field(u"Total"), SQL()->Cast(u"12.50", u"decimal(10, 2)"))
+                      ->Set(t->Field(u"Placed"), SQL()->Raw(u"SYSDATETIME()"));
+    EXPECT_EQ(CompiledText(insert, Placeholders::Positional),
+              "INSERT INTO Orders (Total, Placed) VALUES (CAST(? AS decimal(10, 2)), "
+              "SYSDATETIME()) | String '12.50'");
+}
+
 TEST(WriteTest, ARequestCarriesWhatSpExecutesqlLeavesAndBatchesFit) {
     auto t = T();
     auto insert = SQL()->InsertInto(t)->Columns({t->Field(u"A"), t->Field(u"B"), t->Field(u"C")});
@@ -517,7 +546,16 @@ TEST(WriteTest, RowsAndSetsAddedWhileTheStatementRendersLeaveItsTextWhole) {
         }
     });
     insert->Values({Value(addRows), 1})->Values({2, 3});
-    EXPECT_EQ(Sql(insert), "INSERT INTO Orders (A, B) VALUES (x, 1), (2, 3)");
+    // The writer may ask the client before it reads the rows (it asks a client once, and a
+    // statement with a client is written by the general writer from the top): the text then holds
+    // the rows added too. Either way it is whole, each row once.
+    std::string added;
+    for (int row = 0; row < 200; ++row) {
+        added += ", (" + std::to_string(row) + ", " + std::to_string(row) + ")";
+    }
+    const std::string text = Sql(insert);
+    const std::string before = "INSERT INTO Orders (A, B) VALUES (x, 1), (2, 3)";
+    EXPECT_TRUE(text == before || text == before + added) << text;
     EXPECT_EQ(insert->RowCount(), 202U);
 
     Ref<SqlUpdate> update = SQL()->Update(t);
@@ -527,7 +565,13 @@ TEST(WriteTest, RowsAndSetsAddedWhileTheStatementRendersLeaveItsTextWhole) {
         }
     });
     update->Set(t->Field(u"A"), addSets)->Set(t->Field(u"B"), 2);
-    EXPECT_EQ(Sql(update), "UPDATE Orders SET Orders.A = x, Orders.B = 2");
+    std::string sets;
+    for (char16_t name = u'C'; name <= u'Z'; ++name) {
+        sets += ", Orders." + std::string(1, static_cast<char>(name)) + " = 1";
+    }
+    const std::string updated = Sql(update);
+    const std::string first = "UPDATE Orders SET Orders.A = x, Orders.B = 2";
+    EXPECT_TRUE(updated == first || updated == first + sets) << updated;
 }
 
 TEST(WriteTest, DeepConditionsAndValuesRenderCompileAndAreReleased) {
