@@ -39,6 +39,9 @@ struct SqlQueryImpl::Clauses {
     Value skip;   // Empty when no OFFSET
     Value fetch;  // Empty when no FETCH
     bool distinct = false;
+    // TOP (n) PERCENT, TOP (n) WITH TIES.
+    bool percent = false;
+    bool withTies = false;
 };
 
 namespace {
@@ -223,6 +226,7 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
         out.Fixed(u"TOP ("sv);
         out.Literal(clauses_->top);
         out.Fixed(u") "sv);
+        DescribeTopModifiers(out);
     }
     out.Items(fields_, u", "sv, ItemRule::FieldOrRawText,
               placed ? Place::SelectItem : Place::AsWritten);
@@ -377,6 +381,39 @@ void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
     }
     clauses_->skip = std::move(skipped);
     clauses_->fetch = std::move(fetched);
+}
+
+void SqlQueryImpl::SetPercent() {
+    if (!clauses_ || clauses_->top.IsEmpty()) {
+        throw InvalidCallError(u"Percent needs a TOP: call Top first");
+    }
+    // Top took a whole number; as a percentage it is at most 100.
+    if (clauses_->top.IntegerValue() > 100) {
+        throw InvalidCallError(u"Top with Percent takes a whole number from 0 to 100");
+    }
+    clauses_->percent = true;
+}
+
+void SqlQueryImpl::SetWithTies() {
+    if (!clauses_ || clauses_->top.IsEmpty()) {
+        throw InvalidCallError(u"WithTies needs a TOP: call Top first");
+    }
+    clauses_->withTies = true;
+}
+
+void SqlQueryImpl::DescribeTopModifiers(SqlWriter& out) const {
+    if (clauses_->percent) {
+        out.Fixed(u"PERCENT "sv);
+    }
+    if (clauses_->withTies) {
+        // The ties are those of the ORDER BY, which may be added after WithTies.
+        if (clauses_->orderBy.empty()) {
+            throw InvalidCallError(
+                u"WithTies needs an ORDER BY: call OrderBy (SQL Server refuses TOP ... WITH TIES "
+                u"without one)");
+        }
+        out.Fixed(u"WITH TIES "sv);
+    }
 }
 
 Text SqlQueryImpl::Name() {

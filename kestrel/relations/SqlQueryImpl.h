@@ -41,6 +41,9 @@ class SqlQueryImpl final : public RelationNode {
     void SetDistinct();
     void SetTop(const Value& count);
     void SetOffset(const Value& skip, const Value& fetch);
+    // TOP's modifiers (the analytic vocabulary): each needs a TOP first.
+    void SetPercent();
+    void SetWithTies();
 
   private:
     struct Clauses;
@@ -50,6 +53,8 @@ class SqlQueryImpl final : public RelationNode {
     template <bool kPlaced>
     void DescribeAt(SqlWriter& out, Place here) const;
     void DescribeClauses(SqlWriter& out, Place here) const;
+    // PERCENT and WITH TIES after TOP (n).
+    void DescribeTopModifiers(SqlWriter& out) const;
     // Refuses a select list that writes nothing, or a distinct concatenation anywhere but first;
     // whether one stands first, which makes the query DISTINCT.
     bool CheckSelectList() const;

@@ -66,6 +66,15 @@ VALID_STATEMENTS = [
     "SELECT COUNT(*) AS n FROM Orders o GROUP BY ((o.A + o.B))",
     "SELECT DATEFROMPARTS(o.Y, @p1, 1) AS d FROM Orders o GROUP BY DATEFROMPARTS(o.Y, @p1, 1)",
     "SELECT * FROM T WHERE T.A IN (" + ", ".join(f"@p{n}" for n in range(1, 2101)) + ")",
+    # The analytic vocabulary.
+    "SELECT TOP (10) PERCENT o.Id FROM Orders o ORDER BY o.Total DESC",
+    "SELECT TOP (10) WITH TIES o.Id FROM Orders o ORDER BY o.Total DESC",
+    "SELECT DISTINCT TOP (@p1) PERCENT WITH TIES o.Id FROM Orders o ORDER BY o.Id",
+    "SELECT d.Id FROM (SELECT TOP (?) WITH TIES * FROM Orders o ORDER BY o.Id) d",
+    "SELECT c.Name, last.Total FROM (Customers c CROSS APPLY (SELECT TOP (1) o.Id, o.Total "
+    "FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)",
+    "SELECT * FROM ((Customers c OUTER APPLY ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u) "
+    "INNER JOIN X x ON x.Id = u.Id)",
 ]
 
 INVALID_STATEMENTS = [
@@ -144,6 +153,16 @@ INVALID_STATEMENTS = [
      "SELECT * FROM (SELECT COUNT(o.Id) FROM Orders o) d"),
     ("a column named twice in a derived table",
      "SELECT * FROM (SELECT o.Id, c.Id FROM Orders o CROSS JOIN Customers c) d"),
+    # The analytic vocabulary.
+    ("TOP WITH TIES without an ORDER BY", "SELECT TOP (3) WITH TIES o.Id FROM Orders o"),
+    ("TOP WITH TIES ordered by a set operation",
+     "SELECT TOP (3) WITH TIES a.Id FROM A a UNION SELECT b.Id FROM B b ORDER BY Id"),
+    ("TOP PERCENT past 100", "SELECT TOP (101) PERCENT o.Id FROM Orders o"),
+    ("TIES without WITH", "SELECT TOP (3) TIES o.Id FROM Orders o ORDER BY o.Id"),
+    ("APPLY with ON",
+     "SELECT * FROM (Customers c CROSS APPLY (SELECT TOP (1) * FROM Orders o) l ON l.Id = c.Id)"),
+    ("APPLY of a derived table without alias",
+     "SELECT * FROM (Customers c OUTER APPLY (SELECT TOP (1) * FROM Orders o))"),
 ]
 
 

@@ -1,5 +1,6 @@
 """A strict recogniser for the T-SQL that the library writes: SELECT statements with their
-table sources, joins (CROSS JOIN too), unions, INTERSECT and EXCEPT, DISTINCT, TOP, GROUP BY,
+table sources, joins (CROSS JOIN too), CROSS and OUTER APPLY, unions, INTERSECT and EXCEPT,
+DISTINCT, TOP (with PERCENT and WITH TIES), GROUP BY,
 HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
 function calls and CONVERT.
 
@@ -13,7 +14,8 @@ statement where a parenthesised subquery must stand, parentheses around a single
 the words true and false, which are no literals in T-SQL, a number of more than 38 digits
 without an exponent, which the server reads as numeric and cannot hold, an ORDER BY in a
 subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFFSET; a FETCH of
-fewer than one row or a negative OFFSET or TOP; a NULL bound of BETWEEN, which is never true; an
+fewer than one row or a negative OFFSET or TOP; a TOP PERCENT past 100, TOP WITH TIES without
+an ORDER BY of its own; a NULL bound of BETWEEN, which is never true; an
 ORDER BY item that is a constant or names the same column twice, or that is not in the select
 list of a SELECT DISTINCT or a set operation; a GROUP BY item without a column, or with a subquery
 or an aggregate, and a select-list expression that differs from a GROUP BY item only in its
@@ -216,6 +218,10 @@ class Parser:
             self.query_term()
             terms += 1
         top = first.top and first.bare
+        # TOP ... WITH TIES ties rows by the ORDER BY of its own SELECT (Msg 1062).
+        ties = first.ties and first.bare
+        if ties and (terms > 1 or not self.keyword("ORDER")):
+            self.broken("TOP ... WITH TIES needs an ORDER BY (Msg 1062)")
         if terms > 1:
             first = first.of_set_operation()
         if not self.keyword("ORDER"):
@@ -265,6 +271,12 @@ class Parser:
             if float(literal[0]) < least:
                 self.broken(f"a {clause} count below {least}")
 
+    def percentage(self, count):
+        """TOP (n) PERCENT: a literal n from 0 to 100 (Msg 1031); `count` its tokens."""
+        literal = [(k, t) for k, t in count if k != "op" or t not in "()"]
+        if len(literal) == 1 and literal[0][0] == "number" and float(literal[0][1]) > 100:
+            self.broken("TOP ... PERCENT takes 0 to 100 (Msg 1031)")
+
     def order_item(self):
         """An ordering item; returns its expression's text. A constant orders nothing: SQL
         Server refuses an item of literals (Msg 408, and 1008 for a parameter), except a whole
@@ -304,15 +316,25 @@ class Parser:
         if not distinct:
             self.take_keyword("ALL")
         top = False
+        ties = False
         if self.take_keyword("TOP"):
             top = True
             self.expect_symbol("(")
+            count = self.pos
             self.row_count("TOP", 0)
+            count = self.tokens[count:self.pos]
             self.expect_symbol(")")
+            if self.take_keyword("PERCENT"):
+                self.percentage(count)
+            if self.take_keyword("WITH"):
+                if not self.take_keyword("TIES"):
+                    self.fail("expected TIES")
+                ties = True
         items = [self.select_item()]
         while self.take_symbol(","):
             items.append(self.select_item())
         select_list = SelectList(items, distinct, top)
+        select_list.ties = ties
         if self.take_keyword("FROM"):
             self.table_source()
             while self.take_symbol(","):
@@ -366,8 +388,8 @@ class Parser:
             self.join_condition(join)
 
     def join_condition(self, join):
-        """ON and a condition, except after a CROSS JOIN, which takes none."""
-        if join == "cross":
+        """ON and a condition, except after a CROSS JOIN or an APPLY, which take none."""
+        if join in ("cross", "apply"):
             return
         self.expect_keyword("ON")
         self.search_condition()
@@ -377,6 +399,9 @@ class Parser:
         if self.take_keyword("JOIN"):
             return True
         start = self.pos
+        if self.take_keyword("CROSS", "OUTER") and self.take_keyword("APPLY"):
+            return "apply"
+        self.pos = start
         if self.take_keyword("CROSS"):
             if not self.take_keyword("JOIN"):
                 self.pos = start
@@ -621,6 +646,7 @@ class SelectList:
         self.items = items
         self.distinct = distinct
         self.top = top
+        self.ties = False  # TOP ... WITH TIES
         self.bare = True  # the term is this SELECT, not a parenthesised query expression
         self.set_operation = False  # the first of several terms
 
