@@ -33,7 +33,7 @@ std::vector<int> RandomTrees::Grow(int steps) {
 
 void RandomTrees::Step() {
     // Weighted so that most steps build on what is there: fields and clauses most.
-    constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 21> kSteps{{
+    constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 22> kSteps{{
         {6, &RandomTrees::MakeTable},    {12, &RandomTrees::MakeField},
         {10, &RandomTrees::SelectFrom},  {6, &RandomTrees::Filter},
         {4, &RandomTrees::JoinOn},       {4, &RandomTrees::Unite},
@@ -44,7 +44,7 @@ void RandomTrees::Step() {
         {4, &RandomTrees::InList},       {4, &RandomTrees::Combine},
         {2, &RandomTrees::Negate},       {3, &RandomTrees::Exists},
         {3, &RandomTrees::Between},      {3, &RandomTrees::InArray},
-        {4, &RandomTrees::Order},
+        {4, &RandomTrees::Order},        {4, &RandomTrees::Analytic},
     }};
     int total = 0;
     for (const auto& [weight, step] : kSteps) {

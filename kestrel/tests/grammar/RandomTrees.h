@@ -99,6 +99,8 @@ class RandomTrees {
     void Between();
     void InArray();
     void Order();
+    // The analytic vocabulary (RandomAnalytics.cpp).
+    void Analytic();
 
     int Pick(Node::Sort sort);
     int PickRelation();
