@@ -319,6 +319,11 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         if (!parts.empty()) {
             return parts.front();
         }
+        // WITH TIES without an ORDER BY is refused once the clauses' own rules have been read
+        // (which of those comes first is not modelled).
+        if (recipe.withTies && recipe.orderBy.empty()) {
+            return Outcome::Raised(InvalidCallError::kNumber, std::nullopt);
+        }
         for (const Value& field : recipe.fields) {
             parts.push_back(Answers(field.ObjectPointer(), Interface::Field)
                                 ? PartAt(field, Place::SelectItem)
@@ -370,6 +375,12 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         }
         if (!recipe.top.IsEmpty()) {
             statement += u"TOP (" + LiteralOf(recipe.top).text + u") ";
+            if (recipe.percent) {
+                statement += u"PERCENT ";
+            }
+            if (recipe.withTies) {
+                statement += u"WITH TIES ";
+            }
         }
         statement += JoinList(fields, u", ") + u" FROM " + source;
         if (!where.empty()) {
@@ -561,12 +572,12 @@ Outcome Expected(const Recipe& recipe) {
         case Recipe::Kind::Query:
             return ExpectedQuery(recipe);
         case Recipe::Kind::Join: {
-            static const std::array<Text, 4> kStyles = {u"", u"RIGHT JOIN", u"FULL JOIN",
-                                                        u"CROSS JOIN"};
+            static const std::array<Text, 6> kStyles = {
+                u"", u"RIGHT JOIN", u"FULL JOIN", u"CROSS JOIN", u"CROSS APPLY", u"OUTER APPLY"};
             const Text keyword = recipe.joinStyle != 0         ? kStyles[recipe.joinStyle]
                                  : recipe.joinType == LeftJoin ? u"LEFT JOIN"
                                                                : u"INNER JOIN";
-            const bool cross = recipe.joinStyle == 3;
+            const bool cross = recipe.joinStyle >= 3;  // no condition
             // The extension's joins write their parts for their places.
             const bool placed = recipe.joinStyle != 0;
             const auto part = [&](std::size_t i, Place place) {

@@ -42,7 +42,9 @@ struct Recipe {
     Text alias;         // as last set
     bool flag = false;  // UNION ALL, DISTINCT, NOT IN
     std::int32_t joinType = 0;
-    int joinStyle = 0;   // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
+    // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition), 4 CROSS APPLY, 5 OUTER APPLY
+    // (neither with a condition)
+    int joinStyle = 0;
     int setOp = 0;       // 0 UNION, 1 INTERSECT, 2 EXCEPT
     bool array = false;  // In: made by InArray or NotInArray
     // A query's clauses of the extension.
@@ -53,6 +55,9 @@ struct Recipe {
     Value top;
     Value skip;
     Value fetch;
+    // TOP's modifiers of the analytic vocabulary.
+    bool percent = false;
+    bool withTies = false;
     // Table: none. Field: the relation. Query: the source. Join: left, right, condition.
     // Union, And, Or: left, right. Compare: the left element and the value. In: the left
     // element. Function: the arguments as given. Concat: the arguments as read. Client: what

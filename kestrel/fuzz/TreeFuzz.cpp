@@ -1060,7 +1060,7 @@ class Interpreter {
     // --- the query vocabulary -------------------------------------------------------------
 
     void Vocabulary() {
-        switch (input_.ConsumeIntegralInRange(0, 10)) {
+        switch (input_.ConsumeIntegralInRange(0, 11)) {
             case 0:
             case 1:
                 ClauseItems(input_.ConsumeBool());
@@ -1179,6 +1179,9 @@ class Interpreter {
             }
             case 9:
                 CompareWithArray();
+                break;
+            case 11:
+                Analytics();
                 break;
             default: {
                 if (const auto source = RelationSource()) {
@@ -1431,6 +1434,61 @@ class Interpreter {
         }
         if (made) {
             Changed(target, std::move(recipe), made);
+        }
+    }
+
+    // The analytic vocabulary: TOP's PERCENT and WITH TIES on a query with a TOP, in place, and
+    // CROSS and OUTER APPLY of a query or set operation with its alias.
+    void Analytics() {
+        const auto source = RelationSource();
+        if (!source) {
+            return;
+        }
+        const int word = input_.ConsumeIntegralInRange(0, 3);
+        std::optional<Outcome> expected;
+        Ref<SqlRelation> made;
+        if (word <= 1) {
+            const bool percent = word == 0;
+            Recipe recipe = RecipeOf(source.relation);
+            if (recipe.kind != Kind::Query || recipe.top.IsEmpty()) {
+                expected = Outcome::Raised(5, percent ? u"Percent needs a TOP: call Top first"
+                                                      : u"WithTies needs a TOP: call Top first");
+            } else if (percent && recipe.top.IntegerValue() > 100) {
+                expected =
+                    Outcome::Raised(5, u"Top with Percent takes a whole number from 0 to 100");
+            }
+            const auto refusal = Refusal([&] {
+                made = percent ? source.operations->Percent() : source.operations->WithTies();
+            });
+            ExpectRefusal("Percent's and WithTies' rules", refusal, expected);
+            if (made) {
+                (percent ? recipe.percent : recipe.withTies) = true;
+                Changed({source.relation, Recipe{}}, std::move(recipe), made);
+            }
+            return;
+        }
+        const bool cross = word == 2;
+        const auto right = Operand<SqlRelation>();
+        if (!right) {
+            expected = Outcome::Raised(91, std::nullopt);
+        } else if ((right->GetKind() != kestrel::Kind::Query &&
+                    right->GetKind() != kestrel::Kind::Union) ||
+                   right->Alias().empty()) {
+            expected = Outcome::Raised(
+                5, Text(cross ? u"CrossApply" : u"OuterApply") +
+                       u" takes a query with its alias (q.As(\"name\")): SQL Server applies a "
+                       u"derived table to each row");
+        }
+        const auto refusal = Refusal([&] {
+            made =
+                cross ? source.operations->CrossApply(right) : source.operations->OuterApply(right);
+        });
+        ExpectRefusal("CrossApply's and OuterApply's rules", refusal, expected);
+        if (made) {
+            Recipe recipe{Kind::Join};
+            recipe.joinStyle = cross ? 4 : 5;
+            recipe.parts = {Value(source.relation), Value(right)};
+            Keep(made, std::move(recipe));
         }
     }
 

@@ -740,6 +740,89 @@ void SafeStatements(_SQLStatic* sql) {
     }
 }
 
+// Analytic queries, early- and late-bound through the extension library: TOP's PERCENT and WITH
+// TIES change the query in place, CROSS and OUTER APPLY take a query with its alias.
+void Analytics(_SQLStatic* sql) {
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR customersName = SysAllocString(L"Customers");
+    BSTR o = SysAllocString(L"o");
+    BSTR c = SysAllocString(L"c");
+    BSTR last = SysAllocString(L"last");
+    BSTR customerId = SysAllocString(L"CustomerId");
+    BSTR id = SysAllocString(L"Id");
+    ComPtr<SqlRelation> table;
+    ComPtr<SqlRelation> orders;
+    ComPtr<SqlRelation> customers;
+    sql->Table(ordersName, table.Put());
+    table->As(o, orders.Put());
+    table.Reset();
+    sql->Table(customersName, table.Put());
+    table->As(c, customers.Put());
+    ComPtr<SqlField> ordersCustomerId;
+    ComPtr<SqlField> customersId;
+    orders->Field(customerId, ordersCustomerId.Put());
+    customers->Field(id, customersId.Put());
+    VARIANT idObject = Object(customersId.Get());
+    ComPtr<SqlCondition> correlated;
+    ordersCustomerId->Eq(idObject, correlated.Put());
+    VariantClear(&idObject);
+
+    // Each a query of its own: the modifiers change their query in place.
+    const auto topOne = [&] {
+        ComPtr<SqlRelation> filtered;
+        orders->Where(correlated.Get(), filtered.Put());
+        ComPtr<SqlRelationVocabulary> vocabulary;
+        filtered->QueryInterface(IID_SqlRelationVocabulary, vocabulary.PutVoid());
+        ComPtr<IDispatch> top;
+        vocabulary->Top(Long(1), top.Put());
+        ComPtr<SqlRelationAnalytics> analytics;
+        top->QueryInterface(IID_SqlRelationAnalytics, analytics.PutVoid());
+        return analytics;
+    };
+    ComPtr<SqlRelationAnalytics> percent = topOne();
+    if (!tally.Expect(percent.Get() != nullptr, "a query answers SqlRelationAnalytics")) {
+        return;
+    }
+    ComPtr<IDispatch> modified;
+    percent->get_Percent(modified.Put());
+    tally.Expect(SameObject(modified.Get(), percent.Get()), "Percent returns its query");
+    tally.Equal(SqlOf(modified.Get()),
+                std::wstring(L"SELECT TOP (1) PERCENT * FROM Orders o WHERE o.CustomerId = c.Id"),
+                "early-bound Percent");
+
+    ComPtr<SqlRelationAnalytics> onCustomers;
+    customers->QueryInterface(IID_SqlRelationAnalytics, onCustomers.PutVoid());
+    ComPtr<IDispatch> refused;
+    HRESULT hr = onCustomers->get_WithTies(refused.Put());
+    ErrorSeen error = LastError();
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "WithTies on a table raises 5");
+    tally.Equal(error.description, std::wstring(L"WithTies needs a TOP: call Top first"),
+                "WithTies without Top: description");
+
+    ComPtr<SqlRelationAnalytics> applied = topOne();
+    ComPtr<SqlRelation> derived;
+    ComPtr<SqlRelation> aliased;
+    applied->QueryInterface(IID_SqlRelation, derived.PutVoid());
+    derived->As(last, aliased.Put());
+    ComPtr<IDispatch> cross;
+    onCustomers->CrossApply(aliased.Get(), cross.Put());
+    tally.Equal(SqlOf(cross.Get()),
+                std::wstring(L"(Customers c CROSS APPLY (SELECT TOP (1) * FROM Orders o WHERE "
+                             L"o.CustomerId = c.Id) last)"),
+                "early-bound CrossApply");
+    tally.Equal(LateSql(customers.Get(), L"OuterApply", {Object(aliased.Get())}),
+                std::wstring(L"(Customers c OUTER APPLY (SELECT TOP (1) * FROM Orders o WHERE "
+                             L"o.CustomerId = c.Id) last)"),
+                "late-bound OuterApply");
+    hr = onCustomers->OuterApply(orders.Get(), refused.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "OuterApply of a table raises 5");
+    for (BSTR text : {ordersName, customersName, o, c, last, customerId, id}) {
+        SysFreeString(text);
+    }
+}
+
 int wmain() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto canUnload = CanUnloadNow{};
@@ -762,6 +845,8 @@ int wmain() {
         Extensions(sql.Get());
         tally.Section("safe statements");
         SafeStatements(sql.Get());
+        tally.Section("analytic queries");
+        Analytics(sql.Get());
         tally.Section("client objects");
         ClientObjects(sql.Get());
         tally.Section("SQL per thread");

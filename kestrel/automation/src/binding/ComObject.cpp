@@ -78,6 +78,8 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::SQLStaticSafeStatements*>(this);
             } else if (iid == com::IID__SqlStatement) {
                 *out = static_cast<com::_SqlStatement*>(this);
+            } else if (iid == com::IID_SqlRelationAnalytics) {
+                *out = static_cast<com::SqlRelationAnalytics*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -155,7 +157,8 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::SqlRelationVocabulary*>(this),
             static_cast<com::SQLStaticVocabulary*>(this),
             static_cast<com::SQLStaticSafeStatements*>(this),
-            static_cast<com::_SqlStatement*>(this)};
+            static_cast<com::_SqlStatement*>(this),
+            static_cast<com::SqlRelationAnalytics*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

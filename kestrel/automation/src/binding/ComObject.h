@@ -42,6 +42,7 @@ class ComObject final : public com::SqlElement,
                         public com::SQLStaticVocabulary,
                         public com::SQLStaticSafeStatements,
                         public com::_SqlStatement,
+                        public com::SqlRelationAnalytics,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -154,6 +155,11 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_Text(BSTR* result) override;
     HRESULT STDMETHODCALLTYPE get_Values(VARIANT* result) override;
     HRESULT STDMETHODCALLTYPE get_Count(LONG* result) override;
+    // SqlRelationAnalytics, in ComObjectAnalytics.cpp.
+    HRESULT STDMETHODCALLTYPE get_Percent(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_WithTies(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE CrossApply(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE OuterApply(IDispatch* right, IDispatch** result) override;
 
   private:
     ~ComObject();

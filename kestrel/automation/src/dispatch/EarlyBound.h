@@ -13,6 +13,8 @@ using EarlyBound =
     std::tuple<com::SqlElement*, com::SqlCondition*, com::SqlField*, com::SqlRelation*,
                com::SqlJoinBuilder*, com::_SQLStatic*, com::_Singletons*, com::SqlFieldVocabulary*,
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
-               com::SQLStaticSafeStatements*, com::_SqlStatement*>;
+               com::SQLStaticSafeStatements*, com::_SqlStatement*,
+               // Analytic queries.
+               com::SqlRelationAnalytics*>;
 
 }  // namespace kestrel::automation

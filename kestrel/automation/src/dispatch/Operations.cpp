@@ -338,6 +338,14 @@ const ExtensionOperations kExtensions[] = {
       {kOperation<&com::SQLStaticSafeStatements::Compile>,
        kOperation<&com::SQLStaticSafeStatements::Unicode>,
        kOperation<&com::SQLStaticSafeStatements::QuoteName>}}},
+    // Analytic queries.
+    {{&com::IID_SqlRelationAnalytics, &com::IID_SqlRelation},
+     {&com::IID_SqlRelationAnalytics,
+      4,
+      {kOperation<&com::SqlRelationAnalytics::get_Percent>,
+       kOperation<&com::SqlRelationAnalytics::get_WithTies>,
+       kOperation<&com::SqlRelationAnalytics::CrossApply>,
+       kOperation<&com::SqlRelationAnalytics::OuterApply>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {

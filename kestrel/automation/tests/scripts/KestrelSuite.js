@@ -512,5 +512,52 @@ run([
     ]
 ]);
 
+// Analytic queries: TOP's PERCENT and WITH TIES, CROSS and OUTER APPLY.
+var latest = o.Select(o('Id'), o('Total'))
+                 .Where(o('CustomerId').Eq(c('Id')))
+                 .Top(1)
+                 .OrderBy(o('Placed').Desc)
+                 .As('last');
+run([
+    [
+        'Top(10).Percent',
+        function() { return o.Select(o('Id')).Top(10).Percent.OrderBy(o('Total').Desc).ToSql(); },
+        'SELECT TOP (10) PERCENT o.Id FROM Orders o ORDER BY o.Total DESC'
+    ],
+    [
+        'Top(10).WithTies',
+        function() { return o.Select(o('Id')).Top(10).WithTies.OrderBy(o('Total').Desc).ToSql(); },
+        'SELECT TOP (10) WITH TIES o.Id FROM Orders o ORDER BY o.Total DESC'
+    ],
+    [
+        'WithTies without an ORDER BY', function() { return o.Top(3).WithTies.ToSql(); }, 5,
+        'WithTies needs an ORDER BY: call OrderBy (SQL Server refuses TOP ... WITH TIES without one)'
+    ],
+    [
+        'WithTies without Top', function() { return o.WithTies.ToSql(); }, 5,
+        'WithTies needs a TOP: call Top first'
+    ],
+    [
+        'CrossApply', function() { return c.CrossApply(latest).ToSql(); },
+        '(Customers c CROSS APPLY (SELECT TOP (1) o.Id, o.Total FROM Orders o WHERE ' +
+            'o.CustomerId = c.Id ORDER BY o.Placed DESC) last)'
+    ],
+    [
+        'OuterApply compiled',
+        function() {
+            var s = SQL.Compile(c.OuterApply(latest).Select(c('Name'), latest('Total')), 1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'SELECT c.Name, last.Total FROM (Customers c OUTER APPLY (SELECT TOP (@p1) o.Id, o.Total ' +
+            'FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last) / number 1'
+    ],
+    [
+        'OuterApply of a query without its alias',
+        function() { return c.OuterApply(o.Select(o('Id'))).ToSql(); }, 5,
+        'OuterApply takes a query with its alias (q.As("name")): SQL Server applies a derived ' +
+            'table to each row'
+    ]
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

@@ -389,6 +389,21 @@ Set manyIds = oo("Id").InArray(big).Or(oo("Id").InArray(big))
 got = Empty: got = SQL.Compile(manyIds).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request and this statement needs more: split it, or compile it with style 2 (values written inline)", "more than 2100 parameters"
 got = Empty: got = SQL.Compile(manyIds, 2).Count: Expect 0, "as many values inline"
 
+' Analytic queries: TOP's PERCENT and WITH TIES, CROSS and OUTER APPLY
+Dim latest
+got = Empty: got = oo.Select(oo("Id")).Top(10).Percent.OrderBy(oo("Total").Desc).ToSql: Expect "SELECT TOP (10) PERCENT o.Id FROM Orders o ORDER BY o.Total DESC", "Top(10).Percent"
+got = Empty: got = oo.Select(oo("Id")).Top(10).WithTies.OrderBy(oo("Total").Desc).ToSql: Expect "SELECT TOP (10) WITH TIES o.Id FROM Orders o ORDER BY o.Total DESC", "Top(10).WithTies"
+got = Empty: got = oo.Select(oo("Id")).Top(10).WithTies.ToSql: ExpectError 5, "WithTies needs an ORDER BY: call OrderBy (SQL Server refuses TOP ... WITH TIES without one)", "WithTies without an ORDER BY"
+got = Empty: got = oo.Select(oo("Id")).Percent.ToSql: ExpectError 5, "Percent needs a TOP: call Top first", "Percent without Top"
+got = Empty: got = oo.Top(101).Percent.ToSql: ExpectError 5, "Top with Percent takes a whole number from 0 to 100", "Percent past 100"
+Set latest = oo.Select(oo("Id"), oo("Total")).Where(oo("CustomerId").Eq(cc("Id"))).Top(1).OrderBy(oo("Placed").Desc).As("last")
+got = Empty: got = cc.CrossApply(latest).ToSql: Expect "(Customers c CROSS APPLY (SELECT TOP (1) o.Id, o.Total FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)", "CrossApply"
+got = Empty: got = cc.OuterApply(latest).Select(cc("Name"), latest("Total")).ToSql: Expect "SELECT c.Name, last.Total FROM (Customers c OUTER APPLY (SELECT TOP (1) o.Id, o.Total FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)", "OuterApply selected from"
+Set st = SQL.Compile(cc.OuterApply(latest).Where(cc("Country").Eq("NL")), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT * FROM (Customers c OUTER APPLY (SELECT TOP (@p1) o.Id, o.Total FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last) WHERE c.Country = @p2 / Long 1|String NL", "OuterApply compiled"
+got = Empty: got = cc.CrossApply(oo).ToSql: ExpectError 5, "CrossApply takes a query with its alias (q.As(""name"")): SQL Server applies a derived table to each row", "CrossApply of a table"
+got = Empty: got = cc.OuterApply(Nothing).ToSql: ExpectError 91, "Object variable not set", "OuterApply of Nothing"
+
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
 Set x = t.Field("Id").Eq(1)
