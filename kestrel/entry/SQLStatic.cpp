@@ -5,6 +5,7 @@
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlPrefixed.h"
+#include "kestrel/expressions/WindowRules.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -48,8 +49,13 @@ Text SQLStatic::Stringify(Ref<SqlElement> element) {
 }
 
 Ref<SqlField> SQLStatic::Func(std::u16string_view name, const Value& arguments, bool distinct) {
-    return MakeRef<SqlNamedFunction>(CompactText(name), NormaliseArguments(arguments),
-                                     FunctionForm::Call, QuantifierOf(distinct));
+    Ref<ValueList> normalised = NormaliseArguments(arguments);
+    // SQL Server refuses a window function within an aggregate (Msg 4109).
+    if (WindowedFunctionOf(name) == WindowedFunction::Aggregate) {
+        RefuseWindowFunctionsIn(Value(normalised), u"the arguments of an aggregate");
+    }
+    return MakeRef<SqlNamedFunction>(CompactText(name), std::move(normalised), FunctionForm::Call,
+                                     QuantifierOf(distinct));
 }
 
 Ref<SqlField> SQLStatic::Concat(const Value& arguments, bool distinct) {

@@ -8,7 +8,9 @@
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
+#include "kestrel/model/SqlFrameBound.h"
 #include "kestrel/model/SqlRelation.h"
+#include "kestrel/model/SqlWindow.h"
 #include "kestrel/model/TextIn.h"
 #include "kestrel/model/Value.h"
 
@@ -54,6 +56,16 @@ class SQLStatic final : public Object {
     // `name` in brackets with each "]" doubled: one name, whatever it holds. More than 128
     // characters raise InvalidCallError.
     Text QuoteName(std::u16string_view name);
+
+    // The analytic vocabulary (SQLStaticAnalytics.cpp). An empty window, for Over: «OVER ()».
+    Ref<SqlWindow> Window();
+    // The ends of a window frame. Preceding and Following take a whole number of rows from 0 to
+    // 2,147,483,647, written as a number (never a parameter: T-SQL takes only a literal there).
+    Ref<SqlFrameBound> UnboundedPreceding();
+    Ref<SqlFrameBound> CurrentRow();
+    Ref<SqlFrameBound> UnboundedFollowing();
+    Ref<SqlFrameBound> Preceding(const Value& rows);
+    Ref<SqlFrameBound> Following(const Value& rows);
 };
 
 }  // namespace kestrel

@@ -14,6 +14,9 @@ class Grouping final : public ConditionNode {
     explicit Grouping(Ref<SqlElement> element) noexcept
         : ConditionNode(Kind::Grouping), element_(std::move(element)) {}
 
+    // Its part, for the walks that look into a condition.
+    const SqlElement* Element() const noexcept { return element_.get(); }
+
   private:
     void Describe(SqlWriter& out) const override;
 

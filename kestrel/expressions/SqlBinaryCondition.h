@@ -57,6 +57,10 @@ class SqlBinaryCondition : public ConditionNode {
     // makes, without a literal object of its own. Refuses an object.
     SqlBinaryCondition(Ref<SqlElement> left, Operator op, Value literal);
 
+    // Its sides, for the walks that look into a condition.
+    const SqlElement* Left() const noexcept { return left_.get(); }
+    const Value& Right() const noexcept { return right_; }
+
   protected:
     // For an operator of the caller's own, which its class keeps and writes.
     SqlBinaryCondition(Ref<SqlElement> left, Ref<SqlElement> right) noexcept

@@ -26,6 +26,9 @@ class SqlColumnComparison final : public ConditionNode {
         variety_ = static_cast<std::uint8_t>(op);
     }
 
+    // The compared side, for the walks that look into a condition.
+    const Value& Right() const noexcept { return right_; }
+
   private:
     void Describe(SqlWriter& out) const override;
 

@@ -27,6 +27,10 @@ class SqlMembership final : public ConditionNode {
                                              (origin == MembershipOrigin::InArray ? kInArray : 0));
     }
 
+    // Its parts, for the walks that look into a condition.
+    const SqlElement* Left() const noexcept { return left_.get(); }
+    const ValueVector& Items() const noexcept { return items_; }
+
   private:
     // The operator is kept in the low bits of the header's variety, the origin above them.
     static constexpr std::uint8_t kInArray = 0x80;

@@ -27,6 +27,9 @@ class SqlPrefixed final : public ConditionNode {
           keyword_(keyword),
           operand_(operand) {}
 
+    // Its part, for the walks that look into a condition.
+    const SqlElement* Element() const noexcept { return element_.get(); }
+
   private:
     void Describe(SqlWriter& out) const override;
 

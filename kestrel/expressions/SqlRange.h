@@ -15,6 +15,11 @@ class SqlRange final : public ConditionNode {
     // literal (as a comparison does).
     SqlRange(Ref<SqlElement> left, Value low, Value high, bool negated);
 
+    // Its parts, for the walks that look into a condition.
+    const SqlElement* Left() const noexcept { return left_.get(); }
+    const Value& Low() const noexcept { return low_; }
+    const Value& High() const noexcept { return high_; }
+
   private:
     void Describe(SqlWriter& out) const override;
 

@@ -43,6 +43,10 @@ enum class Kind : std::uint8_t {
     SqlStatic,
     Singletons,
     Statement,
+    // The analytic vocabulary.
+    WindowFunction,  // a function call OVER a window; clients see a SqlNamedFunction
+    Window,
+    FrameBound,
     Foreign,
 };
 
@@ -91,6 +95,10 @@ inline constexpr KindTraits kTable[] = {
     {Kind::SqlStatic, u"SQLStatic", false, false, false, false, false},
     {Kind::Singletons, u"Singletons", false, false, false, false, false},
     {Kind::Statement, u"SqlStatement", false, false, false, false, false},
+    // The analytic vocabulary.
+    {Kind::WindowFunction, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Window, u"SqlWindow", false, false, false, false, false},
+    {Kind::FrameBound, u"SqlFrameBound", false, false, false, false, false},
     {Kind::Foreign, u"Object", false, false, false, false, false},
 };
 

@@ -12,6 +12,8 @@
 
 namespace kestrel {
 
+class SqlWindow;
+
 // A column or expression that can be compared and aliased.
 class SqlField : public SqlElement {
   public:
@@ -54,6 +56,12 @@ class SqlField : public SqlElement {
     // The error InArray or NotInArray (`operation`) raises for a list of more than
     // kMostArrayValues items.
     static InvalidCallError TooManyArrayValues(std::u16string_view operation);
+
+    // The analytic vocabulary (kestrel/vocabulary/WindowVocabulary.cpp): «f OVER (window)» of an
+    // aggregate, ranking or analytic function call; anything else, and what SQL Server refuses
+    // of the call with that window, raises InvalidCallError. A missing window raises
+    // ObjectNotSetError.
+    Ref<SqlField> Over(Ref<SqlWindow> window);
 
   protected:
     SqlField() noexcept = default;

@@ -5,6 +5,7 @@
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
+#include "kestrel/expressions/WindowRules.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -62,7 +63,7 @@ inline bool Allowed(const Value& item, bool orderings) {
     }
     const Kind kind = object->GetKind();
     if (kind == Kind::Field || kind == Kind::AliasedField || kind == Kind::Function ||
-        (orderings && kind == Kind::Ordering)) {
+        kind == Kind::WindowFunction || (orderings && kind == Kind::Ordering)) {
         return true;
     }
     return object->IsForeign() && Answers(object, Interface::Field);
@@ -311,6 +312,7 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
 }
 
 Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
+    RefuseWindowFunctionsIn(Value(condition), u"WHERE");
     conditions_.emplace_back(std::move(condition));
     return Ref<SqlRelation>(this);
 }
@@ -328,6 +330,7 @@ void SqlQueryImpl::AddGroupBy(ValueVector&& items) {
     if (items.empty()) {
         throw InvalidCallError(u"GroupBy needs at least one field");
     }
+    RefuseWindowFunctionsIn(items, u"GROUP BY");
     CheckItems(items, false, kGroupByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.groupBy, std::move(items), clauses.replaced);
@@ -337,6 +340,7 @@ void SqlQueryImpl::AddHaving(Ref<SqlCondition> condition) {
     if (!clauses_ || clauses_->groupBy.empty()) {
         throw InvalidCallError(u"Having needs a GROUP BY: call GroupBy first");
     }
+    RefuseWindowFunctionsIn(Value(condition), u"HAVING");
     Ref<SqlCondition>& having = clauses_->having;
     if (!having) {
         having = std::move(condition);

@@ -26,7 +26,8 @@ set(KESTREL_PUBLIC_HEADERS
     model/SharedText.h model/ShortCopy.h model/SqlCondition.h model/SqlElement.h model/SqlField.h
     model/SqlJoinBuilder.h model/SqlJoinTypes.h model/SqlRelation.h model/Text.h
     model/TextEncoding.h model/TextIn.h model/Value.h model/ValueArray.h model/ValueList.h
-    model/ValueVector.h)
+    model/ValueVector.h
+    model/SqlFrameBound.h model/SqlWindow.h)
 foreach(header IN LISTS KESTREL_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES ${PROJECT_SOURCE_DIR}/kestrel/${header}
