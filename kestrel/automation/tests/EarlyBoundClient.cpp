@@ -818,6 +818,57 @@ void Analytics(_SQLStatic* sql) {
     hr = onCustomers->OuterApply(orders.Get(), refused.Put());
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
                 "OuterApply of a table raises 5");
+
+    // A window function: SUM(o.CustomerId) OVER (ORDER BY o.CustomerId ROWS 2 PRECEDING).
+    ComPtr<SQLStaticAnalytics> analytics;
+    if (!tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticAnalytics, analytics.PutVoid())),
+                      "SQL answers SQLStaticAnalytics")) {
+        return;
+    }
+    ComPtr<IDispatch> empty;
+    analytics->get_Window(empty.Put());
+    ComPtr<_SqlWindow> window;
+    tally.Expect(empty && SUCCEEDED(empty->QueryInterface(IID__SqlWindow, window.PutVoid())),
+                 "SQL.Window is a SqlWindow");
+    SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG first = 0;
+    VARIANT item = Object(ordersCustomerId.Get());
+    SafeArrayPutElement(items, &first, &item);
+    VariantClear(&item);
+    ComPtr<_SqlWindow> ordered;
+    window->OrderBy(&items, ordered.Put());
+    SafeArrayDestroy(items);
+    ComPtr<IDispatch> two;
+    analytics->Preceding(Long(2), two.Put());
+    VARIANT omitted;
+    VariantInit(&omitted);
+    V_VT(&omitted) = VT_ERROR;
+    V_ERROR(&omitted) = DISP_E_PARAMNOTFOUND;
+    ComPtr<_SqlWindow> framed;
+    ordered->Rows(two.Get(), omitted, framed.Put());
+    BSTR sum = SysAllocString(L"SUM");
+    VARIANT argument = Object(ordersCustomerId.Get());
+    ComPtr<SqlField> call;
+    sql->Func(sum, &argument, VARIANT_FALSE, call.Put());
+    VariantClear(&argument);
+    SysFreeString(sum);
+    ComPtr<SqlFieldAnalytics> windowed;
+    call->QueryInterface(IID_SqlFieldAnalytics, windowed.PutVoid());
+    ComPtr<IDispatch> over;
+    if (tally.Expect(windowed && framed, "a call answers SqlFieldAnalytics")) {
+        windowed->Over(framed.Get(), over.Put());
+    }
+    tally.Equal(SqlOf(over.Get()),
+                std::wstring(L"SUM(o.CustomerId) OVER (ORDER BY o.CustomerId ROWS 2 PRECEDING)"),
+                "early-bound Over");
+    ComPtr<IDispatch> following;
+    analytics->get_UnboundedFollowing(following.Put());
+    VARIANT end = Object(following.Get());
+    ComPtr<_SqlWindow> ranged;
+    hr = ordered->Range(two.Get(), end, ranged.Put());
+    VariantClear(&end);
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "Range with n PRECEDING raises 5");
     for (BSTR text : {ordersName, customersName, o, c, last, customerId, id}) {
         SysFreeString(text);
     }

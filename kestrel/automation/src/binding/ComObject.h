@@ -43,6 +43,9 @@ class ComObject final : public com::SqlElement,
                         public com::SQLStaticSafeStatements,
                         public com::_SqlStatement,
                         public com::SqlRelationAnalytics,
+                        public com::SqlFieldAnalytics,
+                        public com::SQLStaticAnalytics,
+                        public com::_SqlWindow,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -160,6 +163,20 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_WithTies(IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE CrossApply(IDispatch* right, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE OuterApply(IDispatch* right, IDispatch** result) override;
+    // SqlFieldAnalytics, SQLStaticAnalytics and _SqlWindow, in ComObjectWindows.cpp.
+    HRESULT STDMETHODCALLTYPE Over(IDispatch* window, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Window(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_UnboundedPreceding(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_CurrentRow(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_UnboundedFollowing(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Preceding(VARIANT rows, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Following(VARIANT rows, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE PartitionBy(SAFEARRAY** items, com::_SqlWindow** result) override;
+    HRESULT STDMETHODCALLTYPE OrderBy(SAFEARRAY** items, com::_SqlWindow** result) override;
+    HRESULT STDMETHODCALLTYPE Rows(IDispatch* start, VARIANT end,
+                                   com::_SqlWindow** result) override;
+    HRESULT STDMETHODCALLTYPE Range(IDispatch* start, VARIANT end,
+                                    com::_SqlWindow** result) override;
 
   private:
     ~ComObject();

@@ -15,6 +15,7 @@ using EarlyBound =
                com::SqlRelationVocabulary*, com::SQLStaticVocabulary*,
                com::SQLStaticSafeStatements*, com::_SqlStatement*,
                // Analytic queries.
-               com::SqlRelationAnalytics*>;
+               com::SqlRelationAnalytics*, com::SqlFieldAnalytics*, com::SQLStaticAnalytics*,
+               com::_SqlWindow*>;
 
 }  // namespace kestrel::automation

@@ -291,6 +291,11 @@ const InterfaceOperations kInterfaces[] = {
      3,
      {kOperation<&com::_SqlStatement::get_Text>, kOperation<&com::_SqlStatement::get_Values>,
       kOperation<&com::_SqlStatement::get_Count>}},
+    // The default interface of SqlWindow (analytic queries).
+    {&com::IID__SqlWindow,
+     4,
+     {kOperation<&com::_SqlWindow::PartitionBy>, kOperation<&com::_SqlWindow::OrderBy>,
+      kOperation<&com::_SqlWindow::Rows>, kOperation<&com::_SqlWindow::Range>}},
 };
 
 struct ExtensionOperations {
@@ -346,6 +351,17 @@ const ExtensionOperations kExtensions[] = {
        kOperation<&com::SqlRelationAnalytics::get_WithTies>,
        kOperation<&com::SqlRelationAnalytics::CrossApply>,
        kOperation<&com::SqlRelationAnalytics::OuterApply>}}},
+    {{&com::IID_SqlFieldAnalytics, &com::IID_SqlField},
+     {&com::IID_SqlFieldAnalytics, 1, {kOperation<&com::SqlFieldAnalytics::Over>}}},
+    {{&com::IID_SQLStaticAnalytics, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticAnalytics,
+      6,
+      {kOperation<&com::SQLStaticAnalytics::get_Window>,
+       kOperation<&com::SQLStaticAnalytics::get_UnboundedPreceding>,
+       kOperation<&com::SQLStaticAnalytics::get_CurrentRow>,
+       kOperation<&com::SQLStaticAnalytics::get_UnboundedFollowing>,
+       kOperation<&com::SQLStaticAnalytics::Preceding>,
+       kOperation<&com::SQLStaticAnalytics::Following>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {

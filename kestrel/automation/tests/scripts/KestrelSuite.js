@@ -559,5 +559,50 @@ run([
     ]
 ]);
 
+// Window functions: Over, SQL.Window with PartitionBy, OrderBy and ROWS or RANGE frames.
+var byPlaced = SQL.Window.OrderBy(o('Placed'));
+run([
+    [
+        // JScript gives Func a single argument: ROW_NUMBER() needs a VBScript array.
+        'NTILE over a window',
+        function() {
+            var w = SQL.Window.PartitionBy(o('CustomerId')).OrderBy(o('Placed').Desc);
+            return SQL.Func('NTILE', 4).Over(w).As('quartile').ToSql();
+        },
+        'NTILE(4) OVER (PARTITION BY o.CustomerId ORDER BY o.Placed DESC) AS quartile'
+    ],
+    [
+        'a running total',
+        function() {
+            return SQL.Func('SUM', o('Total'))
+                .Over(byPlaced.Rows(SQL.UnboundedPreceding, SQL.CurrentRow))
+                .ToSql();
+        },
+        'SUM(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)'
+    ],
+    [
+        'one bound',
+        function() { return SQL.Func('COUNT', o('Id')).Over(byPlaced.Rows(SQL.Preceding(3))).ToSql(); },
+        'COUNT(o.Id) OVER (ORDER BY o.Placed ROWS 3 PRECEDING)'
+    ],
+    [
+        'Range with a number',
+        function() {
+            return SQL.Func('SUM', o('Total'))
+                .Over(byPlaced.Range(SQL.UnboundedPreceding, SQL.Following(1)))
+                .ToSql();
+        },
+        5,
+        'Range takes only UnboundedPreceding, CurrentRow and UnboundedFollowing: SQL Server ' +
+            'refuses n PRECEDING and n FOLLOWING with RANGE (use Rows)'
+    ],
+    [
+        'a window function in GROUP BY',
+        function() { return o.GroupBy(SQL.Func('COUNT', o('Id')).Over(byPlaced)).ToSql(); }, 5,
+        'A window function (Over) stands only in a select list or an ORDER BY: SQL Server ' +
+            'refuses it in GROUP BY'
+    ]
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

@@ -404,6 +404,24 @@ got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT * FROM (Custom
 got = Empty: got = cc.CrossApply(oo).ToSql: ExpectError 5, "CrossApply takes a query with its alias (q.As(""name"")): SQL Server applies a derived table to each row", "CrossApply of a table"
 got = Empty: got = cc.OuterApply(Nothing).ToSql: ExpectError 91, "Object variable not set", "OuterApply of Nothing"
 
+' Window functions: Over, SQL.Window with PartitionBy, OrderBy and ROWS or RANGE frames
+Dim byPlaced, ranked
+Set byPlaced = SQL.Window.OrderBy(oo("Placed"))
+got = Empty: got = SQL.Func("ROW_NUMBER", Array()).Over(SQL.Window.PartitionBy(oo("CustomerId")).OrderBy(oo("Placed").Desc)).As("n").ToSql: Expect "ROW_NUMBER() OVER (PARTITION BY o.CustomerId ORDER BY o.Placed DESC) AS n", "ROW_NUMBER over a window"
+got = Empty: got = SQL.Func("SUM", oo("Total")).Over(byPlaced.Rows(SQL.UnboundedPreceding, SQL.CurrentRow)).ToSql: Expect "SUM(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)", "a running total"
+got = Empty: got = SQL.Func("SUM", oo("Total")).Over(byPlaced.Range(SQL.CurrentRow, SQL.UnboundedFollowing)).ToSql: Expect "SUM(o.Total) OVER (ORDER BY o.Placed RANGE BETWEEN CURRENT ROW AND UNBOUNDED FOLLOWING)", "Range"
+got = Empty: got = SQL.Func("AVG", oo("Total")).Over(byPlaced.Rows(SQL.Preceding(2), SQL.Following(CCur(1)))).ToSql: Expect "AVG(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN 2 PRECEDING AND 1 FOLLOWING)", "n PRECEDING and n FOLLOWING"
+Set st = SQL.Compile(oo.Select(oo("Id"), SQL.Func("SUM", oo("Total")).Over(byPlaced.Rows(SQL.Preceding(6))).As("week")).Where(oo("Status").Eq("open")), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT o.Id, SUM(o.Total) OVER (ORDER BY o.Placed ROWS 6 PRECEDING) AS week FROM Orders o WHERE o.Status = @p1 / String open", "compiled, the frame's number stays a number"
+got = Empty: got = TypeName(SQL.Window) & " " & TypeName(SQL.CurrentRow) & " " & TypeName(SQL.Func("RANK", Array()).Over(byPlaced)): Expect "SqlWindow SqlFrameBound SqlNamedFunction", "type names"
+got = Empty: got = SQL.Func("SUM", oo("Total")).Over(byPlaced.Range(SQL.Preceding(3), SQL.CurrentRow)).ToSql: ExpectError 5, "Range takes only UnboundedPreceding, CurrentRow and UnboundedFollowing: SQL Server refuses n PRECEDING and n FOLLOWING with RANGE (use Rows)", "Range with a number"
+got = Empty: got = SQL.Func("ROW_NUMBER", Array()).Over(SQL.Window).ToSql: ExpectError 5, "ROW_NUMBER needs an ORDER BY in its window: call OrderBy on the window (SQL Server refuses it without one)", "ROW_NUMBER without ORDER BY"
+got = Empty: got = byPlaced.Rows(SQL.Following(1), SQL.CurrentRow) Is Nothing: ExpectError 5, "Rows ends before it starts: SQL Server refuses a window frame whose end comes before its start", "an inverted frame"
+Set ranked = SQL.Func("RANK", Array()).Over(byPlaced)
+got = Empty: got = oo.Where(ranked.Eq(1)).ToSql: ExpectError 5, "A window function (Over) stands only in a select list or an ORDER BY: SQL Server refuses it in WHERE", "a window function in WHERE"
+got = Empty: got = oo("Id").Over(SQL.Window).ToSql: ExpectError 5, "Over takes a call of an aggregate, ranking or analytic function (SUM, COUNT, ROW_NUMBER, RANK, LAG, FIRST_VALUE, ...): SQL Server writes OVER after no other", "Over on a column"
+got = Empty: got = byPlaced.Rows(oo).ToSql: ExpectError 13, "Type mismatch", "Rows of a table"
+
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
 Set x = t.Field("Id").Eq(1)
