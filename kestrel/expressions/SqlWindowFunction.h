@@ -26,6 +26,12 @@ class SqlWindowFunction final : public ComparableField {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const SqlNamedFunction& Function() const noexcept { return *function_; }
+    const CompactText& AliasName() const noexcept { return alias_; }
+    // Whether `other` writes the same expression: the same call over the same window (an alias
+    // aside).
+    bool SameWindowFunction(const SqlWindowFunction& other) const noexcept {
+        return window_ == other.window_ && function_->SameCall(*other.function_);
+    }
 
   private:
     void Describe(SqlWriter& out) const override;

@@ -5,6 +5,7 @@
 #include "kestrel/expressions/SqlFieldImpl.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlOrdering.h"
+#include "kestrel/expressions/SqlWindowFunction.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -71,6 +72,9 @@ bool SameExpression(const Object* a, const Object* b) {
     if (Is<SqlNamedFunction>(*a) && Is<SqlNamedFunction>(*b)) {
         return Cast<SqlNamedFunction>(*a).SameCall(Cast<SqlNamedFunction>(*b));
     }
+    if (Is<SqlWindowFunction>(*a) && Is<SqlWindowFunction>(*b)) {
+        return Cast<SqlWindowFunction>(*a).SameWindowFunction(Cast<SqlWindowFunction>(*b));
+    }
     return false;
 }
 
@@ -78,7 +82,8 @@ bool SameExpression(const Object* a, const Object* b) {
 bool Known(const Value& field) {
     const Object* object = field.ObjectPointer();
     return object != nullptr && !object->IsForeign() &&
-           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object));
+           (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object) ||
+            Is<SqlWindowFunction>(*object));
 }
 
 // The name a derived table's column has: a field's alias or its own name, a call's alias; a text
@@ -95,6 +100,9 @@ std::u16string_view ColumnName(const Value& field) {
     }
     if (Is<SqlAliasedField>(*object)) {
         return Cast<SqlAliasedField>(*object).AliasName().View();
+    }
+    if (Is<SqlWindowFunction>(*object)) {
+        return Cast<SqlWindowFunction>(*object).AliasName().View();
     }
     return Cast<SqlFieldImpl>(*object).Name().View();
 }

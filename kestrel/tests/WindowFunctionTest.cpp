@@ -172,6 +172,10 @@ TEST(WindowFunctionTest, RefusedAtTheCall) {
          "PartitionBy takes fields and function calls"},
         {"OrderBy(\"x\")", [&] { SQL()->Window()->OrderBy({u"x"}); }, 5,
          "A window's OrderBy takes fields, function calls and their Asc or Desc"},
+        {"PartitionBy(a call of values alone)",
+         [&] { SQL()->Window()->PartitionBy({Call(u"GETDATE")}); }, 5,
+         "A window's PartitionBy and OrderBy take expressions of columns: SQL Server refuses a "
+         "window item of values alone"},
         {"PartitionBy(window function)", [&] { SQL()->Window()->PartitionBy({Latest(O())}); }, 5,
          onlySelectList + "a window's PARTITION BY"},
         {"Where",

@@ -14,6 +14,7 @@
 #include "kestrel/model/SqlField.h"
 #include "kestrel/model/SqlFrameBound.h"
 #include "kestrel/model/SqlWindow.h"
+#include "kestrel/relations/QueryRules.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
@@ -49,6 +50,14 @@ ValueVector CheckedItems(ValueArray&& given, bool orderings, std::u16string_view
         }
     }
     RefuseWindowFunctionsIn(items, clause);
+    // A constant partitions and orders nothing, and SQL Server refuses one (Msg 5309).
+    try {
+        QueryRules::CheckOrderByItems(items);
+    } catch (const InvalidCallError&) {
+        throw InvalidCallError(
+            u"A window's PartitionBy and OrderBy take expressions of columns: SQL Server refuses "
+            u"a window item of values alone");
+    }
     return items;
 }
 

@@ -75,6 +75,14 @@ VALID_STATEMENTS = [
     "FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)",
     "SELECT * FROM ((Customers c OUTER APPLY ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u) "
     "INNER JOIN X x ON x.Id = u.Id)",
+    "SELECT o.Id, ROW_NUMBER() OVER (PARTITION BY o.CustomerId ORDER BY o.Placed DESC) AS n "
+    "FROM Orders o ORDER BY ROW_NUMBER() OVER (ORDER BY o.Id) DESC",
+    "SELECT SUM(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) "
+    "AS r, AVG(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN 2 PRECEDING AND 1 FOLLOWING), "
+    "COUNT(*) OVER () FROM Orders o",
+    "SELECT SUM(o.Total) OVER (ORDER BY o.Placed RANGE CURRENT ROW), "
+    "MAX(o.Total) OVER (PARTITION BY ISNULL(o.Region, @p1) ORDER BY o.Id ROWS 3 PRECEDING) "
+    "FROM Orders o WHERE o.Id IN (SELECT RANK() OVER (ORDER BY x.Id) FROM X x)",
 ]
 
 INVALID_STATEMENTS = [
@@ -163,6 +171,33 @@ INVALID_STATEMENTS = [
      "SELECT * FROM (Customers c CROSS APPLY (SELECT TOP (1) * FROM Orders o) l ON l.Id = c.Id)"),
     ("APPLY of a derived table without alias",
      "SELECT * FROM (Customers c OUTER APPLY (SELECT TOP (1) * FROM Orders o))"),
+    ("a window function in WHERE",
+     "SELECT * FROM Orders o WHERE ROW_NUMBER() OVER (ORDER BY o.Id) = 1"),
+    ("a window function in GROUP BY",
+     "SELECT o.A FROM Orders o GROUP BY o.A, RANK() OVER (ORDER BY o.A)"),
+    ("a window function in ON",
+     "SELECT * FROM (A a INNER JOIN B b ON SUM(a.x) OVER () = b.y)"),
+    ("a window function in an aggregate",
+     "SELECT SUM(ROW_NUMBER() OVER (ORDER BY o.Id)) FROM Orders o"),
+    ("a window function in a window", "SELECT SUM(o.x) OVER (PARTITION BY RANK() OVER "
+     "(ORDER BY o.Id)) FROM Orders o"),
+    ("OVER after a scalar function", "SELECT ABS(o.x) OVER () FROM Orders o"),
+    ("DISTINCT with OVER", "SELECT COUNT(DISTINCT o.x) OVER () FROM Orders o"),
+    ("ROW_NUMBER without ORDER BY", "SELECT ROW_NUMBER() OVER (PARTITION BY o.x) FROM Orders o"),
+    ("RANK with a frame",
+     "SELECT RANK() OVER (ORDER BY o.x ROWS UNBOUNDED PRECEDING) FROM Orders o"),
+    ("a frame without ORDER BY", "SELECT SUM(o.x) OVER (ROWS UNBOUNDED PRECEDING) FROM Orders o"),
+    ("RANGE with a number",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x RANGE 3 PRECEDING) FROM Orders o"),
+    ("a frame's count as a parameter",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS @p1 PRECEDING) FROM Orders o"),
+    ("an inverted frame",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS BETWEEN 1 FOLLOWING AND CURRENT ROW) FROM Orders o"),
+    ("a frame ending at UNBOUNDED PRECEDING", "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS BETWEEN "
+     "UNBOUNDED PRECEDING AND UNBOUNDED PRECEDING) FROM Orders o"),
+    ("one bound after the current row",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS 2 FOLLOWING) FROM Orders o"),
+    ("a constant in a window", "SELECT SUM(o.x) OVER (ORDER BY 1) FROM Orders o"),
 ]
 
 

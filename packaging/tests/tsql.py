@@ -52,6 +52,13 @@ AGGREGATES = set("""
 APPROX_COUNT_DISTINCT AVG CHECKSUM_AGG COUNT COUNT_BIG GROUPING GROUPING_ID MAX MIN STDEV STDEVP
 STRING_AGG SUM VAR VARP
 """.split())
+# The functions that take OVER, and what their window needs: "aggregate" an ORDER BY for a frame
+# only, "ranking" an ORDER BY and no frame, "valued" an ORDER BY (Msgs 4112, 10752, 10756).
+WINDOWED = dict([(name, "aggregate") for name in
+                 "AVG CHECKSUM_AGG COUNT COUNT_BIG MAX MIN STDEV STDEVP SUM VAR VARP".split()] +
+                [(name, "ranking") for name in
+                 "ROW_NUMBER RANK DENSE_RANK NTILE LAG LEAD CUME_DIST PERCENT_RANK".split()] +
+                [(name, "valued") for name in "FIRST_VALUE LAST_VALUE".split()])
 # The most parameters SQL Server takes in one request.
 MAX_PARAMETERS = 2100
 # Names that parse as columns but stand where the writer meant a Boolean value.
@@ -103,6 +110,18 @@ class Parser:
         self.columns = set()
         self.subqueries = set()
         self.aggregates = set()
+        # Whether a window function may stand where the parser is: in a select list or an ORDER
+        # BY, never in WHERE, GROUP BY, HAVING, ON, a window or an aggregate's arguments
+        # (Msgs 4108, 4109).
+        self.windows_allowed = True
+
+    def windows(self, allowed, rule, *arguments):
+        saved = self.windows_allowed
+        self.windows_allowed = allowed
+        try:
+            return rule(*arguments)
+        finally:
+            self.windows_allowed = saved
 
     def holds(self, marks, start):
         return any(start <= p < self.pos for p in marks)
@@ -230,7 +249,7 @@ class Parser:
         self.expect_keyword("BY")
         seen = set()
         while True:
-            item = self.order_item()
+            item = self.windows(True, self.order_item)
             # The server's rule is on columns (and positions); an expression may repeat.
             if item in seen and all(t == "." or t[0] not in "?@(" for t in item):
                 self.broken("an ORDER BY names each column once (Msg 169)")
@@ -330,9 +349,9 @@ class Parser:
                 if not self.take_keyword("TIES"):
                     self.fail("expected TIES")
                 ties = True
-        items = [self.select_item()]
+        items = [self.windows(True, self.select_item)]
         while self.take_symbol(","):
-            items.append(self.select_item())
+            items.append(self.windows(True, self.select_item))
         select_list = SelectList(items, distinct, top)
         select_list.ties = ties
         if self.take_keyword("FROM"):
@@ -340,15 +359,15 @@ class Parser:
             while self.take_symbol(","):
                 self.table_source()
         if self.take_keyword("WHERE"):
-            self.search_condition()
+            self.windows(False, self.search_condition)
         if self.take_keyword("GROUP"):
             self.expect_keyword("BY")
-            groups = [self.group_item()]
+            groups = [self.windows(False, self.group_item)]
             while self.take_symbol(","):
-                groups.append(self.group_item())
+                groups.append(self.windows(False, self.group_item))
             select_list.grouped_by(self, groups)
         if self.take_keyword("HAVING"):
-            self.search_condition()
+            self.windows(False, self.search_condition)
         return select_list
 
     def select_item(self):
@@ -392,7 +411,7 @@ class Parser:
         if join in ("cross", "apply"):
             return
         self.expect_keyword("ON")
-        self.search_condition()
+        self.windows(False, self.search_condition)
 
     def join_keyword(self):
         """False when no join follows; "cross" for CROSS JOIN, else True."""
@@ -589,7 +608,13 @@ class Parser:
         if self.symbol("("):
             if self.pos == start + 1 and text.upper() in AGGREGATES:
                 self.aggregates.add(start)
-            self.arguments()
+            windowed = WINDOWED.get(text.upper()) if self.pos == start + 1 else None
+            if windowed or text.upper() in AGGREGATES:
+                distinct = self.windows(False, self.arguments)
+            else:
+                distinct = self.arguments()
+            if self.take_keyword("OVER"):
+                self.over(text.upper(), windowed, distinct)
         else:
             self.columns.add(start)
 
@@ -607,17 +632,101 @@ class Parser:
         return kind == "word" and text.upper() == word
 
     def arguments(self):
+        """A call's arguments; whether DISTINCT goes before them."""
         self.expect_symbol("(")
         if self.take_symbol(")"):
-            return
+            return False
+        distinct = self.keyword("DISTINCT")
         self.take_keyword("DISTINCT", "ALL")
         if self.take_symbol("*"):
             self.expect_symbol(")")
-            return
+            return distinct
         self.expression()
         while self.take_symbol(","):
             self.expression()
         self.expect_symbol(")")
+        return distinct
+
+    # --- window functions ---------------------------------------------------------------
+    def over(self, name, windowed, distinct):
+        """OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS | RANGE frame]) after a call."""
+        if not windowed:
+            self.broken(f"OVER after {name}, which takes none")
+        if not self.windows_allowed:
+            self.broken("a window function stands only in a select list or an ORDER BY "
+                        "(Msg 4108, 4109)")
+        if distinct:
+            self.broken("DISTINCT with OVER (Msg 10759)")
+        self.expect_symbol("(")
+        if self.take_keyword("PARTITION"):
+            self.expect_keyword("BY")
+            self.windows(False, self.window_item, False)
+            while self.take_symbol(","):
+                self.windows(False, self.window_item, False)
+        ordered = False
+        if self.take_keyword("ORDER"):
+            self.expect_keyword("BY")
+            ordered = True
+            self.windows(False, self.window_item, True)
+            while self.take_symbol(","):
+                self.windows(False, self.window_item, True)
+        if windowed != "aggregate" and not ordered:
+            self.broken(f"{name} needs an ORDER BY in its window (Msg 4112)")
+        if self.keyword("ROWS", "RANGE"):
+            unit = self.peek()[1].upper()
+            self.pos += 1
+            if windowed == "ranking":
+                self.broken(f"{name} takes no window frame (Msg 10752)")
+            if not ordered:
+                self.broken("a window frame needs an ORDER BY (Msg 10756)")
+            self.frame(unit)
+        self.expect_symbol(")")
+
+    def window_item(self, ordering):
+        """A PARTITION BY or window ORDER BY item: an expression of more than constants
+        (Msg 5309)."""
+        start = self.pos
+        self.expression()
+        if all(k in ("number", "string", "parameter", "op") or (k == "word" and t.upper() == "NULL")
+               for k, t in self.tokens[start:self.pos]):
+            self.broken("a window's items are no constants (Msg 5309)")
+        if ordering:
+            self.take_keyword("ASC", "DESC")
+
+    def frame(self, unit):
+        """The frame after ROWS or RANGE: one bound up to the current row, or BETWEEN two; a
+        bound's count an unsigned integer literal, never a parameter; RANGE only UNBOUNDED and
+        CURRENT ROW (Msg 4194); no end before the start."""
+        infinity = float("inf")
+
+        def bound():
+            if self.take_keyword("UNBOUNDED"):
+                if self.take_keyword("PRECEDING"):
+                    return -infinity
+                self.expect_keyword("FOLLOWING")
+                return infinity
+            if self.take_keyword("CURRENT"):
+                self.expect_keyword("ROW")
+                return 0
+            kind, text = self.peek()
+            if kind != "number" or not text.isdigit():
+                self.fail("expected a window frame bound")
+            self.pos += 1
+            if unit == "RANGE":
+                self.broken("RANGE takes only UNBOUNDED and CURRENT ROW (Msg 4194)")
+            if self.take_keyword("PRECEDING"):
+                return -int(text)
+            self.expect_keyword("FOLLOWING")
+            return int(text)
+
+        if self.take_keyword("BETWEEN"):
+            start = bound()
+            self.expect_keyword("AND")
+            end = bound()
+            if start == infinity or end == -infinity or end < start:
+                self.broken("a window frame ends before it starts")
+        elif bound() > 0:
+            self.broken("a window frame of one bound starts no later than the current row")
 
     def data_type(self):
         self.identifier()
@@ -737,7 +846,7 @@ def check_statement(text):
 
 
 FRAGMENT_RULES = {
-    "condition": lambda p: p.search_condition(),
+    "condition": lambda p: p.windows(False, p.search_condition),
     "select item": lambda p: p.select_item(),
     "table source": lambda p: p.table_source(),
     "order item": lambda p: p.order_item(),

@@ -101,6 +101,7 @@ class RandomTrees {
     void Order();
     // The analytic vocabulary (RandomAnalytics.cpp).
     void Analytic();
+    void WindowFunction();
 
     int Pick(Node::Sort sort);
     int PickRelation();
