@@ -664,6 +664,32 @@ Outcome Expected(const Recipe& recipe) {
                             [&](const std::vector<Text>& t) {
                                 return t[0] + (recipe.flag ? u" DESC" : u" ASC");
                             });
+        case Recipe::Kind::WindowFunction: {
+            // The call and every window item are expressions; the alias, on a select list
+            // item.
+            return Combined(
+                EachAt(recipe.parts, Place::Expression), [&](const std::vector<Text>& t) {
+                    const auto items = [&](std::size_t from, std::size_t to) {
+                        return JoinList(
+                            std::vector<Text>(t.begin() + static_cast<std::ptrdiff_t>(from),
+                                              t.begin() + static_cast<std::ptrdiff_t>(to)),
+                            u", ");
+                    };
+                    const std::size_t partition = 1 + recipe.windowPartition;
+                    std::vector<Text> clauses;
+                    if (partition > 1) {
+                        clauses.push_back(u"PARTITION BY " + items(1, partition));
+                    }
+                    if (t.size() > partition) {
+                        clauses.push_back(u"ORDER BY " + items(partition, t.size()));
+                    }
+                    if (!recipe.name.empty()) {
+                        clauses.push_back(recipe.name);
+                    }
+                    return t[0] + u" OVER (" + JoinList(clauses, u" ") + u")" +
+                           AliasSuffix(recipe.alias);
+                });
+        }
         case Recipe::Kind::JoinBuilder:
         case Recipe::Kind::Client:
             break;

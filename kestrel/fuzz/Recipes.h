@@ -33,6 +33,9 @@ struct Recipe {
         Between,   // parts: the field, low, high; flag: NOT BETWEEN
         Ordering,  // parts: the field; flag: DESC
         Client,    // a client element, a foreign element or a list: only its parts matter
+        // The analytic vocabulary.
+        WindowFunction,  // parts: the call, then its window's PARTITION BY and ORDER BY items
+                         // (windowPartition of them PARTITION BY); name: the frame's text
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}
@@ -58,6 +61,7 @@ struct Recipe {
     // TOP's modifiers of the analytic vocabulary.
     bool percent = false;
     bool withTies = false;
+    std::size_t windowPartition = 0;  // a window function's PARTITION BY items among its parts
     // Table: none. Field: the relation. Query: the source. Join: left, right, condition.
     // Union, And, Or: left, right. Compare: the left element and the value. In: the left
     // element. Function: the arguments as given. Concat: the arguments as read. Client: what

@@ -1444,7 +1444,11 @@ class Interpreter {
         if (!source) {
             return;
         }
-        const int word = input_.ConsumeIntegralInRange(0, 3);
+        const int word = input_.ConsumeIntegralInRange(0, 5);
+        if (word >= 4) {
+            WindowFunction();
+            return;
+        }
         std::optional<Outcome> expected;
         Ref<SqlRelation> made;
         if (word <= 1) {
@@ -1490,6 +1494,144 @@ class Interpreter {
             recipe.parts = {Value(source.relation), Value(right)};
             Keep(made, std::move(recipe));
         }
+    }
+
+    // A window function over columns, with a frame now and then, each rule of SQL Server against
+    // the target's own model of it; rendered and compiled at once, and refused in WHERE. It is
+    // kept in no slot: no other operation meets one, as none models where it may stand.
+    void WindowFunction() {
+        using Edge = SqlFrameBound::Edge;
+        struct Named {
+            const char16_t* name;
+            int windowed;  // 0 none, 1 an aggregate, 2 ranking (ORDER BY, no frame), 3 valued
+        };
+        static constexpr std::array<Named, 6> kNames = {{{u"SUM", 1},
+                                                         {u"COUNT", 1},
+                                                         {u"ROW_NUMBER", 2},
+                                                         {u"RANK", 2},
+                                                         {u"FIRST_VALUE", 3},
+                                                         {u"ABS", 0}}};
+        const Named& named =
+            kNames[input_.ConsumeIntegralInRange<std::size_t>(0, kNames.size() - 1)];
+        const auto column = [this]() -> Ref<Object> {
+            const auto field = Made(kFields);
+            return field && RecipeOf(field).kind == Kind::Field ? field : nullptr;
+        };
+        const Ref<Object> argument = named.windowed == 2 ? nullptr : column();
+        const Ref<SqlField> call =
+            sql_->Func(named.name, argument ? Value(argument) : Value(ValueArray{}));
+        Recipe recipe{Kind::WindowFunction};
+        recipe.parts = {Value(call)};
+        Ref<SqlWindow> window = sql_->Window();
+        if (const auto partition = input_.ConsumeBool() ? column() : nullptr) {
+            window = window->PartitionBy({Value(partition)});
+            recipe.parts.push_back(Value(partition));
+            recipe.windowPartition = 1;
+        }
+        const auto order = input_.ConsumeBool() ? column() : nullptr;
+        if (order) {
+            window = window->OrderBy({Value(order)});
+            recipe.parts.push_back(Value(order));
+        }
+        std::optional<Outcome> expected;
+        if (input_.ConsumeBool()) {
+            const bool rows = input_.ConsumeBool();
+            const auto bound = [this]() -> Ref<SqlFrameBound> {
+                const auto edge = static_cast<Edge>(input_.ConsumeIntegralInRange(0, 4));
+                const int count = input_.ConsumeIntegralInRange(0, 3);
+                switch (edge) {
+                    case Edge::UnboundedPreceding:
+                        return sql_->UnboundedPreceding();
+                    case Edge::Preceding:
+                        return sql_->Preceding(count);
+                    case Edge::CurrentRow:
+                        return sql_->CurrentRow();
+                    case Edge::Following:
+                        return sql_->Following(count);
+                    case Edge::UnboundedFollowing:
+                        break;
+                }
+                return sql_->UnboundedFollowing();
+            };
+            const Ref<SqlFrameBound> start = bound();
+            const Ref<SqlFrameBound> end = input_.ConsumeBool() ? bound() : nullptr;
+            // The model: where each bound falls, the current row at 0.
+            const auto at = [](const SqlFrameBound& b) -> long long {
+                switch (b.GetEdge()) {
+                    case Edge::UnboundedPreceding:
+                        return -(1LL << 40);
+                    case Edge::Preceding:
+                        return -b.Rows();
+                    case Edge::CurrentRow:
+                        return 0;
+                    case Edge::Following:
+                        return b.Rows();
+                    case Edge::UnboundedFollowing:
+                        break;
+                }
+                return 1LL << 40;
+            };
+            const auto counted = [](const SqlFrameBound* b) {
+                return b != nullptr &&
+                       (b->GetEdge() == Edge::Preceding || b->GetEdge() == Edge::Following);
+            };
+            const Text word = rows ? u"Rows" : u"Range";
+            if (!rows && (counted(start.get()) || counted(end.get()))) {
+                expected = Outcome::Raised(5, std::nullopt);
+            } else if (start->GetEdge() == Edge::UnboundedFollowing) {
+                expected = Outcome::Raised(5, word +
+                                                  u" cannot start at UNBOUNDED FOLLOWING: a "
+                                                  u"window frame starts no later than its "
+                                                  u"partition's last row");
+            } else if (!end && at(*start) > 0) {
+                expected = Outcome::Raised(5, std::nullopt);
+            } else if (end && end->GetEdge() == Edge::UnboundedPreceding) {
+                expected = Outcome::Raised(5, std::nullopt);
+            } else if (end && at(*end) < at(*start)) {
+                expected = Outcome::Raised(5, word +
+                                                  u" ends before it starts: SQL Server refuses "
+                                                  u"a window frame whose end comes before its "
+                                                  u"start");
+            }
+            Ref<SqlWindow> framed;
+            ExpectRefusal("a frame's rules", Refusal([&] {
+                              framed = rows ? window->Rows(start, end) : window->Range(start, end);
+                          }),
+                          expected);
+            if (!framed) {
+                return;
+            }
+            window = framed;
+            recipe.name = (rows ? Text(u"ROWS ") : Text(u"RANGE ")) +
+                          (end ? u"BETWEEN " + start->Sql() + u" AND " + end->Sql() : start->Sql());
+        }
+        if (named.windowed == 0) {
+            expected = Outcome::Raised(5, std::nullopt);
+        } else if (named.windowed != 1 && !order) {
+            expected = Outcome::Raised(5, Text(named.name) +
+                                              u" needs an ORDER BY in its window: call OrderBy on "
+                                              u"the window (SQL Server refuses it without one)");
+        } else if (named.windowed == 2 && !recipe.name.empty()) {
+            expected = Outcome::Raised(5, std::nullopt);
+        } else if (!recipe.name.empty() && !order) {
+            expected = Outcome::Raised(5, std::nullopt);
+        }
+        Ref<SqlField> made;
+        ExpectRefusal("Over's rules", Refusal([&] { made = call->Over(window); }), expected);
+        if (!made) {
+            return;
+        }
+        Remember(made, recipe);
+        const Outcome first = Rendered(made);
+        CheckCompiled(made, first);
+        if (const Outcome want = Expected(recipe); !Matches(first, want)) {
+            Fail("a window function renders as its parts say", Describe(want), Describe(first));
+        }
+        ExpectRefusal("a window function stands in no WHERE",
+                      Refusal([&] { sql_->Table(u"T")->Where(made->Eq(1)); }),
+                      Outcome::Raised(5,
+                                      u"A window function (Over) stands only in a select list "
+                                      u"or an ORDER BY: SQL Server refuses it in WHERE"));
     }
 
     // One operation repeated: long AND and OR chains, nested derived tables, joins and unions,
