@@ -16,7 +16,7 @@ std::vector<Statement> Statements() {
     const auto SQL = [] { return SqlStaticInstance(); };
     const auto o = [&] { return SQL()->Table(u"Orders")->As(u"o"); };
     const auto c = [&] { return SQL()->Table(u"Customers")->As(u"c"); };
-    return {
+    std::vector<Statement> statements = {
         {"text and a number",
          [&] {
              auto t = o();
@@ -150,6 +150,10 @@ std::vector<Statement> Statements() {
          },
          3},
     };
+    for (Statement& statement : AnalyticStatements()) {
+        statements.push_back(std::move(statement));
+    }
+    return statements;
 }
 
 }  // namespace kestrel::roundtrip

@@ -21,5 +21,7 @@ struct Statement {
 inline constexpr int kTransactSqlOnly = -1;
 
 std::vector<Statement> Statements();
+// Those of the analytic vocabulary (AnalyticStatements.cpp), among Statements().
+std::vector<Statement> AnalyticStatements();
 
 }  // namespace kestrel::roundtrip
