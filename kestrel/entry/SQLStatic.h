@@ -66,6 +66,11 @@ class SQLStatic final : public Object {
     Ref<SqlFrameBound> UnboundedFollowing();
     Ref<SqlFrameBound> Preceding(const Value& rows);
     Ref<SqlFrameBound> Following(const Value& rows);
+    // A common table expression: `definition` a query, set operation or table of the library
+    // («WITH name AS (query) ...»), or an array of column names, defined later by Define
+    // («WITH name (columns) AS (...)», recursive when the definition refers to it). A statement
+    // that uses it, however deep, writes its definition in the one WITH clause at its top.
+    Ref<SqlRelation> With(std::u16string_view name, const Value& definition);
 };
 
 }  // namespace kestrel

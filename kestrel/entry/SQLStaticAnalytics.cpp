@@ -5,6 +5,7 @@
 #include "kestrel/entry/SQLStatic.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/relations/SqlCte.h"
 
 namespace kestrel {
 namespace {
@@ -54,6 +55,24 @@ std::int32_t FrameRows(const Value& given, std::u16string_view bound) {
 }
 
 }  // namespace
+
+Ref<SqlRelation> SQLStatic::With(std::u16string_view name, const Value& definition) {
+    if (definition.IsArray()) {
+        if (definition.ArrayValue().Bounds().size() != 1) {
+            throw InvalidCallError(u"With takes a one-dimensional array of column names");
+        }
+        return MakeRef<SqlCte>(name, definition.ArrayValue());
+    }
+    if (!definition.IsObject()) {
+        throw InvalidCallError(
+            u"With takes a query (or set operation, or table) or an array of column names");
+    }
+    const Ref<SqlRelation> relation = As<SqlRelation>(definition.ObjectPointer());
+    if (definition.ObjectPointer() != nullptr && !relation) {
+        throw TypeMismatchError();
+    }
+    return MakeRef<SqlCte>(name, relation);
+}
 
 Ref<SqlWindow> SQLStatic::Window() {
     return MakeRef<SqlWindow>();

@@ -26,6 +26,7 @@ class SqlWindowFunction final : public ComparableField {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const SqlNamedFunction& Function() const noexcept { return *function_; }
+    const SqlWindow& Window() const noexcept { return *window_; }
     const CompactText& AliasName() const noexcept { return alias_; }
     // Whether `other` writes the same expression: the same call over the same window (an alias
     // aside).

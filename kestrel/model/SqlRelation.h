@@ -75,6 +75,10 @@ class SqlRelation : public SqlElement {
     // operation with its alias, which may refer to this relation's columns.
     Ref<SqlRelation> CrossApply(Ref<SqlRelation> right);
     Ref<SqlRelation> OuterApply(Ref<SqlRelation> right);
+    // The definition of a common table expression made with its columns (SQL.With(name,
+    // columns)), once; recursive when it refers to this expression: anchor.UnionAll(member).
+    // Returns this expression.
+    Ref<SqlRelation> Define(Ref<SqlRelation> definition);
 
     // What the fields of this relation are qualified by: its Alias, or its Name when the alias is
     // empty. The library's own relations answer with their own text, without a copy; any other

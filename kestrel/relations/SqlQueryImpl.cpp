@@ -420,6 +420,23 @@ void SqlQueryImpl::DescribeTopModifiers(SqlWriter& out) const {
     }
 }
 
+void SqlQueryImpl::ClauseParts(ValueVector& parts) const {
+    if (!clauses_) {
+        return;
+    }
+    parts.insert(parts.end(), clauses_->groupBy.begin(), clauses_->groupBy.end());
+    if (clauses_->having) {
+        parts.emplace_back(Ref<SqlCondition>(clauses_->having));
+    }
+    parts.insert(parts.end(), clauses_->orderBy.begin(), clauses_->orderBy.end());
+}
+
+bool SqlQueryImpl::ShapesItsRows() const noexcept {
+    return clauses_ &&
+           (clauses_->distinct || !clauses_->top.IsEmpty() || !clauses_->groupBy.empty() ||
+            clauses_->having || !clauses_->skip.IsEmpty());
+}
+
 Text SqlQueryImpl::Name() {
     throw InvalidCallError(Joined({u"Name is not implemented for ", TypeName()}));
 }

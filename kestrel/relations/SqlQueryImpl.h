@@ -28,6 +28,14 @@ class SqlQueryImpl final : public RelationNode {
 
     // What Select was given.
     const ValueVector& Fields() const noexcept { return fields_; }
+    // Its other parts, for the walks that look into a tree (the analytic vocabulary's): the
+    // source, the conditions, and the extension's clauses' items and HAVING (none without them).
+    const Ref<SqlRelation>& Source() const noexcept { return relation_; }
+    const ValueVector& Conditions() const noexcept { return conditions_; }
+    void ClauseParts(ValueVector& parts) const;
+    // Whether it has DISTINCT, TOP, GROUP BY, HAVING or OFFSET: what a recursive member of a
+    // common table expression may not have.
+    bool ShapesItsRows() const noexcept;
 
     // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
     bool Aliased() const noexcept { return !alias_.empty(); }

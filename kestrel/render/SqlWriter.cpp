@@ -16,6 +16,7 @@
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/model/ToText.h"
 #include "kestrel/render/Literals.h"
+#include "kestrel/render/WithClause.h"
 
 namespace kestrel {
 
@@ -198,11 +199,21 @@ thread_local SqlWriter::ThreadRenderings SqlWriter::threadRenderings_;
 
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
                        std::size_t repeatedBeforeMeasuring) {
-    return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr, Place::AsWritten);
+    try {
+        return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr, Place::AsWritten);
+    } catch (const WithClauseNeeded&) {
+        return WriteWithClause(root, Place::AsWritten, nullptr, nullptr, longest,
+                               repeatedBeforeMeasuring);
+    }
 }
 
 Text SqlWriter::RenderAt(const SqlElement& root, Place place) {
-    return Write(root, kLongestText, kRepeatedBeforeMeasuring, nullptr, nullptr, place);
+    try {
+        return Write(root, kLongestText, kRepeatedBeforeMeasuring, nullptr, nullptr, place);
+    } catch (const WithClauseNeeded&) {
+        return WriteWithClause(root, place, nullptr, nullptr, kLongestText,
+                               kRepeatedBeforeMeasuring);
+    }
 }
 
 Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
@@ -212,7 +223,12 @@ Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<
         Answers(const_cast<SqlElement*>(&root), Interface::Relation) && !root.IsForeign()
             ? Place::Statement
             : Place::Expression;
-    return Write(root, longest, repeatedBeforeMeasuring, &style, &values, place);
+    try {
+        return Write(root, longest, repeatedBeforeMeasuring, &style, &values, place);
+    } catch (const WithClauseNeeded&) {
+        values.clear();  // the values of the text given up
+        return WriteWithClause(root, place, &style, &values, longest, repeatedBeforeMeasuring);
+    }
 }
 
 SqlWriter::SqlWriter(std::size_t longest, bool measuring, Captures& captures,

@@ -4,6 +4,7 @@
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlRelation.h"
 #include "kestrel/relations/RelationOperations.h"
+#include "kestrel/relations/SqlCte.h"
 #include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlRelationBase.h"
@@ -60,6 +61,16 @@ Ref<SqlRelation> SqlRelation::CrossApply(Ref<SqlRelation> right) {
 
 Ref<SqlRelation> SqlRelation::OuterApply(Ref<SqlRelation> right) {
     return ApplyTo(*this, std::move(right), JoinStyle::OuterApply);
+}
+
+Ref<SqlRelation> SqlRelation::Define(Ref<SqlRelation> definition) {
+    if (!Is<SqlCte>(*this)) {
+        throw InvalidCallError(
+            u"Define is for a common table expression made with its columns, SQL.With(name, "
+            u"Array(columns))");
+    }
+    Cast<SqlCte>(*this).Define(std::move(definition));
+    return Ref<SqlRelation>(this);
 }
 
 }  // namespace kestrel
