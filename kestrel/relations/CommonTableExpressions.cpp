@@ -18,9 +18,11 @@
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlRelationBase.h"
+#include "kestrel/relations/SqlTable.h"
 #include "kestrel/relations/SqlUnion.h"
 #include "kestrel/render/WithClause.h"
 
@@ -29,6 +31,22 @@ namespace kestrel {
 using namespace std::string_view_literals;
 
 namespace {
+
+// Names as SQL Server compares them: case aside.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char16_t c) {
+            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void AddValue(std::vector<const Object*>& parts, const Value& value) {
     if (const Object* object = value.ObjectPointer()) {
@@ -139,6 +157,23 @@ void PartsOf(const Object& node, std::vector<const Object*>& parts) {
     }
 }
 
+// A definition without a column list names its columns by its query's select list: SQL Server
+// wants each named, once, as a derived table's (Msgs 8155, 8156).
+void CheckNamedColumns(const SqlCte& cte) {
+    try {
+        if (Is<SqlQueryImpl>(cte.Body())) {
+            QueryRules::CheckDerivedColumns(Cast<SqlQueryImpl>(cte.Body())->Fields());
+        } else if (Is<SqlUnion>(cte.Body())) {
+            QueryRules::CheckDerivedColumns(*cte.Body());
+        }
+    } catch (const InvalidCallError&) {
+        throw InvalidCallError(Joined(
+            {u"The common table expression "sv, cte.CteName().View(),
+             u" names every column once: give each function call in its query an alias (As), "
+             u"and one of two columns of one name another, or make it with its columns"sv}));
+    }
+}
+
 [[noreturn]] void RefuseTwoOfOneName(const SqlCte& cte) {
     throw InvalidCallError(
         Joined({u"Two common table expressions of one statement are named "sv, cte.CteName().View(),
@@ -181,6 +216,13 @@ class Collector {
         if (Is<SqlCte>(node)) {
             Meet(Cast<SqlCte>(node), within);
             return;
+        }
+        if (within != nullptr && Is<SqlTable>(node) &&
+            SameName(Cast<SqlTable>(node).TableName().View(), within->CteName().View())) {
+            throw InvalidCallError(Joined(
+                {u"The common table expression "sv, within->CteName().View(),
+                 u" is defined over a table of its own name: SQL Server reads that name as the "
+                 u"expression itself (give it another name)"sv}));
         }
         parts_.clear();
         PartsOf(node, parts_);
@@ -317,6 +359,9 @@ void SqlWithStatement::Describe(SqlWriter& out) const {
                 out.Fixed(u" UNION ALL "sv);
                 out.Part(members.Right().get(), Place::Subquery);
             } else {
+                if (cte.Columns().empty()) {
+                    CheckNamedColumns(cte);
+                }
                 out.Part(cte.Body(), Place::Subquery);
             }
             out.Fixed(u")"sv);

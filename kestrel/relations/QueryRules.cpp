@@ -191,6 +191,7 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
         case Kind::Query:
         case Kind::Join:
         case Kind::Union:
+        case Kind::Cte:
             found.subquery = true;
             return;
         case Kind::Literal:

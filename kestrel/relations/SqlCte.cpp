@@ -110,6 +110,30 @@ void CheckRecursiveMember(const SqlRelation& member, const SqlCte& cte) {
     }
 }
 
+// The number of columns a definition's first query gives, or 0 when it cannot be told (a text
+// with a wildcard, a client's relation, a table).
+std::size_t ColumnsOf(const SqlRelation& definition) {
+    const SqlRelation* first = &definition;
+    while (Is<SqlUnion>(first)) {
+        first = Cast<SqlUnion>(first)->Left().get();
+    }
+    if (!Is<SqlQueryImpl>(first)) {
+        return 0;
+    }
+    std::size_t count = 0;
+    for (const Value& field : Cast<SqlQueryImpl>(first)->Fields()) {
+        if (field.Kind() == ValueKind::String) {
+            if (field.StringValue().find(u'*') != std::u16string_view::npos) {
+                return 0;
+            }
+            count += field.StringValue().empty() ? 0 : 1;
+        } else if (field.IsObject()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 SqlCte::SqlCte(std::u16string_view name, Ref<SqlRelation> body)
@@ -168,6 +192,11 @@ void SqlCte::Define(Ref<SqlRelation> body) {
     if (body->IsForeign() || Is<SqlCte>(*body)) {
         throw InvalidCallError(
             u"Define takes a query, a set operation or a table of the library as its definition");
+    }
+    if (const std::size_t count = ColumnsOf(*body); count != 0 && count != columnCount_) {
+        throw InvalidCallError(
+            u"Define takes a query of as many columns as the common table expression names: SQL "
+            u"Server refuses a column list of another number (Msg 8158)");
     }
     if (RefersTo(*body, *this)) {
         const bool members = Is<SqlUnion>(*body) &&

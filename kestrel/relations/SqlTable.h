@@ -12,6 +12,7 @@ class SqlTable final : public RelationNode {
     explicit SqlTable(std::u16string_view name) : RelationNode(Kind::Table, name) {}
 
     Text Name() override { return Text(name_.View()); }
+    const CompactText& TableName() const noexcept { return name_; }
 
   private:
     void Describe(SqlWriter& out) const override;

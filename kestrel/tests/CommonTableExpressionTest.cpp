@@ -83,12 +83,12 @@ TEST(CommonTableExpressionTest, OneWithClauseAtTheTop) {
          Renders("EXISTS (SELECT * FROM recent)")},
         {"a definition that is a table or a union",
          [] {
-             auto a = With(u"a", SQL()->Table(u"A"));
-             auto u = With(u"u", SQL()->Table(u"A")->Select({u"Id"})->Union(a->Select({u"Id"})));
+             auto x = With(u"x", SQL()->Table(u"A"));
+             auto u = With(u"u", SQL()->Table(u"A")->Select({u"Id"})->Union(x->Select({u"Id"})));
              return u->Select({u"Id"});
          },
-         Renders("WITH a AS (SELECT * FROM A), u AS (((SELECT Id FROM A) UNION (SELECT Id FROM "
-                 "a))) SELECT Id FROM u")},
+         Renders("WITH x AS (SELECT * FROM A), u AS (((SELECT Id FROM A) UNION (SELECT Id FROM "
+                 "x))) SELECT Id FROM u")},
     });
 }
 
@@ -192,6 +192,22 @@ TEST(CommonTableExpressionTest, Refusals) {
          "The common table expression r refers to itself but was not defined as recursive: make "
          "it with its columns, SQL.With(name, Array(columns)), and Define it by "
          "anchor.UnionAll(member)"},
+        {"columns of another number",
+         [&] {
+             Columns(u"t", {u"Id", u"Name"})->Define(anchor());
+         },
+         5,
+         "Define takes a query of as many columns as the common table expression names: SQL "
+         "Server refuses a column list of another number (Msg 8158)"},
+        {"a column without a name",
+         [] { Sql(With(u"n", O()->Select({SQL()->Func(u"COUNT", Value(u"x"))}))); }, 5,
+         "The common table expression n names every column once: give each function call in its "
+         "query an alias (As), and one of two columns of one name another, or make it with its "
+         "columns"},
+        {"a definition over a table of its own name",
+         [] { Sql(With(u"orders", SQL()->Table(u"Orders"))); }, 5,
+         "The common table expression orders is defined over a table of its own name: SQL Server "
+         "reads that name as the expression itself (give it another name)"},
         {"an ORDER BY without TOP in a definition",
          [] {
              auto o = O();

@@ -83,6 +83,13 @@ VALID_STATEMENTS = [
     "SELECT SUM(o.Total) OVER (ORDER BY o.Placed RANGE CURRENT ROW), "
     "MAX(o.Total) OVER (PARTITION BY ISNULL(o.Region, @p1) ORDER BY o.Id ROWS 3 PRECEDING) "
     "FROM Orders o WHERE o.Id IN (SELECT RANK() OVER (ORDER BY x.Id) FROM X x)",
+    "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= @p1) SELECT recent.CustomerId "
+    "FROM recent WHERE recent.Status = @p2",
+    "WITH x AS (SELECT * FROM A), u AS (((SELECT Id FROM A) UNION (SELECT Id FROM x))) "
+    "SELECT Id FROM u",
+    "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE "
+    "e.ManagerId IS NULL UNION ALL SELECT e.Id, e.ManagerId, tree.Depth + 1 FROM (Employees e "
+    "INNER JOIN tree ON e.ManagerId = tree.Id)) SELECT * FROM tree",
 ]
 
 INVALID_STATEMENTS = [
@@ -198,6 +205,19 @@ INVALID_STATEMENTS = [
     ("one bound after the current row",
      "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS 2 FOLLOWING) FROM Orders o"),
     ("a constant in a window", "SELECT SUM(o.x) OVER (ORDER BY 1) FROM Orders o"),
+    ("a common table expression's name twice",
+     "WITH a AS (SELECT * FROM A), a AS (SELECT * FROM B) SELECT * FROM a"),
+    ("columns and select list differ in number",
+     "WITH t (x, y) AS (SELECT a.Id FROM A a) SELECT * FROM t"),
+    ("a recursive definition by UNION",
+     "WITH t (Id) AS (SELECT a.Id FROM A a UNION SELECT t.Id FROM t) SELECT * FROM t"),
+    ("a recursive definition in parentheses",
+     "WITH t (Id) AS ((SELECT a.Id FROM A a) UNION ALL (SELECT t.Id FROM t)) SELECT * FROM t"),
+    ("a definition that names a table of its own name",
+     "WITH a AS (SELECT * FROM A) SELECT * FROM a"),
+    ("a nested WITH", "SELECT * FROM (WITH a AS (SELECT * FROM A) SELECT * FROM a) q"),
+    ("an ORDER BY in a definition without TOP",
+     "WITH a AS (SELECT * FROM A ORDER BY A.Id) SELECT * FROM a"),
 ]
 
 

@@ -1,7 +1,8 @@
 """A strict recogniser for the T-SQL that the library writes: SELECT statements with their
 table sources, joins (CROSS JOIN too), CROSS and OUTER APPLY, unions, INTERSECT and EXCEPT,
 DISTINCT, TOP (with PERCENT and WITH TIES), GROUP BY,
-HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
+HAVING, ORDER BY with OFFSET and FETCH, a WITH clause of common table expressions (recursive too),
+window functions (OVER with PARTITION BY, ORDER BY and ROWS or RANGE frames), search conditions (BETWEEN, EXISTS, NOT), expressions,
 function calls and CONVERT.
 
 Compiled statements carry parameters where values stand: "?" (positional) or "@name" (named);
@@ -395,6 +396,69 @@ class Parser:
         return self.symbol(",") or self.keyword("FROM", "WHERE", "UNION", "INTERSECT", "EXCEPT",
                                                 "GROUP", "HAVING", "ORDER") or self.symbol(")") \
             or self.peek()[0] == "end"
+
+    # --- common table expressions -----------------------------------------------------
+    def with_clause(self):
+        """After WITH: name [(columns)] AS (query), ... Each name once (Msg 252); as many
+        columns as the query's first select list names (Msg 8158); a definition that refers to
+        its own name is recursive: its members stand without parentheses of their own, joined at
+        the top by UNION ALL (Msg 252, 246)."""
+        names = set()
+        while True:
+            kind, text = self.peek()
+            name = text.strip("[]").upper()
+            self.identifier()
+            if name in names:
+                self.broken("a common table expression's name twice (Msg 252)")
+            names.add(name)
+            columns = None
+            if self.take_symbol("("):
+                columns = [self.peek()[1].upper()]
+                self.identifier()
+                while self.take_symbol(","):
+                    columns.append(self.peek()[1].upper())
+                    self.identifier()
+                self.expect_symbol(")")
+                if len(set(columns)) != len(columns):
+                    self.broken("a column named twice in a common table expression (Msg 8156)")
+            self.expect_keyword("AS")
+            self.expect_symbol("(")
+            start = self.pos
+            first = self.query_expression()
+            end = self.pos
+            self.expect_symbol(")")
+            if columns is not None and not any(item.wildcard for item in first.items) \
+                    and len(first.items) != len(columns):
+                self.broken("a common table expression's columns and its query's differ in "
+                            "number (Msg 8158)")
+            body = self.tokens[start:end]
+            if any(k in ("word", "bracketed") and t.strip("[]").upper() == name for k, t in body):
+                self.recursive_definition(body)
+            if not self.take_symbol(","):
+                return
+
+    def recursive_definition(self, body):
+        """A recursive definition: SELECT ... UNION ALL SELECT ..., the UNION ALL at its top
+        level and no member in parentheses."""
+        if body[0] != ("word", body[0][1]) or body[0][1].upper() != "SELECT":
+            self.broken("a recursive common table expression's members stand without "
+                        "parentheses (Msg 252)")
+        depth = 0
+        for i, (kind, text) in enumerate(body):
+            if text == "(":
+                depth += 1
+            elif text == ")":
+                depth -= 1
+            elif depth == 0 and kind == "word" and text.upper() == "UNION":
+                following = body[i + 1][1].upper() if i + 1 < len(body) else ""
+                if following != "ALL":
+                    self.broken("a recursive common table expression joins its members by "
+                                "UNION ALL (Msg 252)")
+                if i + 2 < len(body) and body[i + 2][1] == "(":
+                    self.broken("a recursive common table expression's members stand without "
+                                "parentheses (Msg 252)")
+                return
+        self.broken("a recursive common table expression has no top-level UNION ALL (Msg 252)")
 
     # --- table sources ------------------------------------------------------------------
     def table_source(self):
@@ -840,6 +904,8 @@ def check_parameters(tokens):
 def check_statement(text):
     """Raises Refused unless text is one complete SELECT statement."""
     parser = Parser(text)
+    if parser.take_keyword("WITH"):
+        parser.with_clause()
     parser.query_expression(statement=True)
     parser.finish()
     check_parameters(parser.tokens)

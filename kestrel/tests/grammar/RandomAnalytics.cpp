@@ -1,6 +1,7 @@
 // The builder's calls of the analytic vocabulary: TOP's PERCENT and WITH TIES on a query, CROSS
 // and OUTER APPLY of any two relations (refused unless the right one is a derived table), and
-// window functions over random windows and frames, valid or not.
+// window functions over random windows and frames, valid or not, and common table expressions of
+// any relation.
 #include "BuildingBlocks.h"
 
 #include <utility>
@@ -110,9 +111,25 @@ void RandomTrees::WindowFunction() {
     }
 }
 
+void RandomTrees::CommonTableExpression() {
+    const int body = PickRelation();
+    const std::string name = NewAlias("w");
+    std::string recipe = "SQL.With(\"" + name + "\", " + Name(body) + ")";
+    // A table to what uses it; its definition a statement at the top of the one using it.
+    Node node{Sort::Relation, Shape::Table};
+    node.parts = {body};
+    node.columns = At(body).columns;
+    AddRelation(std::move(node), std::move(recipe), 0.3, "t",
+                [&] { return sql_->With(Wide(name), Value(Relation(At(body)))); });
+}
+
 void RandomTrees::Analytic() {
     const int left = PickRelation();
-    switch (std::uniform_int_distribution<int>(0, 6)(random_)) {
+    switch (std::uniform_int_distribution<int>(0, 8)(random_)) {
+        case 7:
+        case 8:
+            CommonTableExpression();
+            return;
         case 4:
         case 5:
         case 6:

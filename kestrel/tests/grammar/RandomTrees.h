@@ -102,6 +102,7 @@ class RandomTrees {
     // The analytic vocabulary (RandomAnalytics.cpp).
     void Analytic();
     void WindowFunction();
+    void CommonTableExpression();
 
     int Pick(Node::Sort sort);
     int PickRelation();
