@@ -1,5 +1,6 @@
-// The round trip's statements of the analytic vocabulary that SQLite runs too: window functions
-// with their frames.
+// The round trip's statements of the analytic vocabulary that SQLite runs too: common table
+// expressions (recursive too: SQLite reads a recursive WITH without RECURSIVE, so the text is run
+// as it is) and window functions with their frames.
 #include "Statements.h"
 #include "kestrel/KestrelCore.h"
 #include "kestrel/entry/SingletonsMod.h"
@@ -12,7 +13,54 @@ std::vector<Statement> AnalyticStatements() {
     const auto byId = [&](const Ref<SqlRelation>& t) {
         return SQL()->Window()->OrderBy({t->Field(u"Id")});
     };
+    const auto recent = [&] {
+        auto t = o();
+        return SQL()->With(u"recent", Value(t->Where(t->Field(u"Total")->Gte(90))));
+    };
     return {
+        {"a common table expression with values of its own and of the statement",
+         [&] {
+             auto r = recent();
+             return As<SqlElement>(
+                 r->Select({r->Field(u"Id")})->Where(r->Field(u"Status")->Eq(u"open")));
+         },
+         2},
+        {"two common table expressions, the second over the first, the first used twice",
+         [&] {
+             auto r = recent();
+             auto big = SQL()->With(
+                 u"big",
+                 Value(r->Select({r->Field(u"CustomerId")})->Where(r->Field(u"Total")->Gt(120))));
+             return As<SqlElement>(big->Join(r)
+                                       ->On(r->Field(u"CustomerId")->Eq(big->Field(u"CustomerId")))
+                                       ->Select({r->Field(u"Id")}));
+         },
+         2},
+        {"a common table expression deep in a subquery",
+         [&] {
+             auto r = recent();
+             auto u = SQL()->Table(u"Customers")->As(u"c");
+             return As<SqlElement>(u->Select({u->Field(u"Name")})
+                                       ->Where(SQL()->Exists(r->Where(
+                                           r->Field(u"CustomerId")->Eq(u->Field(u"Id"))))));
+         },
+         3},
+        {"a recursive common table expression: the org chart, values in both members",
+         [&] {
+             auto tree = SQL()->With(u"tree", Value(ValueArray{u"Id", u"ParentId", u"Depth"}));
+             auto top = SQL()->Table(u"Employees")->As(u"e");
+             auto anchor = top->Select({top->Field(u"Id"), top->Field(u"ManagerId"), u"0"})
+                               ->Where(top->Field(u"ManagerId")->Eq(Value::Null()));
+             auto e = SQL()->Table(u"Employees")->As(u"e");
+             auto step = e->Join(tree)
+                             ->On(e->Field(u"ManagerId")->Eq(tree->Field(u"Id")))
+                             ->Select({e->Field(u"Id"), e->Field(u"ManagerId"), u"tree.Depth + 1"})
+                             ->Where(tree->Field(u"Depth")->Lt(2));
+             tree->Define(anchor->UnionAll(step));
+             return As<SqlElement>(tree->Select({tree->Field(u"Id"), tree->Field(u"Depth")})
+                                       ->Where(tree->Field(u"Depth")->Gte(1)));
+         },
+         3},
         {"ROW_NUMBER per customer, latest first, with a value beside it",
          [&] {
              auto t = o();
