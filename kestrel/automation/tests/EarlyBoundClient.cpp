@@ -869,6 +869,27 @@ void Analytics(_SQLStatic* sql) {
     VariantClear(&end);
     tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
                 "Range with n PRECEDING raises 5");
+
+    // A common table expression, early- and late-bound: WITH recent AS (...) SELECT ...
+    BSTR recentName = SysAllocString(L"recent");
+    ComPtr<IDispatch> recent;
+    VARIANT definition = Object(customers.Get());
+    analytics->With(recentName, definition, recent.Put());
+    VariantClear(&definition);
+    SysFreeString(recentName);
+    ComPtr<SqlRelation> recentRelation;
+    tally.Expect(
+        recent && SUCCEEDED(recent->QueryInterface(IID_SqlRelation, recentRelation.PutVoid())),
+        "With gives a relation");
+    tally.Equal(SqlOf(recent.Get()),
+                std::wstring(L"WITH recent AS (SELECT * FROM Customers c) "
+                             L"SELECT * FROM recent"),
+                "early-bound With");
+    ComPtr<SqlRelationAnalytics> onRecent;
+    recent->QueryInterface(IID_SqlRelationAnalytics, onRecent.PutVoid());
+    hr = onRecent->Define(orders.Get(), refused.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "Define on a With defined raises 5");
     for (BSTR text : {ordersName, customersName, o, c, last, customerId, id}) {
         SysFreeString(text);
     }

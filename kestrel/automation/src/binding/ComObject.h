@@ -163,6 +163,8 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE get_WithTies(IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE CrossApply(IDispatch* right, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE OuterApply(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Define(IDispatch* definition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE With(BSTR name, VARIANT definition, IDispatch** result) override;
     // SqlFieldAnalytics, SQLStaticAnalytics and _SqlWindow, in ComObjectWindows.cpp.
     HRESULT STDMETHODCALLTYPE Over(IDispatch* window, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE get_Window(IDispatch** result) override;

@@ -2,7 +2,10 @@
 // operations. Arguments and results are IDispatch, as the query vocabulary's.
 #include "ComError.h"
 #include "ComObject.h"
+#include "ComText.h"
+#include "ScriptArray.h"
 #include "VariantConversion.h"
+#include "kestrel/entry/SQLStatic.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/SqlRelation.h"
 
@@ -38,6 +41,24 @@ HRESULT ComObject::OuterApply(IDispatch* right, IDispatch** result) {
     return GuardedResult(result, [&] {
         SetDispatchResult(
             CoreAs<kestrel::SqlRelation>()->OuterApply(CoreOf<kestrel::SqlRelation>(right)),
+            result);
+    });
+}
+
+HRESULT ComObject::Define(IDispatch* definition, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(
+            CoreAs<kestrel::SqlRelation>()->Define(CoreOf<kestrel::SqlRelation>(definition)),
+            result);
+    });
+}
+
+HRESULT ComObject::With(BSTR name, VARIANT definition, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        // A JScript array of column names reaches us as a script object, read as InArray reads
+        // one.
+        SetDispatchResult(
+            CoreOfClass<SQLStatic>()->With(BstrView(name), ArrayArgument(definition, u"With")),
             result);
     });
 }

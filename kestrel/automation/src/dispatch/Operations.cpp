@@ -346,22 +346,24 @@ const ExtensionOperations kExtensions[] = {
     // Analytic queries.
     {{&com::IID_SqlRelationAnalytics, &com::IID_SqlRelation},
      {&com::IID_SqlRelationAnalytics,
-      4,
+      5,
       {kOperation<&com::SqlRelationAnalytics::get_Percent>,
        kOperation<&com::SqlRelationAnalytics::get_WithTies>,
        kOperation<&com::SqlRelationAnalytics::CrossApply>,
-       kOperation<&com::SqlRelationAnalytics::OuterApply>}}},
+       kOperation<&com::SqlRelationAnalytics::OuterApply>,
+       kOperation<&com::SqlRelationAnalytics::Define>}}},
     {{&com::IID_SqlFieldAnalytics, &com::IID_SqlField},
      {&com::IID_SqlFieldAnalytics, 1, {kOperation<&com::SqlFieldAnalytics::Over>}}},
     {{&com::IID_SQLStaticAnalytics, &com::IID__SQLStatic},
      {&com::IID_SQLStaticAnalytics,
-      6,
+      7,
       {kOperation<&com::SQLStaticAnalytics::get_Window>,
        kOperation<&com::SQLStaticAnalytics::get_UnboundedPreceding>,
        kOperation<&com::SQLStaticAnalytics::get_CurrentRow>,
        kOperation<&com::SQLStaticAnalytics::get_UnboundedFollowing>,
        kOperation<&com::SQLStaticAnalytics::Preceding>,
-       kOperation<&com::SQLStaticAnalytics::Following>}}},
+       kOperation<&com::SQLStaticAnalytics::Following>,
+       kOperation<&com::SQLStaticAnalytics::With>}}},
 };
 
 Operation Slot(const InterfaceOperations& described, int slot) {

@@ -604,5 +604,38 @@ run([
     ]
 ]);
 
+// Common table expressions: SQL.With, Define, one WITH clause at the top of the statement.
+var recent = SQL.With('recent', o.Where(o('Total').Gte(100)));
+run([
+    [
+        'With, selected from', function() { return recent.Select(recent('CustomerId')).ToSql(); },
+        'WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) SELECT recent.CustomerId ' +
+            'FROM recent'
+    ],
+    [
+        'With of a JScript array of columns, defined',
+        function() {
+            var pair = SQL.With('pair', ['Id', 'Who']);
+            return pair.Define(o.Select(o('Id'), o('CustomerId'))).Select('*').ToSql();
+        },
+        'WITH pair (Id, Who) AS (SELECT o.Id, o.CustomerId FROM Orders o) SELECT * FROM pair'
+    ],
+    [
+        'compiled, the hoisted values first',
+        function() {
+            var s = SQL.Compile(recent.Where(recent('Status').Eq('open')), 1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= @p1) SELECT * FROM recent ' +
+            'WHERE recent.Status = @p2 / number 100|string open'
+    ],
+    [
+        'two of one name', function() { return recent.CrossJoin(SQL.With('recent', o)).ToSql(); },
+        5,
+        'Two common table expressions of one statement are named recent: SQL Server takes each ' +
+            'name once in a WITH clause'
+    ]
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

@@ -422,6 +422,23 @@ got = Empty: got = oo.Where(ranked.Eq(1)).ToSql: ExpectError 5, "A window functi
 got = Empty: got = oo("Id").Over(SQL.Window).ToSql: ExpectError 5, "Over takes a call of an aggregate, ranking or analytic function (SUM, COUNT, ROW_NUMBER, RANK, LAG, FIRST_VALUE, ...): SQL Server writes OVER after no other", "Over on a column"
 got = Empty: got = byPlaced.Rows(oo).ToSql: ExpectError 13, "Type mismatch", "Rows of a table"
 
+' Common table expressions: SQL.With, Define, one WITH clause at the top of the statement
+Dim recent, tree, boss, staff, climb
+Set recent = SQL.With("recent", oo.Where(oo("Total").Gte(100)))
+got = Empty: got = recent.Select(recent("CustomerId")).ToSql: Expect "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) SELECT recent.CustomerId FROM recent", "With, selected from"
+got = Empty: got = cc.Where(SQL.Exists(recent.Where(recent("CustomerId").Eq(cc("Id"))))).ToSql: Expect "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) SELECT * FROM Customers c WHERE EXISTS (SELECT * FROM recent WHERE recent.CustomerId = c.Id)", "With deep in a subquery"
+Set st = SQL.Compile(recent.Where(recent("Status").Eq("open")), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= @p1) SELECT * FROM recent WHERE recent.Status = @p2 / Integer 100|String open", "compiled, the hoisted values first"
+Set tree = SQL.With("tree", Array("Id", "ParentId", "Depth"))
+Set boss = SQL.Table("Employees").As("e")
+Set staff = SQL.Table("Employees").As("m")
+Set climb = staff.Join(tree).On(staff("ManagerId").Eq(tree("Id"))).Select(staff("Id"), staff("ManagerId"), "tree.Depth + 1")
+got = Empty: got = tree.Define(boss.Select(boss("Id"), boss("ManagerId"), "0").Where(boss("ManagerId").Eq(Null)).UnionAll(climb)).Select("*").ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree", "a recursive With"
+got = Empty: got = tree.Define(climb) Is Nothing: ExpectError 5, "Define is already given to this common table expression", "Define twice"
+got = Empty: got = oo.Define(climb) Is Nothing: ExpectError 5, "Define is for a common table expression made with its columns, SQL.With(name, Array(columns))", "Define on a table"
+got = Empty: got = SQL.With("two words", oo) Is Nothing: ExpectError 5, "With takes a name of letters, digits and _ (or one in brackets, from SQL.QuoteName)", "With of a name that is none"
+got = Empty: got = SQL.With("t", Array("Id")).Select("*").ToSql: ExpectError 5, "The common table expression t has no definition: call Define", "a With never defined"
+
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
 Set x = t.Field("Id").Eq(1)
