@@ -79,6 +79,10 @@ class SqlRelation : public SqlElement {
     // columns)), once; recursive when it refers to this expression: anchor.UnionAll(member).
     // Returns this expression.
     Ref<SqlRelation> Define(Ref<SqlRelation> definition);
+    // «... OPTION (MAXRECURSION levels)» at the end of the statement: how deep its recursive
+    // common table expressions may go (SQL Server's default 100; 0 no limit, up to 32767). On any
+    // relation, as the clauses; only the statement's top query may carry it.
+    Ref<SqlRelation> MaxRecursion(const Value& levels);
 
     // What the fields of this relation are qualified by: its Alias, or its Name when the alias is
     // empty. The library's own relations answer with their own text, without a copy; any other

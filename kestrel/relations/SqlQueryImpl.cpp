@@ -11,6 +11,7 @@
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NodeHeap.h"
+#include "kestrel/model/NumberText.h"
 #include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
@@ -43,6 +44,8 @@ struct SqlQueryImpl::Clauses {
     // TOP (n) PERCENT, TOP (n) WITH TIES.
     bool percent = false;
     bool withTies = false;
+    // OPTION (MAXRECURSION n): n's text, empty when none.
+    CompactText maxRecursion;
 };
 
 namespace {
@@ -309,6 +312,9 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
             out.Fixed(u" ROWS ONLY"sv);
         }
     }
+    if (!clauses.maxRecursion.empty()) {
+        DescribeMaxRecursion(out, here);
+    }
 }
 
 Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
@@ -403,6 +409,39 @@ void SqlQueryImpl::SetWithTies() {
         throw InvalidCallError(u"WithTies needs a TOP: call Top first");
     }
     clauses_->withTies = true;
+}
+
+void SqlQueryImpl::SetMaxRecursion(const Value& levels) {
+    std::int64_t number = -1;
+    if (levels.Kind() == ValueKind::Byte || levels.Kind() == ValueKind::Integer ||
+        levels.Kind() == ValueKind::Long) {
+        number = levels.IntegerValue();
+    } else if ((levels.Kind() == ValueKind::Double || levels.Kind() == ValueKind::Single) &&
+               std::isfinite(levels.FloatingValue()) &&
+               std::floor(levels.FloatingValue()) == levels.FloatingValue() &&
+               std::fabs(levels.FloatingValue()) < 1e9) {
+        number = static_cast<std::int64_t>(levels.FloatingValue());
+    }
+    if (number < 0 || number > 32767) {
+        throw InvalidCallError(
+            u"MaxRecursion takes a whole number of levels from 0 (no limit) to 32767");
+    }
+    TheClauses().maxRecursion = CompactText(WholeNumberText(number));
+}
+
+void SqlQueryImpl::DescribeMaxRecursion(SqlWriter& out, Place here) const {
+    // OPTION ends a statement: nowhere else does SQL Server take it.
+    const bool statement = here == Place::Statement ||
+                           (here == Place::AsWritten && alias_.empty() && out.IsRoot(*this));
+    if (!statement) {
+        throw InvalidCallError(
+            u"MaxRecursion belongs to the statement: SQL Server takes OPTION (MAXRECURSION n) "
+            u"only at the end of the statement's own query, not in a subquery, derived table or "
+            u"set operation");
+    }
+    out.Fixed(u" OPTION (MAXRECURSION "sv);
+    out.Name(clauses_->maxRecursion);
+    out.Fixed(u")"sv);
 }
 
 void SqlQueryImpl::DescribeTopModifiers(SqlWriter& out) const {

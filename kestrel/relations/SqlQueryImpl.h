@@ -52,6 +52,8 @@ class SqlQueryImpl final : public RelationNode {
     // TOP's modifiers (the analytic vocabulary): each needs a TOP first.
     void SetPercent();
     void SetWithTies();
+    // OPTION (MAXRECURSION levels) at the end of the statement.
+    void SetMaxRecursion(const Value& levels);
 
   private:
     struct Clauses;
@@ -63,6 +65,7 @@ class SqlQueryImpl final : public RelationNode {
     void DescribeClauses(SqlWriter& out, Place here) const;
     // PERCENT and WITH TIES after TOP (n).
     void DescribeTopModifiers(SqlWriter& out) const;
+    void DescribeMaxRecursion(SqlWriter& out, Place here) const;
     // Refuses a select list that writes nothing, or a distinct concatenation anywhere but first;
     // whether one stands first, which makes the query DISTINCT.
     bool CheckSelectList() const;

@@ -79,6 +79,17 @@ TEST(CommonTableExpressionTest, OneWithClauseAtTheTop) {
                  "c.Id)) UNION ALL (SELECT recent.CustomerId FROM recent))")},
         {"recursive", [] { return Tree()->Select({u"*"}); },
          Renders(kTreeDefinition + "SELECT * FROM tree")},
+        {"recursive, with its limit", [] { return Tree()->MaxRecursion(Value::Integer(500)); },
+         Renders(kTreeDefinition + "SELECT * FROM tree OPTION (MAXRECURSION 500)")},
+        {"a limit on a query in a subquery",
+         [] {
+             auto q = Tree()->Select({u"Id"})->MaxRecursion(0)->As(u"q");
+             return q->Select({u"*"});
+         },
+         Fails(5,
+               "MaxRecursion belongs to the statement: SQL Server takes OPTION (MAXRECURSION "
+               "n) only at the end of the statement's own query, not in a subquery, derived "
+               "table or set operation")},
         {"a part of a statement writes the names only", [] { return SQL()->Exists(Recent()); },
          Renders("EXISTS (SELECT * FROM recent)")},
         {"a definition that is a table or a union",
@@ -204,6 +215,8 @@ TEST(CommonTableExpressionTest, Refusals) {
          "The common table expression n names every column once: give each function call in its "
          "query an alias (As), and one of two columns of one name another, or make it with its "
          "columns"},
+        {"MaxRecursion past SQL Server's", [] { O()->MaxRecursion(32768); }, 5,
+         "MaxRecursion takes a whole number of levels from 0 (no limit) to 32767"},
         {"a definition over a table of its own name",
          [] { Sql(With(u"orders", SQL()->Table(u"Orders"))); }, 5,
          "The common table expression orders is defined over a table of its own name: SQL Server "
@@ -244,6 +257,11 @@ TEST(CommonTableExpressionTest, CompiledTheHoistedValuesComeFirst) {
     EXPECT_EQ(positional->Values()[0].IntegerValue(), 100);
     EXPECT_EQ(ToUtf8(SQL()->Compile(Tree()->Select({u"*"}), Placeholders::Inline)->Text()),
               kTreeDefinition + "SELECT * FROM tree");
+    // The limit is a number in the text, never a parameter: OPTION takes a literal.
+    const auto limited = SQL()->Compile(Tree()->MaxRecursion(7), Placeholders::Numbered);
+    EXPECT_EQ(ToUtf8(limited->Text()),
+              kTreeDefinition + "SELECT * FROM tree OPTION (MAXRECURSION 7)");
+    EXPECT_EQ(limited->Count(), 0);
 }
 
 std::string Repeated(const std::string& piece, int times) {

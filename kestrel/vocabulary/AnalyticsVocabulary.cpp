@@ -63,6 +63,12 @@ Ref<SqlRelation> SqlRelation::OuterApply(Ref<SqlRelation> right) {
     return ApplyTo(*this, std::move(right), JoinStyle::OuterApply);
 }
 
+Ref<SqlRelation> SqlRelation::MaxRecursion(const Value& levels) {
+    Ref<SqlRelation> query = Is<SqlQueryImpl>(*this) ? Ref<SqlRelation>(this) : Select({u"*"});
+    Cast<SqlQueryImpl>(*query).SetMaxRecursion(levels);
+    return query;
+}
+
 Ref<SqlRelation> SqlRelation::Define(Ref<SqlRelation> definition) {
     if (!Is<SqlCte>(*this)) {
         throw InvalidCallError(

@@ -90,6 +90,8 @@ VALID_STATEMENTS = [
     "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE "
     "e.ManagerId IS NULL UNION ALL SELECT e.Id, e.ManagerId, tree.Depth + 1 FROM (Employees e "
     "INNER JOIN tree ON e.ManagerId = tree.Id)) SELECT * FROM tree",
+    "WITH t (n) AS (SELECT 1 UNION ALL SELECT t.n + 1 FROM t WHERE t.n < 200) "
+    "SELECT * FROM t OPTION (MAXRECURSION 500)",
 ]
 
 INVALID_STATEMENTS = [
@@ -215,6 +217,10 @@ INVALID_STATEMENTS = [
      "WITH t (Id) AS ((SELECT a.Id FROM A a) UNION ALL (SELECT t.Id FROM t)) SELECT * FROM t"),
     ("a definition that names a table of its own name",
      "WITH a AS (SELECT * FROM A) SELECT * FROM a"),
+    ("MAXRECURSION past 32767", "SELECT * FROM T OPTION (MAXRECURSION 40000)"),
+    ("MAXRECURSION as a parameter", "SELECT * FROM T OPTION (MAXRECURSION @p1)"),
+    ("OPTION in a subquery",
+     "SELECT * FROM (SELECT * FROM T OPTION (MAXRECURSION 5)) q"),
     ("a nested WITH", "SELECT * FROM (WITH a AS (SELECT * FROM A) SELECT * FROM a) q"),
     ("an ORDER BY in a definition without TOP",
      "WITH a AS (SELECT * FROM A ORDER BY A.Id) SELECT * FROM a"),

@@ -437,6 +437,19 @@ class Parser:
             if not self.take_symbol(","):
                 return
 
+    def query_option(self):
+        """OPTION (MAXRECURSION n) at the end of a statement: n a literal from 0 to 32767
+        (Msg 310)."""
+        self.expect_symbol("(")
+        self.expect_keyword("MAXRECURSION")
+        kind, text = self.peek()
+        if kind != "number" or not text.isdigit():
+            self.fail("expected a number of levels")
+        if int(text) > 32767:
+            self.broken("MAXRECURSION past 32767 (Msg 310)")
+        self.pos += 1
+        self.expect_symbol(")")
+
     def recursive_definition(self, body):
         """A recursive definition: SELECT ... UNION ALL SELECT ..., the UNION ALL at its top
         level and no member in parentheses."""
@@ -907,6 +920,8 @@ def check_statement(text):
     if parser.take_keyword("WITH"):
         parser.with_clause()
     parser.query_expression(statement=True)
+    if parser.take_keyword("OPTION"):
+        parser.query_option()
     parser.finish()
     check_parameters(parser.tokens)
 

@@ -125,11 +125,24 @@ void RandomTrees::CommonTableExpression() {
 
 void RandomTrees::Analytic() {
     const int left = PickRelation();
-    switch (std::uniform_int_distribution<int>(0, 8)(random_)) {
+    switch (std::uniform_int_distribution<int>(0, 9)(random_)) {
         case 7:
         case 8:
             CommonTableExpression();
             return;
+        case 9: {
+            // On a query, in place: refused where the query ends up anywhere but at the top.
+            if (At(left).shape != Shape::Query) {
+                return;
+            }
+            const int levels = std::uniform_int_distribution<int>(0, 200)(random_);
+            const std::string call = ".MaxRecursion(" + std::to_string(levels) + ")";
+            if (Attempt(Recipe(left) + "; " + Name(left) + call,
+                        [&] { Relation(At(left))->MaxRecursion(levels); })) {
+                Amend(left, Name(left) + call);
+            }
+            return;
+        }
         case 4:
         case 5:
         case 6:

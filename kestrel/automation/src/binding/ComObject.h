@@ -164,6 +164,7 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE CrossApply(IDispatch* right, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE OuterApply(IDispatch* right, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE Define(IDispatch* definition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE MaxRecursion(VARIANT levels, IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE With(BSTR name, VARIANT definition, IDispatch** result) override;
     // SqlFieldAnalytics, SQLStaticAnalytics and _SqlWindow, in ComObjectWindows.cpp.
     HRESULT STDMETHODCALLTYPE Over(IDispatch* window, IDispatch** result) override;

@@ -53,6 +53,13 @@ HRESULT ComObject::Define(IDispatch* definition, IDispatch** result) {
     });
 }
 
+HRESULT ComObject::MaxRecursion(VARIANT levels, IDispatch** result) {
+    return GuardedResult(result, [&] {
+        SetDispatchResult(CoreAs<kestrel::SqlRelation>()->MaxRecursion(ValueFromVariant(levels)),
+                          result);
+    });
+}
+
 HRESULT ComObject::With(BSTR name, VARIANT definition, IDispatch** result) {
     return GuardedResult(result, [&] {
         // A JScript array of column names reaches us as a script object, read as InArray reads
