@@ -233,6 +233,15 @@ class Collector {
     }
 
     void Meet(const SqlCte& cte, const SqlCte* within) {
+        if (within != nullptr && within->Declared() == &cte) {
+            return;  // a recursive definition's reference to its expression
+        }
+        if (cte.StandsForRecursive()) {
+            throw InvalidCallError(
+                Joined({u"The common table expression "sv, cte.CteName().View(),
+                        u" stands for its recursive expression only within its definition: use the "
+                        u"relation Define returned"sv}));
+        }
         const auto [named, fresh] = names_.try_emplace(cte.CteName().View(), &cte);
         if (!fresh && named->second != &cte) {
             RefuseTwoOfOneName(cte);
@@ -290,13 +299,23 @@ class DefinedWhileWritten {
         : expressions_(expressions) {
         before_.reserve(expressions.size());
         for (const SqlCte* cte : expressions_) {
-            before_.push_back(cte->DefinedBy());
-            cte->SetDefinedBy(&statement);
+            // A recursive one with the one its definition refers to it by.
+            for (const SqlCte* marked : {cte, cte->Declared()}) {
+                if (marked != nullptr) {
+                    before_.push_back(marked->DefinedBy());
+                    marked->SetDefinedBy(&statement);
+                }
+            }
         }
     }
     ~DefinedWhileWritten() {
-        for (std::size_t i = 0; i < expressions_.size(); ++i) {
-            expressions_[i]->SetDefinedBy(before_[i]);
+        std::size_t next = 0;
+        for (const SqlCte* cte : expressions_) {
+            for (const SqlCte* marked : {cte, cte->Declared()}) {
+                if (marked != nullptr) {
+                    marked->SetDefinedBy(before_[next++]);
+                }
+            }
         }
     }
     DefinedWhileWritten(const DefinedWhileWritten&) = delete;

@@ -177,7 +177,15 @@ SqlCte::SqlCte(std::u16string_view name, const ValueArray& columns)
     columnCount_ = seen.size();
 }
 
-void SqlCte::Define(Ref<SqlRelation> body) {
+SqlCte::SqlCte(Ref<SqlCte> declared, Ref<SqlRelation> body)
+    : RelationNode(Kind::Cte, declared->CteName().View()),
+      columns_(declared->columns_),
+      columnCount_(declared->columnCount_),
+      body_(std::move(body)),
+      declared_(std::move(declared)),
+      recursive_(true) {}
+
+Ref<SqlRelation> SqlCte::Define(Ref<SqlRelation> body) {
     if (!body) {
         throw ObjectNotSetError();
     }
@@ -186,7 +194,7 @@ void SqlCte::Define(Ref<SqlRelation> body) {
             u"Define is for a common table expression made with its columns, SQL.With(name, "
             u"Array(columns)): this one was defined by With");
     }
-    if (body_) {
+    if (body_ || standsForRecursive_ || declared_) {
         throw InvalidCallError(u"Define is already given to this common table expression");
     }
     if (body->IsForeign() || Is<SqlCte>(*body)) {
@@ -215,9 +223,11 @@ void SqlCte::Define(Ref<SqlRelation> body) {
                 u"does not refer to it: SQL Server starts the recursion from rows of its own");
         }
         CheckRecursiveMember(*union_.Right(), *this);
-        recursive_ = true;
+        standsForRecursive_ = true;
+        return MakeRef<SqlCte>(Ref<SqlCte>(this), std::move(body));
     }
     body_ = std::move(body);
+    return Ref<SqlRelation>(this);
 }
 
 void SqlCte::Describe(SqlWriter& out) const {

@@ -21,12 +21,17 @@ class SqlCte final : public RelationNode {
     SqlCte(std::u16string_view name, Ref<SqlRelation> body);
     // Named columns, defined later by Define (recursive when the definition refers to it).
     SqlCte(std::u16string_view name, const ValueArray& columns);
+    // The recursive expression that `declared` stands for within `body`, its definition.
+    SqlCte(Ref<SqlCte> declared, Ref<SqlRelation> body);
 
     Text Name() override { return Text(name_.View()); }
 
-    // Sets the definition of one made with columns, once. A definition that refers to this
-    // expression is recursive: an anchor query and a recursive member joined by UnionAll.
-    void Define(Ref<SqlRelation> body);
+    // Sets the definition of one made with columns, once, and returns the expression defined. A
+    // definition that refers to this expression is recursive (an anchor query and a recursive
+    // member joined by UnionAll): then the expression defined is a new one, which holds the
+    // definition, while this one stands for it within the definition only. So no expression
+    // holds itself, and the last reference frees it as any other node.
+    Ref<SqlRelation> Define(Ref<SqlRelation> body);
 
     const CompactText& CteName() const noexcept { return name_; }
     // "Id, ParentId, Depth", or empty when the definition names the columns.
@@ -34,6 +39,10 @@ class SqlCte final : public RelationNode {
     // The definition; null until Define.
     const SqlRelation* Body() const noexcept { return body_.get(); }
     bool Recursive() const noexcept { return recursive_; }
+    // Of a recursive expression: the one its definition refers to it by.
+    const SqlCte* Declared() const noexcept { return declared_.get(); }
+    // Of one made with columns: whether a recursive expression was defined for it.
+    bool StandsForRecursive() const noexcept { return standsForRecursive_; }
 
     // The statement whose WITH clause defines it while that statement is written (see
     // CommonTableExpressions.h), else null.
@@ -46,7 +55,9 @@ class SqlCte final : public RelationNode {
     CompactText columns_;
     std::size_t columnCount_ = 0;
     Ref<SqlRelation> body_;
+    Ref<SqlCte> declared_;
     bool recursive_ = false;
+    bool standsForRecursive_ = false;
     mutable const Object* definedBy_ = nullptr;
 };
 

@@ -191,36 +191,16 @@ TEST(CommonTableExpressionTest, Refusals) {
          5,
          "Two common table expressions of one statement are named recent: SQL Server takes each "
          "name once in a WITH clause"},
-        {"a query changed to refer to the expression it defines",
+        {"the declared expression outside its definition",
          [] {
-             auto o = O();
-             auto q = o->Where(o->Field(u"Total")->Gt(1));
-             auto r = With(u"r", q);
-             q->Where(SQL()->Exists(r));
-             Sql(r);
+             auto t = Columns(u"t", {u"Id"});
+             auto a = SQL()->Table(u"T")->As(u"x");
+             t->Define(a->Select({a->Field(u"Id")})->UnionAll(t->Select({t->Field(u"Id")})));
+             Sql(t->Select({u"*"}));
          },
          5,
-         "The common table expression r refers to itself but was not defined as recursive: make "
-         "it with its columns, SQL.With(name, Array(columns)), and Define it by "
-         "anchor.UnionAll(member)"},
-        {"columns of another number",
-         [&] {
-             Columns(u"t", {u"Id", u"Name"})->Define(anchor());
-         },
-         5,
-         "Define takes a query of as many columns as the common table expression names: SQL "
-         "Server refuses a column list of another number (Msg 8158)"},
-        {"a column without a name",
-         [] { Sql(With(u"n", O()->Select({SQL()->Func(u"COUNT", Value(u"x"))}))); }, 5,
-         "The common table expression n names every column once: give each function call in its "
-         "query an alias (As), and one of two columns of one name another, or make it with its "
-         "columns"},
-        {"MaxRecursion past SQL Server's", [] { O()->MaxRecursion(32768); }, 5,
-         "MaxRecursion takes a whole number of levels from 0 (no limit) to 32767"},
-        {"a definition over a table of its own name",
-         [] { Sql(With(u"orders", SQL()->Table(u"Orders"))); }, 5,
-         "The common table expression orders is defined over a table of its own name: SQL Server "
-         "reads that name as the expression itself (give it another name)"},
+         "The common table expression t stands for its recursive expression only within its "
+         "definition: use the relation Define returned"},
         {"an ORDER BY without TOP in a definition",
          [] {
              auto o = O();

@@ -75,8 +75,7 @@ Ref<SqlRelation> SqlRelation::Define(Ref<SqlRelation> definition) {
             u"Define is for a common table expression made with its columns, SQL.With(name, "
             u"Array(columns))");
     }
-    Cast<SqlCte>(*this).Define(std::move(definition));
-    return Ref<SqlRelation>(this);
+    return Cast<SqlCte>(*this).Define(std::move(definition));
 }
 
 }  // namespace kestrel

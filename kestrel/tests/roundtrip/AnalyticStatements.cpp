@@ -9,24 +9,24 @@ namespace kestrel::roundtrip {
 
 std::vector<Statement> AnalyticStatements() {
     const auto SQL = [] { return SqlStaticInstance(); };
-    const auto o = [&] { return SQL()->Table(u"Orders")->As(u"o"); };
-    const auto byId = [&](const Ref<SqlRelation>& t) {
+    const auto o = [=] { return SQL()->Table(u"Orders")->As(u"o"); };
+    const auto byId = [=](const Ref<SqlRelation>& t) {
         return SQL()->Window()->OrderBy({t->Field(u"Id")});
     };
-    const auto recent = [&] {
+    const auto recent = [=] {
         auto t = o();
         return SQL()->With(u"recent", Value(t->Where(t->Field(u"Total")->Gte(90))));
     };
     return {
         {"a common table expression with values of its own and of the statement",
-         [&] {
+         [=] {
              auto r = recent();
              return As<SqlElement>(
                  r->Select({r->Field(u"Id")})->Where(r->Field(u"Status")->Eq(u"open")));
          },
          2},
         {"two common table expressions, the second over the first, the first used twice",
-         [&] {
+         [=] {
              auto r = recent();
              auto big = SQL()->With(
                  u"big",
@@ -37,7 +37,7 @@ std::vector<Statement> AnalyticStatements() {
          },
          2},
         {"a common table expression deep in a subquery",
-         [&] {
+         [=] {
              auto r = recent();
              auto u = SQL()->Table(u"Customers")->As(u"c");
              return As<SqlElement>(u->Select({u->Field(u"Name")})
@@ -46,7 +46,7 @@ std::vector<Statement> AnalyticStatements() {
          },
          3},
         {"a recursive common table expression: the org chart, values in both members",
-         [&] {
+         [=] {
              auto tree = SQL()->With(u"tree", Value(ValueArray{u"Id", u"ParentId", u"Depth"}));
              auto top = SQL()->Table(u"Employees")->As(u"e");
              auto anchor = top->Select({top->Field(u"Id"), top->Field(u"ManagerId"), u"0"})
@@ -56,13 +56,13 @@ std::vector<Statement> AnalyticStatements() {
                              ->On(e->Field(u"ManagerId")->Eq(tree->Field(u"Id")))
                              ->Select({e->Field(u"Id"), e->Field(u"ManagerId"), u"tree.Depth + 1"})
                              ->Where(tree->Field(u"Depth")->Lt(2));
-             tree->Define(anchor->UnionAll(step));
-             return As<SqlElement>(tree->Select({tree->Field(u"Id"), tree->Field(u"Depth")})
-                                       ->Where(tree->Field(u"Depth")->Gte(1)));
+             auto chart = tree->Define(anchor->UnionAll(step));
+             return As<SqlElement>(chart->Select({chart->Field(u"Id"), chart->Field(u"Depth")})
+                                       ->Where(chart->Field(u"Depth")->Gte(1)));
          },
          3},
         {"ROW_NUMBER per customer, latest first, with a value beside it",
-         [&] {
+         [=] {
              auto t = o();
              auto n = SQL()
                           ->Func(u"ROW_NUMBER", Value(ValueArray{}))
@@ -76,9 +76,9 @@ std::vector<Statement> AnalyticStatements() {
          },
          4},
         {"a running total and a moving average over frames of rows, a value in the window",
-         [&] {
+         [=] {
              auto t = o();
-             auto total = [&] { return Value(t->Field(u"Total")); };
+             auto total = [=] { return Value(t->Field(u"Total")); };
              auto running =
                  SQL()
                      ->Func(u"SUM", total())
@@ -96,7 +96,7 @@ std::vector<Statement> AnalyticStatements() {
          },
          5},
         {"frames of RANGE, one bound and two",
-         [&] {
+         [=] {
              auto t = o();
              auto count = SQL()->Func(u"COUNT", Value(t->Field(u"Id")));
              return As<SqlElement>(
@@ -110,7 +110,7 @@ std::vector<Statement> AnalyticStatements() {
          },
          4},
         {"the latest order of each customer, from a derived table of ranked orders",
-         [&] {
+         [=] {
              auto t = o();
              auto n = SQL()
                           ->Func(u"ROW_NUMBER", Value(ValueArray{}))
@@ -126,7 +126,7 @@ std::vector<Statement> AnalyticStatements() {
          },
          4},
         {"ordered by a window function",
-         [&] {
+         [=] {
              auto t = o();
              auto rank = SQL()
                              ->Func(u"RANK", Value(ValueArray{}))

@@ -433,8 +433,11 @@ Set tree = SQL.With("tree", Array("Id", "ParentId", "Depth"))
 Set boss = SQL.Table("Employees").As("e")
 Set staff = SQL.Table("Employees").As("m")
 Set climb = staff.Join(tree).On(staff("ManagerId").Eq(tree("Id"))).Select(staff("Id"), staff("ManagerId"), "tree.Depth + 1")
-got = Empty: got = tree.Define(boss.Select(boss("Id"), boss("ManagerId"), "0").Where(boss("ManagerId").Eq(Null)).UnionAll(climb)).Select("*").ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree", "a recursive With"
-got = Empty: got = tree.MaxRecursion(500).ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree OPTION (MAXRECURSION 500)", "MaxRecursion"
+Dim orgChart
+Set orgChart = tree.Define(boss.Select(boss("Id"), boss("ManagerId"), "0").Where(boss("ManagerId").Eq(Null)).UnionAll(climb))
+got = Empty: got = orgChart.Select("*").ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree", "a recursive With"
+got = Empty: got = orgChart.MaxRecursion(500).ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree OPTION (MAXRECURSION 500)", "MaxRecursion"
+got = Empty: got = tree.Select("*").ToSql: ExpectError 5, "The common table expression tree stands for its recursive expression only within its definition: use the relation Define returned", "the declared expression outside its definition"
 got = Empty: got = tree.Define(climb) Is Nothing: ExpectError 5, "Define is already given to this common table expression", "Define twice"
 got = Empty: got = oo.Define(climb) Is Nothing: ExpectError 5, "Define is for a common table expression made with its columns, SQL.With(name, Array(columns))", "Define on a table"
 got = Empty: got = SQL.With("two words", oo) Is Nothing: ExpectError 5, "With takes a name of letters, digits and _ (or one in brackets, from SQL.QuoteName)", "With of a name that is none"
