@@ -1444,7 +1444,11 @@ class Interpreter {
         if (!source) {
             return;
         }
-        const int word = input_.ConsumeIntegralInRange(0, 5);
+        const int word = input_.ConsumeIntegralInRange(0, 6);
+        if (word == 6) {
+            CommonTableExpression(source.relation);
+            return;
+        }
         if (word >= 4) {
             WindowFunction();
             return;
@@ -1632,6 +1636,46 @@ class Interpreter {
                       Outcome::Raised(5,
                                       u"A window function (Over) stands only in a select list "
                                       u"or an ORDER BY: SQL Server refuses it in WHERE"));
+    }
+
+    // A common table expression over a relation, used by a statement: its WITH clause at the
+    // top, its definition the relation written as a query, rendered and compiled at once. Like a
+    // window function it is kept in no slot (no other operation models where it stands).
+    void CommonTableExpression(const Ref<Object>& body) {
+        const auto relation = As<SqlRelation>(body);
+        Ref<SqlRelation> cte;
+        ExpectRefusal(
+            "With takes a relation of the library",
+            Refusal([&] { cte = sql_->With(u"cte_w", Value(relation)); }),
+            relation->IsForeign() ? std::optional(Outcome::Raised(5, std::nullopt)) : std::nullopt);
+        if (!cte) {
+            return;
+        }
+        const Ref<SqlRelation> statement = cte->Select({u"*"});
+        Remember(cte, Recipe{Kind::Client});
+        Remember(statement, Recipe{Kind::Client});
+        const Outcome first = Rendered(statement);
+        CheckCompiled(statement, first);
+        const Kind kind = RecipeOf(body).kind;
+        if (kind != Kind::Table && kind != Kind::Join) {
+            return;  // a query's or union's columns and clauses have rules of their own here
+        }
+        const Outcome definition = RenderedAt(As<SqlElement>(body), Place::Subquery);
+        // A table of the expression's own name is refused (SQL Server would read it as the
+        // expression): not modelled.
+        Text folded = definition.text;
+        for (char16_t& c : folded) {
+            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        }
+        const Outcome expected =
+            definition.IsError() ? Outcome::SomeError()
+            : definition.IsText() && folded.find(u"cte_w") == Text::npos
+                ? Outcome::Of(u"WITH cte_w AS (" + definition.text + u") SELECT * FROM cte_w")
+                : Outcome::Unknown();
+        if (!Matches(first, expected)) {
+            Fail("a common table expression's statement writes its definition first",
+                 Describe(expected), Describe(first));
+        }
     }
 
     // One operation repeated: long AND and OR chains, nested derived tables, joins and unions,
