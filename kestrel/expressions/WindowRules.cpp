@@ -18,25 +18,10 @@
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/util/Names.h"
 
 namespace kestrel {
 namespace {
-
-// Names as SQL Server reads them: case aside.
-bool SameName(std::u16string_view a, std::u16string_view b) noexcept {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto upper = [](char16_t c) {
-            return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-        };
-        if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct Named {
     std::u16string_view name;
@@ -181,7 +166,7 @@ class Walk {
 
 WindowedFunction WindowedFunctionOf(std::u16string_view name) noexcept {
     for (const Named& known : kWindowed) {
-        if (SameName(name, known.name)) {
+        if (SameNameCaseAside(name, known.name)) {
             return known.windowed;
         }
     }

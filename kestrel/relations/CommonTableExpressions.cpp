@@ -25,28 +25,13 @@
 #include "kestrel/relations/SqlTable.h"
 #include "kestrel/relations/SqlUnion.h"
 #include "kestrel/render/WithClause.h"
+#include "kestrel/util/Names.h"
 
 namespace kestrel {
 
 using namespace std::string_view_literals;
 
 namespace {
-
-// Names as SQL Server compares them: case aside.
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void AddValue(std::vector<const Object*>& parts, const Value& value) {
     if (const Object* object = value.ObjectPointer()) {
@@ -218,7 +203,7 @@ class Collector {
             return;
         }
         if (within != nullptr && Is<SqlTable>(node) &&
-            SameName(Cast<SqlTable>(node).TableName().View(), within->CteName().View())) {
+            SameNameCaseAside(Cast<SqlTable>(node).TableName().View(), within->CteName().View())) {
             throw InvalidCallError(Joined(
                 {u"The common table expression "sv, within->CteName().View(),
                  u" is defined over a table of its own name: SQL Server reads that name as the "

@@ -11,6 +11,7 @@
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlUnion.h"
 #include "kestrel/render/WithClause.h"
+#include "kestrel/util/Names.h"
 
 namespace kestrel {
 
@@ -48,21 +49,6 @@ std::u16string_view CheckedName(std::u16string_view name) {
             u"SQL.QuoteName)");
     }
     return name;
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Whether `cte` stands within `relation`, however deep.
@@ -158,7 +144,7 @@ SqlCte::SqlCte(std::u16string_view name, const ValueArray& columns)
                 u"from SQL.QuoteName)");
         }
         for (const std::u16string_view before : seen) {
-            if (SameName(before, column.StringValue())) {
+            if (SameNameCaseAside(before, column.StringValue())) {
                 throw InvalidCallError(
                     u"With takes each column name once: SQL Server refuses a name twice in a "
                     u"common table expression's column list");
