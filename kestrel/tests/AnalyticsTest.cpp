@@ -92,12 +92,7 @@ TEST(AnalyticsTest, TopModifiersAndApplyRenderExactly) {
 }
 
 TEST(AnalyticsTest, RefusedAtTheCall) {
-    const struct {
-        const char* call;
-        std::function<void()> make;
-        std::int32_t number;
-        std::string description;
-    } cases[] = {
+    ExpectRefused({
         {"Percent without Top", [] { O()->Select({u"*"})->Percent(); }, 5,
          "Percent needs a TOP: call Top first"},
         {"Percent on a table", [] { O()->Percent(); }, 5, "Percent needs a TOP: call Top first"},
@@ -112,15 +107,7 @@ TEST(AnalyticsTest, RefusedAtTheCall) {
          "OuterApply takes a query with its alias (q.As(\"name\")): SQL Server applies a derived "
          "table to each row"},
         {"CrossApply(Nothing)", [] { C()->CrossApply(nullptr); }, 91, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        const Raised raised = RaisedBy(c.make);
-        EXPECT_EQ(raised.number, c.number);
-        if (!c.description.empty()) {
-            EXPECT_EQ(raised.description, c.description);
-        }
-    }
+    });
 }
 
 TEST(AnalyticsTest, CompiledTheCountAndTheCorrelatedValuesAreParameters) {

@@ -108,12 +108,7 @@ TEST(CommonTableExpressionTest, Refusals) {
         auto t = SQL()->Table(u"T")->As(u"t");
         return t->Select({t->Field(u"Id")});
     };
-    const struct {
-        const char* call;
-        std::function<void()> make;
-        std::int32_t number;
-        std::string description;
-    } cases[] = {
+    ExpectRefused({
         {"a name that is none", [] { With(u"two words", O()); }, 5,
          "With takes a name of letters, digits and _ (or one in brackets, from SQL.QuoteName)"},
         {"a column named twice",
@@ -209,15 +204,7 @@ TEST(CommonTableExpressionTest, Refusals) {
          5,
          "ORDER BY in a subquery, derived table, IN list or set operation needs TOP or Offset: SQL "
          "Server refuses it"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        const Raised raised = RaisedBy(c.make);
-        EXPECT_EQ(raised.number, c.number) << raised.description;
-        if (!c.description.empty()) {
-            EXPECT_EQ(raised.description, c.description);
-        }
-    }
+    });
 }
 
 TEST(CommonTableExpressionTest, CompiledTheHoistedValuesComeFirst) {

@@ -108,12 +108,7 @@ TEST(WindowFunctionTest, RefusedAtTheCall) {
     const std::string onlySelectList =
         "A window function (Over) stands only in a select list or an ORDER BY: SQL Server "
         "refuses it in ";
-    const struct {
-        const char* call;
-        std::function<void()> make;
-        std::int32_t number;
-        std::string description;
-    } cases[] = {
+    ExpectRefused({
         {"Over on a column", [&] { O()->Field(u"Id")->Over(SQL()->Window()); }, 5, notWindowed},
         {"Over on a scalar function", [&] { Call(u"ABS", {1})->Over(SQL()->Window()); }, 5,
          notWindowed},
@@ -213,15 +208,7 @@ TEST(WindowFunctionTest, RefusedAtTheCall) {
         {"a window function's argument",
          [&] { Call(u"LAG", {Value(Latest(O()))})->Over(window()); }, 5,
          onlySelectList + "the arguments of a window function"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.call);
-        const Raised raised = RaisedBy(c.make);
-        EXPECT_EQ(raised.number, c.number) << raised.description;
-        if (!c.description.empty()) {
-            EXPECT_EQ(raised.description, c.description);
-        }
-    }
+    });
     // Beside a subquery that holds one in its select list, a condition is taken.
     auto o = O();
     auto ranked = o->Select({Latest(o)});
