@@ -23,7 +23,14 @@ namespace {
 // # and $), or one in brackets as QuoteName writes it.
 bool OneName(std::u16string_view name) {
     if (name.size() >= 2 && name.front() == u'[' && name.back() == u']') {
-        return name.size() <= 130;
+        // Within the brackets a "]" stands doubled, as QuoteName writes it.
+        const std::u16string_view inside = name.substr(1, name.size() - 2);
+        for (std::size_t i = 0; i < inside.size(); ++i) {
+            if (inside[i] == u']' && (i + 1 == inside.size() || inside[++i] != u']')) {
+                return false;
+            }
+        }
+        return !inside.empty() && name.size() <= 258;
     }
     if (name.empty() || name.size() > 128) {
         return false;

@@ -77,6 +77,9 @@ TEST(CommonTableExpressionTest, OneWithClauseAtTheTop) {
          Renders("WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) ((SELECT c.Id "
                  "FROM Customers c WHERE EXISTS (SELECT * FROM recent WHERE recent.CustomerId = "
                  "c.Id)) UNION ALL (SELECT recent.CustomerId FROM recent))")},
+        {"a name in brackets",
+         [] { return With(u"[Order ]]Totals]", SQL()->Table(u"Orders"))->Select({u"*"}); },
+         Renders("WITH [Order ]]Totals] AS (SELECT * FROM Orders) SELECT * FROM [Order ]]Totals]")},
         {"recursive", [] { return Tree()->Select({u"*"}); },
          Renders(kTreeDefinition + "SELECT * FROM tree")},
         {"recursive, with its limit", [] { return Tree()->MaxRecursion(Value::Integer(500)); },
@@ -110,6 +113,8 @@ TEST(CommonTableExpressionTest, Refusals) {
     };
     ExpectRefused({
         {"a name that is none", [] { With(u"two words", O()); }, 5,
+         "With takes a name of letters, digits and _ (or one in brackets, from SQL.QuoteName)"},
+        {"brackets around more than one name", [] { With(u"[a] b [c]", O()); }, 5,
          "With takes a name of letters, digits and _ (or one in brackets, from SQL.QuoteName)"},
         {"a column named twice",
          [] {
