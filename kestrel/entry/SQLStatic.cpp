@@ -6,6 +6,7 @@
 #include "kestrel/expressions/SqlLiteral.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
 #include "kestrel/expressions/SqlPrefixed.h"
+#include "kestrel/expressions/WindowRules.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
@@ -54,6 +55,10 @@ Ref<SqlField> SQLStatic::Func(std::u16string_view name, const Value& arguments, 
     if (Is<Collection>(list.get())) {
         // kestrel::Cast: SQL.Cast, a member, hides the checked cast here.
         ArgumentWords::CheckArguments(kestrel::Cast<Collection>(list.get())->Items(), distinct);
+    }
+    // SQL Server refuses a window function within an aggregate (Msg 4109).
+    if (WindowedFunctionOf(name) == WindowedFunction::Aggregate) {
+        RefuseWindowFunctionsIn(Value(list), u"the arguments of an aggregate");
     }
     return MakeRef<SqlNamedFunction>(CompactText(name), std::move(list), FunctionForm::Call,
                                      QuantifierOf(distinct));

@@ -10,7 +10,9 @@
 #include "kestrel/model/SqlCondition.h"
 #include "kestrel/model/SqlElement.h"
 #include "kestrel/model/SqlField.h"
+#include "kestrel/model/SqlFrameBound.h"
 #include "kestrel/model/SqlRelation.h"
+#include "kestrel/model/SqlWindow.h"
 #include "kestrel/model/TextIn.h"
 #include "kestrel/model/Value.h"
 #include "kestrel/model/ValueArray.h"
@@ -107,6 +109,20 @@ class SQLStatic final : public Object {
     // The insert's Values rows as inserts of at most `rows` rows each (Empty: as many as one
     // request carries, at most 1,000), in order, each with the insert's columns and Output.
     std::vector<Ref<SqlInsert>> Batches(Ref<SqlInsert> insert, const Value& rows = Value());
+    // The analytic vocabulary (SQLStaticAnalytics.cpp). An empty window, for Over: «OVER ()».
+    Ref<SqlWindow> Window();
+    // The ends of a window frame. Preceding and Following take a whole number of rows from 0 to
+    // 2,147,483,647, written as a number (never a parameter: T-SQL takes only a literal there).
+    Ref<SqlFrameBound> UnboundedPreceding();
+    Ref<SqlFrameBound> CurrentRow();
+    Ref<SqlFrameBound> UnboundedFollowing();
+    Ref<SqlFrameBound> Preceding(const Value& rows);
+    Ref<SqlFrameBound> Following(const Value& rows);
+    // A common table expression: `definition` a query, set operation or table of the library
+    // («WITH name AS (query) ...»), or an array of column names, defined later by Define
+    // («WITH name (columns) AS (...)», recursive when the definition refers to it). A statement
+    // that uses it, however deep, writes its definition in the one WITH clause at its top.
+    Ref<SqlRelation> With(std::u16string_view name, const Value& definition);
 };
 
 }  // namespace kestrel

@@ -19,6 +19,9 @@ class SqlElementList final : public ElementNode {
           elements_(std::move(elements)),
           separator_(std::move(separator)) {}
 
+    // Its items, for the walks that look into an expression.
+    const ValueList* Elements() const noexcept { return elements_.get(); }
+
   private:
     void Describe(SqlWriter& out) const override;
 

@@ -43,6 +43,8 @@ class SqlNamedFunction final : public ComparableField {
         return arguments_ == other.arguments_ && form_ == other.form_ &&
                quantifier_ == other.quantifier_ && name_.View() == other.name_.View();
     }
+    // Whether DISTINCT goes before its arguments.
+    bool Distinct() const noexcept { return quantifier_ == Quantifier::Distinct; }
     // A concatenation with DISTINCT before it, which only a select list can hold.
     bool QuantifiesQuery() const noexcept {
         return form_ == FunctionForm::Operator && quantifier_ == Quantifier::Distinct;

@@ -25,6 +25,8 @@ class SqlSubquery final : public ComparableField {
     Ref<SqlField> As(std::u16string_view alias) override;
 
     const CompactText& AliasName() const noexcept { return alias_; }
+    // Its query, for the walks that look into a tree (the common table expressions it uses).
+    const Ref<SqlRelation>& Query() const noexcept { return query_; }
 
   private:
     void Describe(SqlWriter& out) const override;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "kestrel/model/NumberText.h"
 #include "kestrel/expressions/SqlFieldImpl.h"
+#include "kestrel/model/NumberText.h"
 #include "kestrel/relations/SqlTable.h"
 
 namespace kestrel::fuzz {
@@ -388,6 +388,11 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         if (!parts.empty()) {
             return parts.front();
         }
+        // WITH TIES without an ORDER BY is refused once the clauses' own rules have been read
+        // (which of those comes first is not modelled).
+        if (recipe.withTies && recipe.orderBy.empty()) {
+            return Outcome::Raised(InvalidCallError::kNumber, std::nullopt);
+        }
         for (const Value& field : recipe.fields) {
             parts.push_back(Answers(field.ObjectPointer(), Interface::Field)
                                 ? PartAt(field, Place::SelectItem)
@@ -439,6 +444,12 @@ Outcome ExpectedQuery(const Recipe& recipe) {
         }
         if (!recipe.top.IsEmpty()) {
             statement += u"TOP (" + LiteralOf(recipe.top).text + u") ";
+            if (recipe.percent) {
+                statement += u"PERCENT ";
+            }
+            if (recipe.withTies) {
+                statement += u"WITH TIES ";
+            }
         }
         statement += JoinList(fields, u", ") + (recipe.fromless ? Text{} : u" FROM " + source);
         if (!where.empty()) {
@@ -822,12 +833,12 @@ Outcome Expected(const Recipe& recipe) {
         case Recipe::Kind::Query:
             return ExpectedQuery(recipe);
         case Recipe::Kind::Join: {
-            static const std::array<Text, 4> kStyles = {u"", u"RIGHT JOIN", u"FULL JOIN",
-                                                        u"CROSS JOIN"};
+            static const std::array<Text, 6> kStyles = {
+                u"", u"RIGHT JOIN", u"FULL JOIN", u"CROSS JOIN", u"CROSS APPLY", u"OUTER APPLY"};
             const Text keyword = recipe.joinStyle != 0         ? kStyles[recipe.joinStyle]
                                  : recipe.joinType == LeftJoin ? u"LEFT JOIN"
                                                                : u"INNER JOIN";
-            const bool cross = recipe.joinStyle == 3;
+            const bool cross = recipe.joinStyle >= 3;  // no condition
             // The extension's joins write their parts for their places.
             const bool placed = recipe.joinStyle != 0;
             const auto part = [&](std::size_t i, Place place) {
@@ -961,6 +972,32 @@ Outcome Expected(const Recipe& recipe) {
                 });
         case Recipe::Kind::Write:
             return ExpectedWrite(recipe);
+        case Recipe::Kind::WindowFunction: {
+            // The call and every window item are expressions; the alias, on a select list
+            // item.
+            return Combined(
+                EachAt(recipe.parts, Place::Expression), [&](const std::vector<Text>& t) {
+                    const auto items = [&](std::size_t from, std::size_t to) {
+                        return JoinList(
+                            std::vector<Text>(t.begin() + static_cast<std::ptrdiff_t>(from),
+                                              t.begin() + static_cast<std::ptrdiff_t>(to)),
+                            u", ");
+                    };
+                    const std::size_t partition = 1 + recipe.windowPartition;
+                    std::vector<Text> clauses;
+                    if (partition > 1) {
+                        clauses.push_back(u"PARTITION BY " + items(1, partition));
+                    }
+                    if (t.size() > partition) {
+                        clauses.push_back(u"ORDER BY " + items(partition, t.size()));
+                    }
+                    if (!recipe.name.empty()) {
+                        clauses.push_back(recipe.name);
+                    }
+                    return t[0] + u" OVER (" + JoinList(clauses, u" ") + u")" +
+                           AliasSuffix(recipe.alias);
+                });
+        }
         case Recipe::Kind::JoinBuilder:
         case Recipe::Kind::Client:
             break;

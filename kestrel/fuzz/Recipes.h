@@ -45,6 +45,9 @@ struct Recipe {
         // The writes: parts the table and the FROM's join or INSERT's query (or Nothing);
         // fields the columns, items the values (an INSERT's row after row), conditions WHERE's.
         Write,
+        // The analytic vocabulary.
+        WindowFunction,  // parts: the call, then its window's PARTITION BY and ORDER BY items
+                         // (windowPartition of them PARTITION BY); name: the frame's text
     };
     explicit Recipe(Kind made = Kind::Client, Text madeName = {})
         : kind(made), name(std::move(madeName)) {}
@@ -54,7 +57,9 @@ struct Recipe {
     Text alias;         // as last set
     bool flag = false;  // UNION ALL, DISTINCT, NOT IN
     std::int32_t joinType = 0;
-    int joinStyle = 0;        // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition)
+    // 0 by join type, 1 RIGHT, 2 FULL, 3 CROSS (no condition), 4 CROSS APPLY, 5 OUTER APPLY
+    // (neither with a condition)
+    int joinStyle = 0;
     int setOp = 0;            // 0 UNION, 1 INTERSECT, 2 EXCEPT
     bool array = false;       // In: made by InArray or NotInArray
     bool fromless = false;    // Query: made by SQL.Select, no source
@@ -68,6 +73,10 @@ struct Recipe {
     Value top;
     Value skip;
     Value fetch;
+    // TOP's modifiers of the analytic vocabulary.
+    bool percent = false;
+    bool withTies = false;
+    std::size_t windowPartition = 0;  // a window function's PARTITION BY items among its parts
     // Table: none. Field: the relation. Query: the source. Join: left, right, condition.
     // Union, And, Or: left, right. Compare: the left element and the value. In: the left
     // element. Function: the arguments as given. Concat: the arguments as read. Client: what

@@ -1558,7 +1558,7 @@ class Interpreter {
     // --- the query vocabulary -------------------------------------------------------------
 
     void Vocabulary() {
-        switch (input_.ConsumeIntegralInRange(0, 12)) {
+        switch (input_.ConsumeIntegralInRange(0, 13)) {
             case 11:
                 QueryValue();
                 break;
@@ -1683,6 +1683,9 @@ class Interpreter {
                 break;
             case 12:
                 Write();
+                break;
+            case 13:
+                Analytics();
                 break;
             default: {
                 if (const auto source = RelationSource()) {
@@ -2065,6 +2068,247 @@ class Interpreter {
         }
         if (made) {
             Changed(target, std::move(recipe), made);
+        }
+    }
+
+    // The analytic vocabulary: TOP's PERCENT and WITH TIES on a query with a TOP, in place, and
+    // CROSS and OUTER APPLY of a query or set operation with its alias.
+    void Analytics() {
+        const auto source = RelationSource();
+        if (!source) {
+            return;
+        }
+        const int word = input_.ConsumeIntegralInRange(0, 6);
+        if (word == 6) {
+            CommonTableExpression(source.relation);
+            return;
+        }
+        if (word >= 4) {
+            WindowFunction();
+            return;
+        }
+        std::optional<Outcome> expected;
+        Ref<SqlRelation> made;
+        if (word <= 1) {
+            const bool percent = word == 0;
+            Recipe recipe = RecipeOf(source.relation);
+            if (recipe.kind != Kind::Query || recipe.top.IsEmpty()) {
+                expected = Outcome::Raised(5, percent ? u"Percent needs a TOP: call Top first"
+                                                      : u"WithTies needs a TOP: call Top first");
+            } else if (percent && recipe.top.IntegerValue() > 100) {
+                expected =
+                    Outcome::Raised(5, u"Top with Percent takes a whole number from 0 to 100");
+            }
+            const auto refusal = Refusal([&] {
+                made = percent ? source.operations->Percent() : source.operations->WithTies();
+            });
+            ExpectRefusal("Percent's and WithTies' rules", refusal, expected);
+            if (made) {
+                (percent ? recipe.percent : recipe.withTies) = true;
+                Changed({source.relation, Recipe{}}, std::move(recipe), made);
+            }
+            return;
+        }
+        const bool cross = word == 2;
+        const auto right = Operand<SqlRelation>();
+        if (!right) {
+            expected = Outcome::Raised(91, std::nullopt);
+        } else if ((right->GetKind() != kestrel::Kind::Query &&
+                    right->GetKind() != kestrel::Kind::Union) ||
+                   right->Alias().empty()) {
+            expected = Outcome::Raised(
+                5, Text(cross ? u"CrossApply" : u"OuterApply") +
+                       u" takes a query with its alias (q.As(\"name\")): SQL Server applies a "
+                       u"derived table to each row");
+        }
+        const auto refusal = Refusal([&] {
+            made =
+                cross ? source.operations->CrossApply(right) : source.operations->OuterApply(right);
+        });
+        ExpectRefusal("CrossApply's and OuterApply's rules", refusal, expected);
+        if (made) {
+            Recipe recipe{Kind::Join};
+            recipe.joinStyle = cross ? 4 : 5;
+            recipe.parts = {Value(source.relation), Value(right)};
+            Keep(made, std::move(recipe));
+        }
+    }
+
+    // A window function over columns, with a frame now and then, each rule of SQL Server against
+    // the target's own model of it; rendered and compiled at once, and refused in WHERE. It is
+    // kept in no slot: no other operation meets one, as none models where it may stand.
+    void WindowFunction() {
+        using Edge = SqlFrameBound::Edge;
+        struct Named {
+            const char16_t* name;
+            int windowed;  // 0 none, 1 an aggregate, 2 ranking (ORDER BY, no frame), 3 valued
+        };
+        static constexpr std::array<Named, 6> kNames = {{{u"SUM", 1},
+                                                         {u"COUNT", 1},
+                                                         {u"ROW_NUMBER", 2},
+                                                         {u"RANK", 2},
+                                                         {u"FIRST_VALUE", 3},
+                                                         {u"ABS", 0}}};
+        const Named& named =
+            kNames[input_.ConsumeIntegralInRange<std::size_t>(0, kNames.size() - 1)];
+        const auto column = [this]() -> Ref<Object> {
+            const auto field = Made(kFields);
+            return field && RecipeOf(field).kind == Kind::Field ? field : nullptr;
+        };
+        const Ref<Object> argument = named.windowed == 2 ? nullptr : column();
+        const Ref<SqlField> call =
+            sql_->Func(named.name, argument ? Value(argument) : Value(ValueArray{}));
+        Recipe recipe{Kind::WindowFunction};
+        recipe.parts = {Value(call)};
+        Ref<SqlWindow> window = sql_->Window();
+        if (const auto partition = input_.ConsumeBool() ? column() : nullptr) {
+            window = window->PartitionBy({Value(partition)});
+            recipe.parts.push_back(Value(partition));
+            recipe.windowPartition = 1;
+        }
+        const auto order = input_.ConsumeBool() ? column() : nullptr;
+        if (order) {
+            window = window->OrderBy({Value(order)});
+            recipe.parts.push_back(Value(order));
+        }
+        std::optional<Outcome> expected;
+        if (input_.ConsumeBool()) {
+            const bool rows = input_.ConsumeBool();
+            const auto bound = [this]() -> Ref<SqlFrameBound> {
+                const auto edge = static_cast<Edge>(input_.ConsumeIntegralInRange(0, 4));
+                const int count = input_.ConsumeIntegralInRange(0, 3);
+                switch (edge) {
+                    case Edge::UnboundedPreceding:
+                        return sql_->UnboundedPreceding();
+                    case Edge::Preceding:
+                        return sql_->Preceding(count);
+                    case Edge::CurrentRow:
+                        return sql_->CurrentRow();
+                    case Edge::Following:
+                        return sql_->Following(count);
+                    case Edge::UnboundedFollowing:
+                        break;
+                }
+                return sql_->UnboundedFollowing();
+            };
+            const Ref<SqlFrameBound> start = bound();
+            const Ref<SqlFrameBound> end = input_.ConsumeBool() ? bound() : nullptr;
+            // The model: where each bound falls, the current row at 0.
+            const auto at = [](const SqlFrameBound& b) -> long long {
+                switch (b.GetEdge()) {
+                    case Edge::UnboundedPreceding:
+                        return -(1LL << 40);
+                    case Edge::Preceding:
+                        return -b.Rows();
+                    case Edge::CurrentRow:
+                        return 0;
+                    case Edge::Following:
+                        return b.Rows();
+                    case Edge::UnboundedFollowing:
+                        break;
+                }
+                return 1LL << 40;
+            };
+            const auto counted = [](const SqlFrameBound* b) {
+                return b != nullptr &&
+                       (b->GetEdge() == Edge::Preceding || b->GetEdge() == Edge::Following);
+            };
+            const Text word = rows ? u"Rows" : u"Range";
+            if (!rows && (counted(start.get()) || counted(end.get()))) {
+                expected = Outcome::Raised(5, std::nullopt);
+            } else if (start->GetEdge() == Edge::UnboundedFollowing) {
+                expected = Outcome::Raised(5, word +
+                                                  u" cannot start at UNBOUNDED FOLLOWING: a "
+                                                  u"window frame starts no later than its "
+                                                  u"partition's last row");
+            } else if (!end && at(*start) > 0) {
+                expected = Outcome::Raised(5, std::nullopt);
+            } else if (end && end->GetEdge() == Edge::UnboundedPreceding) {
+                expected = Outcome::Raised(5, std::nullopt);
+            } else if (end && at(*end) < at(*start)) {
+                expected = Outcome::Raised(5, word +
+                                                  u" ends before it starts: SQL Server refuses "
+                                                  u"a window frame whose end comes before its "
+                                                  u"start");
+            }
+            Ref<SqlWindow> framed;
+            ExpectRefusal("a frame's rules", Refusal([&] {
+                              framed = rows ? window->Rows(start, end) : window->Range(start, end);
+                          }),
+                          expected);
+            if (!framed) {
+                return;
+            }
+            window = framed;
+            recipe.name = (rows ? Text(u"ROWS ") : Text(u"RANGE ")) +
+                          (end ? u"BETWEEN " + start->Sql() + u" AND " + end->Sql() : start->Sql());
+        }
+        if (named.windowed == 0) {
+            expected = Outcome::Raised(5, std::nullopt);
+        } else if (named.windowed != 1 && !order) {
+            expected = Outcome::Raised(5, Text(named.name) +
+                                              u" needs an ORDER BY in its window: call OrderBy on "
+                                              u"the window (SQL Server refuses it without one)");
+        } else if (named.windowed == 2 && !recipe.name.empty()) {
+            expected = Outcome::Raised(5, std::nullopt);
+        } else if (!recipe.name.empty() && !order) {
+            expected = Outcome::Raised(5, std::nullopt);
+        }
+        Ref<SqlField> made;
+        ExpectRefusal("Over's rules", Refusal([&] { made = call->Over(window); }), expected);
+        if (!made) {
+            return;
+        }
+        Remember(made, recipe);
+        const Outcome first = Rendered(made);
+        CheckCompiled(made, first);
+        if (const Outcome want = Expected(recipe); !Matches(first, want)) {
+            Fail("a window function renders as its parts say", Describe(want), Describe(first));
+        }
+        ExpectRefusal("a window function stands in no WHERE",
+                      Refusal([&] { sql_->Table(u"T")->Where(made->Eq(1)); }),
+                      Outcome::Raised(5,
+                                      u"A window function (Over) stands only in a select list "
+                                      u"or an ORDER BY: SQL Server refuses it in WHERE"));
+    }
+
+    // A common table expression over a relation, used by a statement: its WITH clause at the
+    // top, its definition the relation written as a query, rendered and compiled at once. Like a
+    // window function it is kept in no slot (no other operation models where it stands).
+    void CommonTableExpression(const Ref<Object>& body) {
+        const auto relation = As<SqlRelation>(body);
+        Ref<SqlRelation> cte;
+        ExpectRefusal(
+            "With takes a relation of the library",
+            Refusal([&] { cte = sql_->With(u"cte_w", Value(relation)); }),
+            relation->IsForeign() ? std::optional(Outcome::Raised(5, std::nullopt)) : std::nullopt);
+        if (!cte) {
+            return;
+        }
+        const Ref<SqlRelation> statement = cte->Select({u"*"});
+        Remember(cte, Recipe{Kind::Client});
+        Remember(statement, Recipe{Kind::Client});
+        const Outcome first = Rendered(statement);
+        CheckCompiled(statement, first);
+        const Kind kind = RecipeOf(body).kind;
+        if (kind != Kind::Table && kind != Kind::Join) {
+            return;  // a query's or union's columns and clauses have rules of their own here
+        }
+        const Outcome definition = RenderedAt(As<SqlElement>(body), Place::Subquery);
+        // A table of the expression's own name is refused (SQL Server would read it as the
+        // expression): not modelled.
+        Text folded = definition.text;
+        for (char16_t& c : folded) {
+            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+        }
+        const Outcome expected =
+            definition.IsError() ? Outcome::SomeError()
+            : definition.IsText() && folded.find(u"cte_w") == Text::npos
+                ? Outcome::Of(u"WITH cte_w AS (" + definition.text + u") SELECT * FROM cte_w")
+                : Outcome::Unknown();
+        if (!Matches(first, expected)) {
+            Fail("a common table expression's statement writes its definition first",
+                 Describe(expected), Describe(first));
         }
     }
 

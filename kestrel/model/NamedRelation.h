@@ -17,7 +17,7 @@ class NamedRelation : public SqlRelation {
     static bool classof(const Object& object) noexcept {
         const Kind kind = object.GetKind();
         return kind == Kind::Table || kind == Kind::Join || kind == Kind::Query ||
-               kind == Kind::Union;
+               kind == Kind::Union || kind == Kind::Cte;
     }
     // The alias, or the name when the alias is empty (empty when it has neither).
     const CompactText& QualifierText() const noexcept { return alias_.empty() ? name_ : alias_; }

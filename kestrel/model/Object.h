@@ -62,6 +62,12 @@ enum class Kind : std::uint8_t {
     SqlStatic,
     Singletons,
     Statement,
+    // The analytic vocabulary.
+    WindowFunction,  // a function call OVER a window; clients see a SqlNamedFunction
+    Window,
+    FrameBound,
+    Cte,            // a common table expression, which a statement's WITH clause defines
+    WithStatement,  // a statement with the WITH clause of its common table expressions
     Foreign,
 };
 
@@ -121,6 +127,12 @@ inline constexpr KindTraits kTable[] = {
     {Kind::SqlStatic, u"SQLStatic", false, false, false, false, false},
     {Kind::Singletons, u"Singletons", false, false, false, false, false},
     {Kind::Statement, u"SqlStatement", false, false, false, false, false},
+    // The analytic vocabulary.
+    {Kind::WindowFunction, u"SqlNamedFunction", true, false, true, false, true},
+    {Kind::Window, u"SqlWindow", false, false, false, false, false},
+    {Kind::FrameBound, u"SqlFrameBound", false, false, false, false, false},
+    {Kind::Cte, u"SqlTable", true, false, false, true, false},
+    {Kind::WithStatement, u"SqlWithStatement", true, false, false, false, true},
     {Kind::Foreign, u"Object", false, false, false, false, false},
 };
 

@@ -13,6 +13,7 @@
 namespace kestrel {
 
 class SqlRelation;
+class SqlWindow;
 
 // A column or expression that can be compared and aliased.
 class SqlField : public SqlElement {
@@ -73,6 +74,11 @@ class SqlField : public SqlElement {
     Ref<SqlField> Modulo(Value other);
     // «field COLLATE name»: `name` a letter, then letters, digits and "_", else InvalidCallError.
     Ref<SqlField> Collate(std::u16string_view name);
+    // The analytic vocabulary (kestrel/vocabulary/WindowVocabulary.cpp): «f OVER (window)» of an
+    // aggregate, ranking or analytic function call; anything else, and what SQL Server refuses
+    // of the call with that window, raises InvalidCallError. A missing window raises
+    // ObjectNotSetError.
+    Ref<SqlField> Over(Ref<SqlWindow> window);
 
   protected:
     SqlField() noexcept = default;

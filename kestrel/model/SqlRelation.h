@@ -66,6 +66,24 @@ class SqlRelation : public SqlElement {
     Ref<SqlRelation> Intersect(Ref<SqlRelation> other);
     Ref<SqlRelation> Except(Ref<SqlRelation> other);
 
+    // The analytic vocabulary (kestrel/vocabulary/AnalyticsVocabulary.cpp). TOP's modifiers, on a
+    // query with a TOP: «TOP (n) PERCENT» (n at most 100), «TOP (n) WITH TIES» (written only with
+    // an ORDER BY).
+    Ref<SqlRelation> Percent();
+    Ref<SqlRelation> WithTies();
+    // «(left CROSS APPLY (SELECT ...) alias)», «OUTER APPLY»: the right side a query or set
+    // operation with its alias, which may refer to this relation's columns.
+    Ref<SqlRelation> CrossApply(Ref<SqlRelation> right);
+    Ref<SqlRelation> OuterApply(Ref<SqlRelation> right);
+    // The definition of a common table expression made with its columns (SQL.With(name,
+    // columns)), once; recursive when it refers to this expression: anchor.UnionAll(member).
+    // Returns this expression.
+    Ref<SqlRelation> Define(Ref<SqlRelation> definition);
+    // «... OPTION (MAXRECURSION levels)» at the end of the statement: how deep its recursive
+    // common table expressions may go (SQL Server's default 100; 0 no limit, up to 32767). On any
+    // relation, as the clauses; only the statement's top query may carry it.
+    Ref<SqlRelation> MaxRecursion(const Value& levels);
+
     // What the fields of this relation are qualified by: its Alias, or its Name when the alias is
     // empty. The library's own relations answer with their own text, without a copy; any other
     // relation makes the text in `scratch`.

@@ -9,6 +9,7 @@
 #include "kestrel/expressions/SqlOrdering.h"
 #include "kestrel/expressions/SqlRaw.h"
 #include "kestrel/expressions/SqlSubquery.h"
+#include "kestrel/expressions/SqlWindowFunction.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
@@ -76,6 +77,9 @@ bool SameExpression(const Object* a, const Object* b, int depth = 0) {
     if (Is<SqlNamedFunction>(*a) && Is<SqlNamedFunction>(*b)) {
         return Cast<SqlNamedFunction>(*a).SameCall(Cast<SqlNamedFunction>(*b));
     }
+    if (Is<SqlWindowFunction>(*a) && Is<SqlWindowFunction>(*b)) {
+        return Cast<SqlWindowFunction>(*a).SameWindowFunction(Cast<SqlWindowFunction>(*b));
+    }
     return IsExpression(a) && IsExpression(b) && depth < 32 &&
            SameExpressionWritten(*a, *b, [depth](const Object* x, const Object* y) {
                return SameExpression(x, y, depth + 1);
@@ -87,7 +91,7 @@ bool Known(const Value& field) {
     const Object* object = field.ObjectPointer();
     return object != nullptr && !object->IsForeign() &&
            (Is<SqlFieldImpl>(*object) || Is<SqlNamedFunction>(*object) ||
-            Is<SqlSubquery>(*object) || Is<SqlRaw>(*object));
+            Is<SqlSubquery>(*object) || Is<SqlRaw>(*object) || Is<SqlWindowFunction>(*object));
 }
 
 // The name a derived table's column has: a field's alias or its own name, a call's alias; a text
@@ -113,6 +117,9 @@ std::u16string_view ColumnName(const Value& field) {
     }
     if (Is<SqlAliasedField>(*object)) {
         return Cast<SqlAliasedField>(*object).AliasName().View();
+    }
+    if (Is<SqlWindowFunction>(*object)) {
+        return Cast<SqlWindowFunction>(*object).AliasName().View();
     }
     return Cast<SqlFieldImpl>(*object).Name().View();
 }
@@ -209,6 +216,7 @@ void Walk(const Object* object, Holdings& found, int depth, int& budget) {
         case Kind::Query:
         case Kind::Join:
         case Kind::Union:
+        case Kind::Cte:
             found.subquery = true;
             return;
         case Kind::Literal:

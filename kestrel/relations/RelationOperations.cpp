@@ -1,6 +1,7 @@
 #include "kestrel/relations/RelationOperations.h"
 
 #include "kestrel/expressions/ArgumentWords.h"
+#include "kestrel/expressions/WindowRules.h"
 #include "kestrel/relations/SqlJoin.h"
 #include "kestrel/relations/SqlJoinBuilderImpl.h"
 #include "kestrel/relations/SqlQueryImpl.h"
@@ -10,6 +11,7 @@
 namespace kestrel::RelationOperations {
 
 Ref<SqlRelation> Where(Ref<SqlRelation> relation, Ref<SqlCondition> condition) {
+    RefuseWindowFunctionsIn(Value(condition), u"WHERE");
     ValueVector everything;
     everything.emplace_back(u"*");
     return MakeRef<SqlQueryImpl>(std::move(relation), std::move(everything), std::move(condition));

@@ -17,8 +17,13 @@ enum class UnionKind : std::uint8_t { Union, All, Intersect, Except };
 
 // How a join is written: by its SqlJoinTypes value as it always was (LeftJoin a left join,
 // anything else an inner join), or as one of the extension's joins, which no SqlJoinTypes value
-// reaches.
-enum class JoinStyle : std::uint8_t { ByType, Right, Full, Cross };
+// reaches. CROSS APPLY and OUTER APPLY (the analytic vocabulary) are joins without ON whose right
+// side may refer to the left's columns.
+enum class JoinStyle : std::uint8_t { ByType, Right, Full, Cross, CrossApply, OuterApply };
+// Whether a join of `style` has an ON condition.
+constexpr bool HasCondition(JoinStyle style) noexcept {
+    return style == JoinStyle::ByType || style == JoinStyle::Right || style == JoinStyle::Full;
+}
 
 // The relation operations that give the same kind of result for every relation, over `relation`:
 // each result refers to the relation itself.

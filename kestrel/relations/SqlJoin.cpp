@@ -53,9 +53,15 @@ void SqlJoin::DescribeAt(SqlWriter& out, Place given) const {
         case JoinStyle::Cross:
             out.Fixed(u" CROSS JOIN "sv);
             break;
+        case JoinStyle::CrossApply:
+            out.Fixed(u" CROSS APPLY "sv);
+            break;
+        case JoinStyle::OuterApply:
+            out.Fixed(u" OUTER APPLY "sv);
+            break;
     }
     out.Part(right_.get(), sources);
-    if (style_ != JoinStyle::Cross) {
+    if (HasCondition(style_)) {
         out.Fixed(u" ON "sv);
         out.Part(condition_.get(), placed ? Place::Expression : Place::AsWritten);
     }

@@ -23,12 +23,20 @@ class SqlJoin final : public RelationNode {
           joinType_(joinType),
           style_(style) {}
 
-    // Empty: the fields of an unaliased join go unqualified.
-    Text Name() override { return {}; }
-
-    // Its operands, for a write that must find its table among them.
+    // Its parts and how it joins them, for the walks that look into a tree.
     const Ref<SqlRelation>& Left() const noexcept { return left_; }
     const Ref<SqlRelation>& Right() const noexcept { return right_; }
+    const SqlCondition* Condition() const noexcept { return condition_.get(); }
+    // Whether it keeps rows of one side that the other does not match: LEFT, RIGHT, FULL,
+    // OUTER APPLY.
+    bool Outer() const noexcept {
+        return style_ == JoinStyle::Right || style_ == JoinStyle::Full ||
+               style_ == JoinStyle::OuterApply ||
+               (style_ == JoinStyle::ByType && joinType_ == LeftJoin);
+    }
+
+    // Empty: the fields of an unaliased join go unqualified.
+    Text Name() override { return {}; }
 
   private:
     void Describe(SqlWriter& out) const override;

@@ -5,11 +5,13 @@
 
 #include "kestrel/expressions/SqlBinaryCondition.h"
 #include "kestrel/expressions/SqlNamedFunction.h"
+#include "kestrel/expressions/WindowRules.h"
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Collection.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NodeHeap.h"
+#include "kestrel/model/NumberText.h"
 #include "kestrel/relations/QueryRules.h"
 #include "kestrel/relations/RelationPlace.h"
 #include "kestrel/render/SqlWriter.h"
@@ -39,6 +41,11 @@ struct SqlQueryImpl::Clauses {
     Value skip;   // Empty when no OFFSET
     Value fetch;  // Empty when no FETCH
     bool distinct = false;
+    // TOP (n) PERCENT, TOP (n) WITH TIES.
+    bool percent = false;
+    bool withTies = false;
+    // OPTION (MAXRECURSION n): n's text, empty when none.
+    CompactText maxRecursion;
 };
 
 namespace {
@@ -225,6 +232,7 @@ void SqlQueryImpl::DescribeAt(SqlWriter& out, Place given) const {
         out.Fixed(u"TOP ("sv);
         out.Literal(clauses_->top);
         out.Fixed(u") "sv);
+        DescribeTopModifiers(out);
     }
     out.Items(fields_, u", "sv, ItemRule::FieldOrRawText,
               placed ? Place::SelectItem : Place::AsWritten);
@@ -304,9 +312,13 @@ void SqlQueryImpl::DescribeClauses(SqlWriter& out, Place here) const {
             out.Fixed(u" ROWS ONLY"sv);
         }
     }
+    if (!clauses.maxRecursion.empty()) {
+        DescribeMaxRecursion(out, here);
+    }
 }
 
 Ref<SqlRelation> SqlQueryImpl::Where(Ref<SqlCondition> condition) {
+    RefuseWindowFunctionsIn(Value(condition), u"WHERE");
     conditions_.emplace_back(std::move(condition));
     return Ref<SqlRelation>(this);
 }
@@ -328,6 +340,7 @@ void SqlQueryImpl::AddGroupBy(ValueVector&& items) {
         throw InvalidCallError(
             u"GroupBy needs a FROM: a SELECT without FROM (SQL.Select) has no rows to group");
     }
+    RefuseWindowFunctionsIn(items, u"GROUP BY");
     CheckItems(items, false, kGroupByItems);
     Clauses& clauses = TheClauses();
     Extend(clauses.groupBy, std::move(items), clauses.replaced);
@@ -337,6 +350,7 @@ void SqlQueryImpl::AddHaving(Ref<SqlCondition> condition) {
     if (!clauses_ || clauses_->groupBy.empty()) {
         throw InvalidCallError(u"Having needs a GROUP BY: call GroupBy first");
     }
+    RefuseWindowFunctionsIn(Value(condition), u"HAVING");
     Ref<SqlCondition>& having = clauses_->having;
     if (!having) {
         having = std::move(condition);
@@ -386,6 +400,89 @@ void SqlQueryImpl::SetOffset(const Value& skip, const Value& fetch) {
 bool SqlQueryImpl::OrdersWithoutPicking() const noexcept {
     return clauses_ && !clauses_->orderBy.empty() && clauses_->top.IsEmpty() &&
            clauses_->skip.IsEmpty();
+}
+
+void SqlQueryImpl::SetPercent() {
+    if (!clauses_ || clauses_->top.IsEmpty()) {
+        throw InvalidCallError(u"Percent needs a TOP: call Top first");
+    }
+    // Top took a whole number; as a percentage it is at most 100.
+    if (clauses_->top.IntegerValue() > 100) {
+        throw InvalidCallError(u"Top with Percent takes a whole number from 0 to 100");
+    }
+    clauses_->percent = true;
+}
+
+void SqlQueryImpl::SetWithTies() {
+    if (!clauses_ || clauses_->top.IsEmpty()) {
+        throw InvalidCallError(u"WithTies needs a TOP: call Top first");
+    }
+    clauses_->withTies = true;
+}
+
+void SqlQueryImpl::SetMaxRecursion(const Value& levels) {
+    std::int64_t number = -1;
+    if (levels.Kind() == ValueKind::Byte || levels.Kind() == ValueKind::Integer ||
+        levels.Kind() == ValueKind::Long) {
+        number = levels.IntegerValue();
+    } else if ((levels.Kind() == ValueKind::Double || levels.Kind() == ValueKind::Single) &&
+               std::isfinite(levels.FloatingValue()) &&
+               std::floor(levels.FloatingValue()) == levels.FloatingValue() &&
+               std::fabs(levels.FloatingValue()) < 1e9) {
+        number = static_cast<std::int64_t>(levels.FloatingValue());
+    }
+    if (number < 0 || number > 32767) {
+        throw InvalidCallError(
+            u"MaxRecursion takes a whole number of levels from 0 (no limit) to 32767");
+    }
+    TheClauses().maxRecursion = CompactText(WholeNumberText(number));
+}
+
+void SqlQueryImpl::DescribeMaxRecursion(SqlWriter& out, Place here) const {
+    // OPTION ends a statement: nowhere else does SQL Server take it.
+    const bool statement = here == Place::Statement ||
+                           (here == Place::AsWritten && alias_.empty() && out.IsRoot(*this));
+    if (!statement) {
+        throw InvalidCallError(
+            u"MaxRecursion belongs to the statement: SQL Server takes OPTION (MAXRECURSION n) "
+            u"only at the end of the statement's own query, not in a subquery, derived table or "
+            u"set operation");
+    }
+    out.Fixed(u" OPTION (MAXRECURSION "sv);
+    out.Name(clauses_->maxRecursion);
+    out.Fixed(u")"sv);
+}
+
+void SqlQueryImpl::DescribeTopModifiers(SqlWriter& out) const {
+    if (clauses_->percent) {
+        out.Fixed(u"PERCENT "sv);
+    }
+    if (clauses_->withTies) {
+        // The ties are those of the ORDER BY, which may be added after WithTies.
+        if (clauses_->orderBy.empty()) {
+            throw InvalidCallError(
+                u"WithTies needs an ORDER BY: call OrderBy (SQL Server refuses TOP ... WITH TIES "
+                u"without one)");
+        }
+        out.Fixed(u"WITH TIES "sv);
+    }
+}
+
+void SqlQueryImpl::ClauseParts(ValueVector& parts) const {
+    if (!clauses_) {
+        return;
+    }
+    parts.insert(parts.end(), clauses_->groupBy.begin(), clauses_->groupBy.end());
+    if (clauses_->having) {
+        parts.emplace_back(Ref<SqlCondition>(clauses_->having));
+    }
+    parts.insert(parts.end(), clauses_->orderBy.begin(), clauses_->orderBy.end());
+}
+
+bool SqlQueryImpl::ShapesItsRows() const noexcept {
+    return clauses_ &&
+           (clauses_->distinct || !clauses_->top.IsEmpty() || !clauses_->groupBy.empty() ||
+            clauses_->having || !clauses_->skip.IsEmpty());
 }
 
 Text SqlQueryImpl::Name() {

@@ -29,6 +29,14 @@ class SqlQueryImpl final : public RelationNode {
 
     // What Select was given.
     const ValueVector& Fields() const noexcept { return fields_; }
+    // Its other parts, for the walks that look into a tree (the analytic vocabulary's): the
+    // source, the conditions, and the extension's clauses' items and HAVING (none without them).
+    const Ref<SqlRelation>& Source() const noexcept { return relation_; }
+    const ValueVector& Conditions() const noexcept { return conditions_; }
+    void ClauseParts(ValueVector& parts) const;
+    // Whether it has DISTINCT, TOP, GROUP BY, HAVING or OFFSET: what a recursive member of a
+    // common table expression may not have.
+    bool ShapesItsRows() const noexcept;
 
     // Whether it has an alias: then its text is a derived table's, «(SELECT ...) alias».
     bool Aliased() const noexcept { return !alias_.empty(); }
@@ -45,6 +53,11 @@ class SqlQueryImpl final : public RelationNode {
     void SetDistinct();
     void SetTop(const Value& count);
     void SetOffset(const Value& skip, const Value& fetch);
+    // TOP's modifiers (the analytic vocabulary): each needs a TOP first.
+    void SetPercent();
+    void SetWithTies();
+    // OPTION (MAXRECURSION levels) at the end of the statement.
+    void SetMaxRecursion(const Value& levels);
 
   private:
     struct Clauses;
@@ -54,6 +67,9 @@ class SqlQueryImpl final : public RelationNode {
     template <bool kPlaced>
     void DescribeAt(SqlWriter& out, Place here) const;
     void DescribeClauses(SqlWriter& out, Place here) const;
+    // PERCENT and WITH TIES after TOP (n).
+    void DescribeTopModifiers(SqlWriter& out) const;
+    void DescribeMaxRecursion(SqlWriter& out, Place here) const;
     // Refuses a select list that writes nothing, or a distinct concatenation anywhere but first;
     // whether one stands first, which makes the query DISTINCT.
     bool CheckSelectList() const;

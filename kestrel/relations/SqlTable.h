@@ -15,6 +15,7 @@ class SqlTable final : public RelationNode {
     // Its name and alias as it keeps them, for a write that writes them apart.
     const CompactText& NameText() const noexcept { return name_; }
     const CompactText& AliasText() const noexcept { return alias_; }
+    const CompactText& TableName() const noexcept { return name_; }
 
   private:
     void Describe(SqlWriter& out) const override;

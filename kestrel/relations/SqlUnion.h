@@ -22,6 +22,8 @@ class SqlUnion final : public RelationNode {
 
     // The operand whose select list names the columns.
     const Ref<SqlRelation>& Left() const noexcept { return left_; }
+    const Ref<SqlRelation>& Right() const noexcept { return right_; }
+    UnionKind Operation() const noexcept { return kind_; }
 
   private:
     void Describe(SqlWriter& out) const override;

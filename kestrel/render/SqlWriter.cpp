@@ -17,6 +17,7 @@
 #include "kestrel/model/ToText.h"
 #include "kestrel/render/GeneralWriter.h"
 #include "kestrel/render/Literals.h"
+#include "kestrel/render/WithClause.h"
 
 namespace kestrel {
 
@@ -99,11 +100,21 @@ void RefusePastMostParameters(std::uint32_t count) {
 
 Text SqlWriter::Render(const SqlElement& root, std::size_t longest,
                        std::size_t repeatedBeforeMeasuring) {
-    return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr, Place::AsWritten);
+    try {
+        return Write(root, longest, repeatedBeforeMeasuring, nullptr, nullptr, Place::AsWritten);
+    } catch (const WithClauseNeeded&) {
+        return WriteWithClause(root, Place::AsWritten, nullptr, nullptr, longest,
+                               repeatedBeforeMeasuring);
+    }
 }
 
 Text SqlWriter::RenderAt(const SqlElement& root, Place place) {
-    return Write(root, kLongestText, kRepeatedBeforeMeasuring, nullptr, nullptr, place);
+    try {
+        return Write(root, kLongestText, kRepeatedBeforeMeasuring, nullptr, nullptr, place);
+    } catch (const WithClauseNeeded&) {
+        return WriteWithClause(root, place, nullptr, nullptr, kLongestText,
+                               kRepeatedBeforeMeasuring);
+    }
 }
 
 Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<Value>& values,
@@ -113,7 +124,12 @@ Text SqlWriter::Compile(const SqlElement& root, Placeholders style, std::vector<
         Answers(const_cast<SqlElement*>(&root), Interface::Relation) && !root.IsForeign()
             ? Place::Statement
             : Place::Expression;
-    return Write(root, longest, repeatedBeforeMeasuring, &style, &values, place);
+    try {
+        return Write(root, longest, repeatedBeforeMeasuring, &style, &values, place);
+    } catch (const WithClauseNeeded&) {
+        values.clear();  // the values of the text given up
+        return WriteWithClause(root, place, &style, &values, longest, repeatedBeforeMeasuring);
+    }
 }
 
 SqlWriter::SqlWriter(const Object& root, Place place, std::size_t longest,

@@ -93,4 +93,24 @@ inline void ExpectCases(const std::vector<SqlCase>& cases) {
     }
 }
 
+// One call that must be refused: the error number, and its description ("" for any).
+struct RefusedCall {
+    const char* call;
+    std::function<void()> make;
+    std::int32_t number;
+    std::string description;
+};
+
+// Makes every call and compares the error it raised.
+inline void ExpectRefused(const std::vector<RefusedCall>& cases) {
+    for (const RefusedCall& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Raised raised = RaisedBy(c.make);
+        EXPECT_EQ(raised.number, c.number) << raised.description;
+        if (!c.description.empty()) {
+            EXPECT_EQ(raised.description, c.description);
+        }
+    }
+}
+
 }  // namespace kestrel::testing

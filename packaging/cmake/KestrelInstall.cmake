@@ -29,7 +29,8 @@ set(KESTREL_PUBLIC_HEADERS
     model/TextEncoding.h model/TextIn.h model/Value.h model/ValueArray.h model/ValueList.h
     model/ValueVector.h
     statements/WriteStatement.h statements/SqlInsert.h statements/SqlUpdate.h
-    statements/SqlDelete.h statements/SqlMerge.h)
+    statements/SqlDelete.h statements/SqlMerge.h model/SqlFrameBound.h
+    model/SqlWindow.h)
 foreach(header IN LISTS KESTREL_PUBLIC_HEADERS)
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES ${PROJECT_SOURCE_DIR}/kestrel/${header}

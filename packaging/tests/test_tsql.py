@@ -86,6 +86,32 @@ VALID_STATEMENTS = [
     "CAST(o.A AS NVARCHAR(MAX)) AS a, CONVERT(datetime2(7), o.B) AS b FROM Orders o",
     "SELECT * FROM Orders o WHERE o.Name COLLATE Latin1_General_CI_AI = ? "
     "ORDER BY o.Name COLLATE Latin1_General_CI_AI",
+    # The analytic vocabulary.
+    "SELECT TOP (10) PERCENT o.Id FROM Orders o ORDER BY o.Total DESC",
+    "SELECT TOP (10) WITH TIES o.Id FROM Orders o ORDER BY o.Total DESC",
+    "SELECT DISTINCT TOP (@p1) PERCENT WITH TIES o.Id FROM Orders o ORDER BY o.Id",
+    "SELECT d.Id FROM (SELECT TOP (?) WITH TIES * FROM Orders o ORDER BY o.Id) d",
+    "SELECT c.Name, last.Total FROM (Customers c CROSS APPLY (SELECT TOP (1) o.Id, o.Total "
+    "FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)",
+    "SELECT * FROM ((Customers c OUTER APPLY ((SELECT Id FROM A) UNION (SELECT Id FROM B)) u) "
+    "INNER JOIN X x ON x.Id = u.Id)",
+    "SELECT o.Id, ROW_NUMBER() OVER (PARTITION BY o.CustomerId ORDER BY o.Placed DESC) AS n "
+    "FROM Orders o ORDER BY ROW_NUMBER() OVER (ORDER BY o.Id) DESC",
+    "SELECT SUM(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) "
+    "AS r, AVG(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN 2 PRECEDING AND 1 FOLLOWING), "
+    "COUNT(*) OVER () FROM Orders o",
+    "SELECT SUM(o.Total) OVER (ORDER BY o.Placed RANGE CURRENT ROW), "
+    "MAX(o.Total) OVER (PARTITION BY ISNULL(o.Region, @p1) ORDER BY o.Id ROWS 3 PRECEDING) "
+    "FROM Orders o WHERE o.Id IN (SELECT RANK() OVER (ORDER BY x.Id) FROM X x)",
+    "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= @p1) SELECT recent.CustomerId "
+    "FROM recent WHERE recent.Status = @p2",
+    "WITH x AS (SELECT * FROM A), u AS (((SELECT Id FROM A) UNION (SELECT Id FROM x))) "
+    "SELECT Id FROM u",
+    "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE "
+    "e.ManagerId IS NULL UNION ALL SELECT e.Id, e.ManagerId, tree.Depth + 1 FROM (Employees e "
+    "INNER JOIN tree ON e.ManagerId = tree.Id)) SELECT * FROM tree",
+    "WITH t (n) AS (SELECT 1 UNION ALL SELECT t.n + 1 FROM t WHERE t.n < 200) "
+    "SELECT * FROM t OPTION (MAXRECURSION 500)",
 ]
 
 INVALID_STATEMENTS = [
@@ -186,6 +212,60 @@ INVALID_STATEMENTS = [
     ("a scale past the precision", "SELECT CAST(T.A AS decimal(5, 6)) AS x FROM T"),
     ("a style that is a parameter", "SELECT CONVERT(varchar(30), T.A, ?) AS x FROM T"),
     ("COLLATE without a name", "SELECT * FROM T WHERE T.A COLLATE = 1"),
+    # The analytic vocabulary.
+    ("TOP WITH TIES without an ORDER BY", "SELECT TOP (3) WITH TIES o.Id FROM Orders o"),
+    ("TOP WITH TIES ordered by a set operation",
+     "SELECT TOP (3) WITH TIES a.Id FROM A a UNION SELECT b.Id FROM B b ORDER BY Id"),
+    ("TOP PERCENT past 100", "SELECT TOP (101) PERCENT o.Id FROM Orders o"),
+    ("TIES without WITH", "SELECT TOP (3) TIES o.Id FROM Orders o ORDER BY o.Id"),
+    ("APPLY with ON",
+     "SELECT * FROM (Customers c CROSS APPLY (SELECT TOP (1) * FROM Orders o) l ON l.Id = c.Id)"),
+    ("APPLY of a derived table without alias",
+     "SELECT * FROM (Customers c OUTER APPLY (SELECT TOP (1) * FROM Orders o))"),
+    ("a window function in WHERE",
+     "SELECT * FROM Orders o WHERE ROW_NUMBER() OVER (ORDER BY o.Id) = 1"),
+    ("a window function in GROUP BY",
+     "SELECT o.A FROM Orders o GROUP BY o.A, RANK() OVER (ORDER BY o.A)"),
+    ("a window function in ON",
+     "SELECT * FROM (A a INNER JOIN B b ON SUM(a.x) OVER () = b.y)"),
+    ("a window function in an aggregate",
+     "SELECT SUM(ROW_NUMBER() OVER (ORDER BY o.Id)) FROM Orders o"),
+    ("a window function in a window", "SELECT SUM(o.x) OVER (PARTITION BY RANK() OVER "
+     "(ORDER BY o.Id)) FROM Orders o"),
+    ("OVER after a scalar function", "SELECT ABS(o.x) OVER () FROM Orders o"),
+    ("DISTINCT with OVER", "SELECT COUNT(DISTINCT o.x) OVER () FROM Orders o"),
+    ("ROW_NUMBER without ORDER BY", "SELECT ROW_NUMBER() OVER (PARTITION BY o.x) FROM Orders o"),
+    ("RANK with a frame",
+     "SELECT RANK() OVER (ORDER BY o.x ROWS UNBOUNDED PRECEDING) FROM Orders o"),
+    ("a frame without ORDER BY", "SELECT SUM(o.x) OVER (ROWS UNBOUNDED PRECEDING) FROM Orders o"),
+    ("RANGE with a number",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x RANGE 3 PRECEDING) FROM Orders o"),
+    ("a frame's count as a parameter",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS @p1 PRECEDING) FROM Orders o"),
+    ("an inverted frame",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS BETWEEN 1 FOLLOWING AND CURRENT ROW) FROM Orders o"),
+    ("a frame ending at UNBOUNDED PRECEDING", "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS BETWEEN "
+     "UNBOUNDED PRECEDING AND UNBOUNDED PRECEDING) FROM Orders o"),
+    ("one bound after the current row",
+     "SELECT SUM(o.x) OVER (ORDER BY o.x ROWS 2 FOLLOWING) FROM Orders o"),
+    ("a constant in a window", "SELECT SUM(o.x) OVER (ORDER BY 1) FROM Orders o"),
+    ("a common table expression's name twice",
+     "WITH a AS (SELECT * FROM A), a AS (SELECT * FROM B) SELECT * FROM a"),
+    ("columns and select list differ in number",
+     "WITH t (x, y) AS (SELECT a.Id FROM A a) SELECT * FROM t"),
+    ("a recursive definition by UNION",
+     "WITH t (Id) AS (SELECT a.Id FROM A a UNION SELECT t.Id FROM t) SELECT * FROM t"),
+    ("a recursive definition in parentheses",
+     "WITH t (Id) AS ((SELECT a.Id FROM A a) UNION ALL (SELECT t.Id FROM t)) SELECT * FROM t"),
+    ("a definition that names a table of its own name",
+     "WITH a AS (SELECT * FROM A) SELECT * FROM a"),
+    ("MAXRECURSION past 32767", "SELECT * FROM T OPTION (MAXRECURSION 40000)"),
+    ("MAXRECURSION as a parameter", "SELECT * FROM T OPTION (MAXRECURSION @p1)"),
+    ("OPTION in a subquery",
+     "SELECT * FROM (SELECT * FROM T OPTION (MAXRECURSION 5)) q"),
+    ("a nested WITH", "SELECT * FROM (WITH a AS (SELECT * FROM A) SELECT * FROM a) q"),
+    ("an ORDER BY in a definition without TOP",
+     "WITH a AS (SELECT * FROM A ORDER BY A.Id) SELECT * FROM a"),
 ]
 
 

@@ -1,6 +1,8 @@
 """A strict recogniser for the T-SQL that the library writes: SELECT statements with their
-table sources, joins (CROSS JOIN too), unions, INTERSECT and EXCEPT, DISTINCT, TOP, GROUP BY,
-HAVING, ORDER BY with OFFSET and FETCH, search conditions (BETWEEN, EXISTS, NOT), expressions,
+table sources, joins (CROSS JOIN too), CROSS and OUTER APPLY, unions, INTERSECT and EXCEPT,
+DISTINCT, TOP (with PERCENT and WITH TIES), GROUP BY, HAVING, ORDER BY with OFFSET and FETCH, a
+WITH clause of common table expressions (recursive too), window functions (OVER with PARTITION
+BY, ORDER BY and ROWS or RANGE frames), search conditions (BETWEEN, EXISTS, NOT), expressions,
 function calls, CONVERT and CAST, CASE and COLLATE; and the writes, INSERT, UPDATE, DELETE and
 MERGE with OUTPUT (tsql_writes.py).
 
@@ -14,7 +16,8 @@ statement where a parenthesised subquery must stand, parentheses around a single
 the words true and false, which are no literals in T-SQL, a number of more than 38 digits
 without an exponent, which the server reads as numeric and cannot hold, an ORDER BY in a
 subquery, derived table or set operand without TOP or OFFSET, and TOP beside OFFSET; a FETCH of
-fewer than one row or a negative OFFSET or TOP; a NULL bound of BETWEEN, which is never true; an
+fewer than one row or a negative OFFSET or TOP; a TOP PERCENT past 100, TOP WITH TIES without
+an ORDER BY of its own; a NULL bound of BETWEEN, which is never true; an
 ORDER BY item that is a constant or names the same column twice, or that is not in the select
 list of a SELECT DISTINCT or a set operation; a GROUP BY item without a column, or with a subquery
 or an aggregate, and a select-list expression that differs from a GROUP BY item only in its
@@ -55,6 +58,13 @@ AGGREGATES = set("""
 APPROX_COUNT_DISTINCT AVG CHECKSUM_AGG COUNT COUNT_BIG GROUPING GROUPING_ID MAX MIN STDEV STDEVP
 STRING_AGG SUM VAR VARP
 """.split())
+# The functions that take OVER, and what their window needs: "aggregate" an ORDER BY for a frame
+# only, "ranking" an ORDER BY and no frame, "valued" an ORDER BY (Msgs 4112, 10752, 10756).
+WINDOWED = dict([(name, "aggregate") for name in
+                 "AVG CHECKSUM_AGG COUNT COUNT_BIG MAX MIN STDEV STDEVP SUM VAR VARP".split()] +
+                [(name, "ranking") for name in
+                 "ROW_NUMBER RANK DENSE_RANK NTILE LAG LEAD CUME_DIST PERCENT_RANK".split()] +
+                [(name, "valued") for name in "FIRST_VALUE LAST_VALUE".split()])
 # The most parameters SQL Server takes in one request.
 MAX_PARAMETERS = 2100
 # Names that parse as columns but stand where the writer meant a Boolean value.
@@ -136,6 +146,18 @@ class Parser:
         self.subqueries = set()
         self.aggregates = set()
         self.case_depth = 0
+        # Whether a window function may stand where the parser is: in a select list or an ORDER
+        # BY, never in WHERE, GROUP BY, HAVING, ON, a window or an aggregate's arguments
+        # (Msgs 4108, 4109).
+        self.windows_allowed = True
+
+    def windows(self, allowed, rule, *arguments):
+        saved = self.windows_allowed
+        self.windows_allowed = allowed
+        try:
+            return rule(*arguments)
+        finally:
+            self.windows_allowed = saved
 
     def holds(self, marks, start):
         return any(start <= p < self.pos for p in marks)
@@ -251,6 +273,10 @@ class Parser:
             self.query_term()
             terms += 1
         top = first.top and first.bare
+        # TOP ... WITH TIES ties rows by the ORDER BY of its own SELECT (Msg 1062).
+        ties = first.ties and first.bare
+        if ties and (terms > 1 or not self.keyword("ORDER")):
+            self.broken("TOP ... WITH TIES needs an ORDER BY (Msg 1062)")
         if terms > 1:
             first = first.of_set_operation()
         if not self.keyword("ORDER"):
@@ -259,7 +285,7 @@ class Parser:
         self.expect_keyword("BY")
         seen = set()
         while True:
-            item = self.order_item()
+            item = self.windows(True, self.order_item)
             # The server's rule is on columns (and positions); an expression may repeat.
             if item in seen and all(t == "." or t[0] not in "?@(" for t in item):
                 self.broken("an ORDER BY names each column once (Msg 169)")
@@ -300,6 +326,12 @@ class Parser:
             if float(literal[0]) < least:
                 self.broken(f"a {clause} count below {least}")
 
+    def percentage(self, count):
+        """TOP (n) PERCENT: a literal n from 0 to 100 (Msg 1031); `count` its tokens."""
+        literal = [(k, t) for k, t in count if k != "op" or t not in "()"]
+        if len(literal) == 1 and literal[0][0] == "number" and float(literal[0][1]) > 100:
+            self.broken("TOP ... PERCENT takes 0 to 100 (Msg 1031)")
+
     def order_item(self):
         """An ordering item; returns its expression's text. A constant orders nothing: SQL
         Server refuses an item of literals (Msg 408, and 1008 for a parameter), except a whole
@@ -339,15 +371,25 @@ class Parser:
         if not distinct:
             self.take_keyword("ALL")
         top = False
+        ties = False
         if self.take_keyword("TOP"):
             top = True
             self.expect_symbol("(")
+            count = self.pos
             self.row_count("TOP", 0)
+            count = self.tokens[count:self.pos]
             self.expect_symbol(")")
-        items = [self.select_item()]
+            if self.take_keyword("PERCENT"):
+                self.percentage(count)
+            if self.take_keyword("WITH"):
+                if not self.take_keyword("TIES"):
+                    self.fail("expected TIES")
+                ties = True
+        items = [self.windows(True, self.select_item)]
         while self.take_symbol(","):
-            items.append(self.select_item())
+            items.append(self.windows(True, self.select_item))
         select_list = SelectList(items, distinct, top)
+        select_list.ties = ties
         if self.take_keyword("FROM"):
             self.table_source()
             while self.take_symbol(","):
@@ -355,15 +397,15 @@ class Parser:
         elif any(item.wildcard for item in items):
             self.broken("a SELECT without FROM has no columns for * (Msg 263)")
         if self.take_keyword("WHERE"):
-            self.search_condition()
+            self.windows(False, self.search_condition)
         if self.take_keyword("GROUP"):
             self.expect_keyword("BY")
-            groups = [self.group_item()]
+            groups = [self.windows(False, self.group_item)]
             while self.take_symbol(","):
-                groups.append(self.group_item())
+                groups.append(self.windows(False, self.group_item))
             select_list.grouped_by(self, groups)
         if self.take_keyword("HAVING"):
-            self.search_condition()
+            self.windows(False, self.search_condition)
         return select_list
 
     def select_item(self):
@@ -392,6 +434,82 @@ class Parser:
                                                 "GROUP", "HAVING", "ORDER") or self.symbol(")") \
             or self.peek()[0] == "end"
 
+    # --- common table expressions -----------------------------------------------------
+    def with_clause(self):
+        """After WITH: name [(columns)] AS (query), ... Each name once (Msg 252); as many
+        columns as the query's first select list names (Msg 8158); a definition that refers to
+        its own name is recursive: its members stand without parentheses of their own, joined at
+        the top by UNION ALL (Msg 252, 246)."""
+        names = set()
+        while True:
+            kind, text = self.peek()
+            name = text.strip("[]").upper()
+            self.identifier()
+            if name in names:
+                self.broken("a common table expression's name twice (Msg 252)")
+            names.add(name)
+            columns = None
+            if self.take_symbol("("):
+                columns = [self.peek()[1].upper()]
+                self.identifier()
+                while self.take_symbol(","):
+                    columns.append(self.peek()[1].upper())
+                    self.identifier()
+                self.expect_symbol(")")
+                if len(set(columns)) != len(columns):
+                    self.broken("a column named twice in a common table expression (Msg 8156)")
+            self.expect_keyword("AS")
+            self.expect_symbol("(")
+            start = self.pos
+            first = self.query_expression()
+            end = self.pos
+            self.expect_symbol(")")
+            if columns is not None and not any(item.wildcard for item in first.items) \
+                    and len(first.items) != len(columns):
+                self.broken("a common table expression's columns and its query's differ in "
+                            "number (Msg 8158)")
+            body = self.tokens[start:end]
+            if any(k in ("word", "bracketed") and t.strip("[]").upper() == name for k, t in body):
+                self.recursive_definition(body)
+            if not self.take_symbol(","):
+                return
+
+    def query_option(self):
+        """OPTION (MAXRECURSION n) at the end of a statement: n a literal from 0 to 32767
+        (Msg 310)."""
+        self.expect_symbol("(")
+        self.expect_keyword("MAXRECURSION")
+        kind, text = self.peek()
+        if kind != "number" or not text.isdigit():
+            self.fail("expected a number of levels")
+        if int(text) > 32767:
+            self.broken("MAXRECURSION past 32767 (Msg 310)")
+        self.pos += 1
+        self.expect_symbol(")")
+
+    def recursive_definition(self, body):
+        """A recursive definition: SELECT ... UNION ALL SELECT ..., the UNION ALL at its top
+        level and no member in parentheses."""
+        if body[0] != ("word", body[0][1]) or body[0][1].upper() != "SELECT":
+            self.broken("a recursive common table expression's members stand without "
+                        "parentheses (Msg 252)")
+        depth = 0
+        for i, (kind, text) in enumerate(body):
+            if text == "(":
+                depth += 1
+            elif text == ")":
+                depth -= 1
+            elif depth == 0 and kind == "word" and text.upper() == "UNION":
+                following = body[i + 1][1].upper() if i + 1 < len(body) else ""
+                if following != "ALL":
+                    self.broken("a recursive common table expression joins its members by "
+                                "UNION ALL (Msg 252)")
+                if i + 2 < len(body) and body[i + 2][1] == "(":
+                    self.broken("a recursive common table expression's members stand without "
+                                "parentheses (Msg 252)")
+                return
+        self.broken("a recursive common table expression has no top-level UNION ALL (Msg 252)")
+
     # --- table sources ------------------------------------------------------------------
     def table_source(self):
         self.table_primary()
@@ -403,17 +521,20 @@ class Parser:
             self.join_condition(join)
 
     def join_condition(self, join):
-        """ON and a condition, except after a CROSS JOIN, which takes none."""
-        if join == "cross":
+        """ON and a condition, except after a CROSS JOIN or an APPLY, which take none."""
+        if join in ("cross", "apply"):
             return
         self.expect_keyword("ON")
-        self.search_condition()
+        self.windows(False, self.search_condition)
 
     def join_keyword(self):
         """False when no join follows; "cross" for CROSS JOIN, else True."""
         if self.take_keyword("JOIN"):
             return True
         start = self.pos
+        if self.take_keyword("CROSS", "OUTER") and self.take_keyword("APPLY"):
+            return "apply"
+        self.pos = start
         if self.take_keyword("CROSS"):
             if not self.take_keyword("JOIN"):
                 self.pos = start
@@ -660,7 +781,13 @@ class Parser:
             if self.pos == start + 1 and text.upper() in DATE_PART_FUNCTIONS:
                 self.date_part_arguments()
                 return
-            self.arguments()
+            windowed = WINDOWED.get(text.upper()) if self.pos == start + 1 else None
+            if windowed or text.upper() in AGGREGATES:
+                distinct = self.windows(False, self.arguments)
+            else:
+                distinct = self.arguments()
+            if self.take_keyword("OVER"):
+                self.over(text.upper(), windowed, distinct)
         else:
             self.columns.add(start)
 
@@ -688,19 +815,103 @@ class Parser:
         self.expect_symbol(")")
 
     def arguments(self):
+        """A call's arguments; whether DISTINCT goes before them."""
         self.expect_symbol("(")
         if self.take_symbol(")"):
-            return
+            return False
+        distinct = self.keyword("DISTINCT")
         if self.take_keyword("DISTINCT") and self.symbol("*"):
             self.fail("DISTINCT * is no argument (COUNT(DISTINCT *))")
         self.take_keyword("ALL")
         if self.take_symbol("*"):
             self.expect_symbol(")")
-            return
+            return distinct
         self.expression()
         while self.take_symbol(","):
             self.expression()
         self.expect_symbol(")")
+        return distinct
+
+    # --- window functions ---------------------------------------------------------------
+    def over(self, name, windowed, distinct):
+        """OVER ([PARTITION BY ...] [ORDER BY ...] [ROWS | RANGE frame]) after a call."""
+        if not windowed:
+            self.broken(f"OVER after {name}, which takes none")
+        if not self.windows_allowed:
+            self.broken("a window function stands only in a select list or an ORDER BY "
+                        "(Msg 4108, 4109)")
+        if distinct:
+            self.broken("DISTINCT with OVER (Msg 10759)")
+        self.expect_symbol("(")
+        if self.take_keyword("PARTITION"):
+            self.expect_keyword("BY")
+            self.windows(False, self.window_item, False)
+            while self.take_symbol(","):
+                self.windows(False, self.window_item, False)
+        ordered = False
+        if self.take_keyword("ORDER"):
+            self.expect_keyword("BY")
+            ordered = True
+            self.windows(False, self.window_item, True)
+            while self.take_symbol(","):
+                self.windows(False, self.window_item, True)
+        if windowed != "aggregate" and not ordered:
+            self.broken(f"{name} needs an ORDER BY in its window (Msg 4112)")
+        if self.keyword("ROWS", "RANGE"):
+            unit = self.peek()[1].upper()
+            self.pos += 1
+            if windowed == "ranking":
+                self.broken(f"{name} takes no window frame (Msg 10752)")
+            if not ordered:
+                self.broken("a window frame needs an ORDER BY (Msg 10756)")
+            self.frame(unit)
+        self.expect_symbol(")")
+
+    def window_item(self, ordering):
+        """A PARTITION BY or window ORDER BY item: an expression of more than constants
+        (Msg 5309)."""
+        start = self.pos
+        self.expression()
+        if all(k in ("number", "string", "parameter", "op") or (k == "word" and t.upper() == "NULL")
+               for k, t in self.tokens[start:self.pos]):
+            self.broken("a window's items are no constants (Msg 5309)")
+        if ordering:
+            self.take_keyword("ASC", "DESC")
+
+    def frame(self, unit):
+        """The frame after ROWS or RANGE: one bound up to the current row, or BETWEEN two; a
+        bound's count an unsigned integer literal, never a parameter; RANGE only UNBOUNDED and
+        CURRENT ROW (Msg 4194); no end before the start."""
+        infinity = float("inf")
+
+        def bound():
+            if self.take_keyword("UNBOUNDED"):
+                if self.take_keyword("PRECEDING"):
+                    return -infinity
+                self.expect_keyword("FOLLOWING")
+                return infinity
+            if self.take_keyword("CURRENT"):
+                self.expect_keyword("ROW")
+                return 0
+            kind, text = self.peek()
+            if kind != "number" or not text.isdigit():
+                self.fail("expected a window frame bound")
+            self.pos += 1
+            if unit == "RANGE":
+                self.broken("RANGE takes only UNBOUNDED and CURRENT ROW (Msg 4194)")
+            if self.take_keyword("PRECEDING"):
+                return -int(text)
+            self.expect_keyword("FOLLOWING")
+            return int(text)
+
+        if self.take_keyword("BETWEEN"):
+            start = bound()
+            self.expect_keyword("AND")
+            end = bound()
+            if start == infinity or end == -infinity or end < start:
+                self.broken("a window frame ends before it starts")
+        elif bound() > 0:
+            self.broken("a window frame of one bound starts no later than the current row")
 
     def data_type(self):
         kind, text = self.peek()
@@ -748,6 +959,7 @@ class SelectList:
         self.items = items
         self.distinct = distinct
         self.top = top
+        self.ties = False  # TOP ... WITH TIES
         self.bare = True  # the term is this SELECT, not a parenthesised query expression
         self.set_operation = False  # the first of several terms
 
@@ -835,13 +1047,17 @@ def check_statement(text):
     if tsql_writes.is_write(parser):
         tsql_writes.write_statement(parser)
     else:
+        if parser.take_keyword("WITH"):
+            parser.with_clause()
         parser.query_expression(statement=True)
+        if parser.take_keyword("OPTION"):
+            parser.query_option()
     parser.finish()
     check_parameters(parser.tokens)
 
 
 FRAGMENT_RULES = {
-    "condition": lambda p: p.search_condition(),
+    "condition": lambda p: p.windows(False, p.search_condition),
     "select item": lambda p: p.select_item(),
     "table source": lambda p: p.table_source(),
     "order item": lambda p: p.order_item(),

@@ -832,6 +832,161 @@ void SafeStatements(_SQLStatic* sql) {
     }
 }
 
+// Analytic queries, early- and late-bound through the extension library: TOP's PERCENT and WITH
+// TIES change the query in place, CROSS and OUTER APPLY take a query with its alias.
+void Analytics(_SQLStatic* sql) {
+    BSTR ordersName = SysAllocString(L"Orders");
+    BSTR customersName = SysAllocString(L"Customers");
+    BSTR o = SysAllocString(L"o");
+    BSTR c = SysAllocString(L"c");
+    BSTR last = SysAllocString(L"last");
+    BSTR customerId = SysAllocString(L"CustomerId");
+    BSTR id = SysAllocString(L"Id");
+    ComPtr<SqlRelation> table;
+    ComPtr<SqlRelation> orders;
+    ComPtr<SqlRelation> customers;
+    sql->Table(ordersName, table.Put());
+    table->As(o, orders.Put());
+    table.Reset();
+    sql->Table(customersName, table.Put());
+    table->As(c, customers.Put());
+    ComPtr<SqlField> ordersCustomerId;
+    ComPtr<SqlField> customersId;
+    orders->Field(customerId, ordersCustomerId.Put());
+    customers->Field(id, customersId.Put());
+    VARIANT idObject = Object(customersId.Get());
+    ComPtr<SqlCondition> correlated;
+    ordersCustomerId->Eq(idObject, correlated.Put());
+    VariantClear(&idObject);
+
+    // Each a query of its own: the modifiers change their query in place.
+    const auto topOne = [&] {
+        ComPtr<SqlRelation> filtered;
+        orders->Where(correlated.Get(), filtered.Put());
+        ComPtr<SqlRelationVocabulary> vocabulary;
+        filtered->QueryInterface(IID_SqlRelationVocabulary, vocabulary.PutVoid());
+        ComPtr<IDispatch> top;
+        vocabulary->Top(Long(1), top.Put());
+        ComPtr<SqlRelationAnalytics> analytics;
+        top->QueryInterface(IID_SqlRelationAnalytics, analytics.PutVoid());
+        return analytics;
+    };
+    ComPtr<SqlRelationAnalytics> percent = topOne();
+    if (!tally.Expect(percent.Get() != nullptr, "a query answers SqlRelationAnalytics")) {
+        return;
+    }
+    ComPtr<IDispatch> modified;
+    percent->get_Percent(modified.Put());
+    tally.Expect(SameObject(modified.Get(), percent.Get()), "Percent returns its query");
+    tally.Equal(SqlOf(modified.Get()),
+                std::wstring(L"SELECT TOP (1) PERCENT * FROM Orders o WHERE o.CustomerId = c.Id"),
+                "early-bound Percent");
+
+    ComPtr<SqlRelationAnalytics> onCustomers;
+    customers->QueryInterface(IID_SqlRelationAnalytics, onCustomers.PutVoid());
+    ComPtr<IDispatch> refused;
+    HRESULT hr = onCustomers->get_WithTies(refused.Put());
+    ErrorSeen error = LastError();
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "WithTies on a table raises 5");
+    tally.Equal(error.description, std::wstring(L"WithTies needs a TOP: call Top first"),
+                "WithTies without Top: description");
+
+    ComPtr<SqlRelationAnalytics> applied = topOne();
+    ComPtr<SqlRelation> derived;
+    ComPtr<SqlRelation> aliased;
+    applied->QueryInterface(IID_SqlRelation, derived.PutVoid());
+    derived->As(last, aliased.Put());
+    ComPtr<IDispatch> cross;
+    onCustomers->CrossApply(aliased.Get(), cross.Put());
+    tally.Equal(SqlOf(cross.Get()),
+                std::wstring(L"(Customers c CROSS APPLY (SELECT TOP (1) * FROM Orders o WHERE "
+                             L"o.CustomerId = c.Id) last)"),
+                "early-bound CrossApply");
+    tally.Equal(LateSql(customers.Get(), L"OuterApply", {Object(aliased.Get())}),
+                std::wstring(L"(Customers c OUTER APPLY (SELECT TOP (1) * FROM Orders o WHERE "
+                             L"o.CustomerId = c.Id) last)"),
+                "late-bound OuterApply");
+    hr = onCustomers->OuterApply(orders.Get(), refused.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "OuterApply of a table raises 5");
+
+    // A window function: SUM(o.CustomerId) OVER (ORDER BY o.CustomerId ROWS 2 PRECEDING).
+    ComPtr<SQLStaticAnalytics> analytics;
+    if (!tally.Expect(SUCCEEDED(sql->QueryInterface(IID_SQLStaticAnalytics, analytics.PutVoid())),
+                      "SQL answers SQLStaticAnalytics")) {
+        return;
+    }
+    ComPtr<IDispatch> empty;
+    analytics->get_Window(empty.Put());
+    ComPtr<_SqlWindow> window;
+    tally.Expect(empty && SUCCEEDED(empty->QueryInterface(IID__SqlWindow, window.PutVoid())),
+                 "SQL.Window is a SqlWindow");
+    SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+    LONG first = 0;
+    VARIANT item = Object(ordersCustomerId.Get());
+    SafeArrayPutElement(items, &first, &item);
+    VariantClear(&item);
+    ComPtr<_SqlWindow> ordered;
+    window->OrderBy(&items, ordered.Put());
+    SafeArrayDestroy(items);
+    ComPtr<IDispatch> two;
+    analytics->Preceding(Long(2), two.Put());
+    VARIANT omitted;
+    VariantInit(&omitted);
+    V_VT(&omitted) = VT_ERROR;
+    V_ERROR(&omitted) = DISP_E_PARAMNOTFOUND;
+    ComPtr<_SqlWindow> framed;
+    ordered->Rows(two.Get(), omitted, framed.Put());
+    BSTR sum = SysAllocString(L"SUM");
+    VARIANT argument = Object(ordersCustomerId.Get());
+    ComPtr<SqlField> call;
+    sql->Func(sum, &argument, VARIANT_FALSE, call.Put());
+    VariantClear(&argument);
+    SysFreeString(sum);
+    ComPtr<SqlFieldAnalytics> windowed;
+    call->QueryInterface(IID_SqlFieldAnalytics, windowed.PutVoid());
+    ComPtr<IDispatch> over;
+    if (tally.Expect(windowed && framed, "a call answers SqlFieldAnalytics")) {
+        windowed->Over(framed.Get(), over.Put());
+    }
+    tally.Equal(SqlOf(over.Get()),
+                std::wstring(L"SUM(o.CustomerId) OVER (ORDER BY o.CustomerId ROWS 2 PRECEDING)"),
+                "early-bound Over");
+    ComPtr<IDispatch> following;
+    analytics->get_UnboundedFollowing(following.Put());
+    VARIANT end = Object(following.Get());
+    ComPtr<_SqlWindow> ranged;
+    hr = ordered->Range(two.Get(), end, ranged.Put());
+    VariantClear(&end);
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "Range with n PRECEDING raises 5");
+
+    // A common table expression, early- and late-bound: WITH recent AS (...) SELECT ...
+    BSTR recentName = SysAllocString(L"recent");
+    ComPtr<IDispatch> recent;
+    VARIANT definition = Object(customers.Get());
+    analytics->With(recentName, definition, recent.Put());
+    VariantClear(&definition);
+    SysFreeString(recentName);
+    ComPtr<SqlRelation> recentRelation;
+    tally.Expect(
+        recent && SUCCEEDED(recent->QueryInterface(IID_SqlRelation, recentRelation.PutVoid())),
+        "With gives a relation");
+    tally.Equal(SqlOf(recent.Get()),
+                std::wstring(L"WITH recent AS (SELECT * FROM Customers c) "
+                             L"SELECT * FROM recent"),
+                "early-bound With");
+    ComPtr<SqlRelationAnalytics> onRecent;
+    recent->QueryInterface(IID_SqlRelationAnalytics, onRecent.PutVoid());
+    hr = onRecent->Define(orders.Get(), refused.Put());
+    tally.Equal(hr, MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 5),
+                "Define on a With defined raises 5");
+    for (BSTR text : {ordersName, customersName, o, c, last, customerId, id}) {
+        SysFreeString(text);
+    }
+}
+
 // The expressions, early-bound through the extension library: arithmetic and COLLATE on a field
 // (SqlFieldExpressions), CASE, CAST and CONVERT on SQL (SQLStaticExpressions), a CASE's branches
 // (_SqlCase); a CASE is a field as well, and its results compile to parameters.
@@ -1122,6 +1277,8 @@ int wmain() {
         Expressions(sql.Get());
         tally.Section("writes");
         Writes(sql.Get());
+        tally.Section("analytic queries");
+        Analytics(sql.Get());
         tally.Section("client objects");
         ClientObjects(sql.Get());
         tally.Section("SQL per thread");

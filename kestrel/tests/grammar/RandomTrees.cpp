@@ -33,7 +33,7 @@ std::vector<int> RandomTrees::Grow(int steps) {
 
 void RandomTrees::Step() {
     // Weighted so that most steps build on what is there: fields and clauses most.
-    constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 24> kSteps{{
+    constexpr std::array<std::pair<int, void (RandomTrees::*)()>, 25> kSteps{{
         {6, &RandomTrees::MakeTable},       {12, &RandomTrees::MakeField},
         {10, &RandomTrees::SelectFrom},     {6, &RandomTrees::Filter},
         {4, &RandomTrees::JoinOn},          {4, &RandomTrees::Unite},
@@ -46,6 +46,7 @@ void RandomTrees::Step() {
         {3, &RandomTrees::Between},         {3, &RandomTrees::InArray},
         {4, &RandomTrees::Order},           {6, &RandomTrees::QueryValue},
         {8, &RandomTrees::ValueExpression}, {5, &RandomTrees::Write},
+        {4, &RandomTrees::Analytic},
     }};
     int total = 0;
     for (const auto& [weight, step] : kSteps) {

@@ -115,6 +115,10 @@ class RandomTrees {
     void Collate();
     // RandomWrites.cpp
     void Write();
+    // The analytic vocabulary (RandomAnalytics.cpp).
+    void Analytic();
+    void WindowFunction();
+    void CommonTableExpression();
 
     int Pick(Node::Sort sort);
     int PickRelation();

@@ -30,6 +30,9 @@ INSERT INTO Orders VALUES (1, 1, 'open', 150, 2, 1, '2024-01-02', 'It''s 100% do
                           (3, 2, 'open', 99.5, 5, 1, '2024-02-03', 'x'' OR ''1''=''1'),
                           (4, 3, 'closed', 1000.25, 1, 0, NULL, '50%_off'),
                           (5, 4, 'open', 20, NULL, 0, NULL, NULL);
+CREATE TABLE Employees (Id INTEGER, ManagerId INTEGER, Name TEXT);
+INSERT INTO Employees VALUES (1, NULL, 'Ann'), (2, 1, 'Bo'), (3, 1, 'Cy'), (4, 2, 'Di'),
+                             (5, 4, 'Ed');
 )";
 
 struct CloseDatabase {

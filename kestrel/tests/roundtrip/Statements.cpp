@@ -193,6 +193,9 @@ std::vector<Statement> Statements() {
     for (Statement& statement : QueryValueStatements()) {
         statements.push_back(std::move(statement));
     }
+    for (Statement& statement : AnalyticStatements()) {
+        statements.push_back(std::move(statement));
+    }
     return statements;
 }
 

@@ -27,5 +27,7 @@ std::vector<Statement> QueryValueStatements();
 // The writes both engines run, each over the round trip's tables; `rows` is the count of rows it
 // changes (kTransactSqlOnly: OUTPUT, MERGE and the forms only SQL Server reads).
 std::vector<Statement> Writes();
+// Those of the analytic vocabulary (AnalyticStatements.cpp), among Statements().
+std::vector<Statement> AnalyticStatements();
 
 }  // namespace kestrel::roundtrip

@@ -103,6 +103,14 @@ HRESULT ComObject::QueryInterface(REFIID iid, void** out) {
                 *out = static_cast<com::_SqlDelete*>(this);
             } else if (iid == com::IID__SqlMerge) {
                 *out = static_cast<com::_SqlMerge*>(this);
+            } else if (iid == com::IID_SqlRelationAnalytics) {
+                *out = static_cast<com::SqlRelationAnalytics*>(this);
+            } else if (iid == com::IID_SqlFieldAnalytics) {
+                *out = static_cast<com::SqlFieldAnalytics*>(this);
+            } else if (iid == com::IID_SQLStaticAnalytics) {
+                *out = static_cast<com::SQLStaticAnalytics*>(this);
+            } else if (iid == com::IID__SqlWindow) {
+                *out = static_cast<com::_SqlWindow*>(this);
             } else {
                 // A class's own default interface carries nothing but IDispatch.
                 *out = Identity();
@@ -190,7 +198,11 @@ EarlyBound ComObject::Interfaces() noexcept {
             static_cast<com::_SqlInsert*>(this),
             static_cast<com::_SqlUpdate*>(this),
             static_cast<com::_SqlDelete*>(this),
-            static_cast<com::_SqlMerge*>(this)};
+            static_cast<com::_SqlMerge*>(this),
+            static_cast<com::SqlRelationAnalytics*>(this),
+            static_cast<com::SqlFieldAnalytics*>(this),
+            static_cast<com::SQLStaticAnalytics*>(this),
+            static_cast<com::_SqlWindow*>(this)};
 }
 
 // Errors are described through the error info on every interface the object answers.

@@ -52,6 +52,10 @@ class ComObject final : public com::SqlElement,
                         public com::_SqlUpdate,
                         public com::_SqlDelete,
                         public com::_SqlMerge,
+                        public com::SqlRelationAnalytics,
+                        public com::SqlFieldAnalytics,
+                        public com::SQLStaticAnalytics,
+                        public com::_SqlWindow,
                         public ::ISupportErrorInfo {
   public:
     ComObject(Ref<Object> core, const ClassDescription* described);
@@ -213,6 +217,28 @@ class ComObject final : public com::SqlElement,
     HRESULT STDMETHODCALLTYPE WhenMatchedDelete(IDispatch** result) override;
     HRESULT STDMETHODCALLTYPE WhenNotMatchedInsert(VARIANT columns, VARIANT values,
                                                    IDispatch** result) override;
+    // SqlRelationAnalytics, in ComObjectAnalytics.cpp.
+    HRESULT STDMETHODCALLTYPE get_Percent(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_WithTies(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE CrossApply(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE OuterApply(IDispatch* right, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Define(IDispatch* definition, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE MaxRecursion(VARIANT levels, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE With(BSTR name, VARIANT definition, IDispatch** result) override;
+    // SqlFieldAnalytics, SQLStaticAnalytics and _SqlWindow, in ComObjectWindows.cpp.
+    HRESULT STDMETHODCALLTYPE Over(IDispatch* window, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_Window(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_UnboundedPreceding(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_CurrentRow(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE get_UnboundedFollowing(IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Preceding(VARIANT rows, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE Following(VARIANT rows, IDispatch** result) override;
+    HRESULT STDMETHODCALLTYPE PartitionBy(SAFEARRAY** items, com::_SqlWindow** result) override;
+    HRESULT STDMETHODCALLTYPE OrderBy(SAFEARRAY** items, com::_SqlWindow** result) override;
+    HRESULT STDMETHODCALLTYPE Rows(IDispatch* start, VARIANT end,
+                                   com::_SqlWindow** result) override;
+    HRESULT STDMETHODCALLTYPE Range(IDispatch* start, VARIANT end,
+                                    com::_SqlWindow** result) override;
 
   private:
     ~ComObject();

@@ -16,6 +16,9 @@ using EarlyBound =
                com::SQLStaticSafeStatements*, com::_SqlStatement*, com::SqlFieldQueryValues*,
                com::SQLStaticQueryValues*, com::SqlFieldExpressions*, com::SQLStaticExpressions*,
                com::_SqlCase*, com::SQLStaticWrites*, com::_SqlInsert*, com::_SqlUpdate*,
-               com::_SqlDelete*, com::_SqlMerge*>;
+               com::_SqlDelete*, com::_SqlMerge*,
+               // Analytic queries.
+               com::SqlRelationAnalytics*, com::SqlFieldAnalytics*, com::SQLStaticAnalytics*,
+               com::_SqlWindow*>;
 
 }  // namespace kestrel::automation

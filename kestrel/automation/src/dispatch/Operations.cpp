@@ -319,6 +319,11 @@ const InterfaceOperations kInterfaces[] = {
       kOperation<&com::_SqlMerge::WhenMatchedDelete>,
       kOperation<&com::_SqlMerge::WhenNotMatchedInsert>, kOperation<&com::_SqlMerge::Output>,
       kOperation<&com::_SqlMerge::OutputInto>}},
+    // The default interface of SqlWindow (analytic queries).
+    {&com::IID__SqlWindow,
+     4,
+     {kOperation<&com::_SqlWindow::PartitionBy>, kOperation<&com::_SqlWindow::OrderBy>,
+      kOperation<&com::_SqlWindow::Rows>, kOperation<&com::_SqlWindow::Range>}},
 };
 
 struct ExtensionOperations {
@@ -403,6 +408,28 @@ const ExtensionOperations kExtensions[] = {
        kOperation<&com::SQLStaticWrites::Deleted>,
        kOperation<&com::SQLStaticWrites::get_MergeAction>,
        kOperation<&com::SQLStaticWrites::Batches>, kOperation<&com::SQLStaticWrites::Merge>}}},
+    // Analytic queries.
+    {{&com::IID_SqlRelationAnalytics, &com::IID_SqlRelation},
+     {&com::IID_SqlRelationAnalytics,
+      6,
+      {kOperation<&com::SqlRelationAnalytics::get_Percent>,
+       kOperation<&com::SqlRelationAnalytics::get_WithTies>,
+       kOperation<&com::SqlRelationAnalytics::CrossApply>,
+       kOperation<&com::SqlRelationAnalytics::OuterApply>,
+       kOperation<&com::SqlRelationAnalytics::Define>,
+       kOperation<&com::SqlRelationAnalytics::MaxRecursion>}}},
+    {{&com::IID_SqlFieldAnalytics, &com::IID_SqlField},
+     {&com::IID_SqlFieldAnalytics, 1, {kOperation<&com::SqlFieldAnalytics::Over>}}},
+    {{&com::IID_SQLStaticAnalytics, &com::IID__SQLStatic},
+     {&com::IID_SQLStaticAnalytics,
+      7,
+      {kOperation<&com::SQLStaticAnalytics::get_Window>,
+       kOperation<&com::SQLStaticAnalytics::get_UnboundedPreceding>,
+       kOperation<&com::SQLStaticAnalytics::get_CurrentRow>,
+       kOperation<&com::SQLStaticAnalytics::get_UnboundedFollowing>,
+       kOperation<&com::SQLStaticAnalytics::Preceding>,
+       kOperation<&com::SQLStaticAnalytics::Following>,
+       kOperation<&com::SQLStaticAnalytics::With>}}},
 };
 
 // The classes of the extension library that answer original interfaces as well as their own

@@ -769,5 +769,130 @@ run([
      'A SqlDelete is a statement of its own: it cannot stand as a part of another element (a value, a condition, a source, an IN list); send it alone']
 ]);
 
+// Analytic queries: TOP's PERCENT and WITH TIES, CROSS and OUTER APPLY.
+var latest = o.Select(o('Id'), o('Total'))
+                 .Where(o('CustomerId').Eq(c('Id')))
+                 .Top(1)
+                 .OrderBy(o('Placed').Desc)
+                 .As('last');
+run([
+    [
+        'Top(10).Percent',
+        function() { return o.Select(o('Id')).Top(10).Percent.OrderBy(o('Total').Desc).ToSql(); },
+        'SELECT TOP (10) PERCENT o.Id FROM Orders o ORDER BY o.Total DESC'
+    ],
+    [
+        'Top(10).WithTies',
+        function() { return o.Select(o('Id')).Top(10).WithTies.OrderBy(o('Total').Desc).ToSql(); },
+        'SELECT TOP (10) WITH TIES o.Id FROM Orders o ORDER BY o.Total DESC'
+    ],
+    [
+        'WithTies without an ORDER BY', function() { return o.Top(3).WithTies.ToSql(); }, 5,
+        'WithTies needs an ORDER BY: call OrderBy (SQL Server refuses TOP ... WITH TIES without one)'
+    ],
+    [
+        'WithTies without Top', function() { return o.WithTies.ToSql(); }, 5,
+        'WithTies needs a TOP: call Top first'
+    ],
+    [
+        'CrossApply', function() { return c.CrossApply(latest).ToSql(); },
+        '(Customers c CROSS APPLY (SELECT TOP (1) o.Id, o.Total FROM Orders o WHERE ' +
+            'o.CustomerId = c.Id ORDER BY o.Placed DESC) last)'
+    ],
+    [
+        'OuterApply compiled',
+        function() {
+            var s = SQL.Compile(c.OuterApply(latest).Select(c('Name'), latest('Total')), 1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'SELECT c.Name, last.Total FROM (Customers c OUTER APPLY (SELECT TOP (@p1) o.Id, o.Total ' +
+            'FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last) / number 1'
+    ],
+    [
+        'OuterApply of a query without its alias',
+        function() { return c.OuterApply(o.Select(o('Id'))).ToSql(); }, 5,
+        'OuterApply takes a query with its alias (q.As("name")): SQL Server applies a derived ' +
+            'table to each row'
+    ]
+]);
+
+// Window functions: Over, SQL.Window with PartitionBy, OrderBy and ROWS or RANGE frames.
+var byPlaced = SQL.Window.OrderBy(o('Placed'));
+run([
+    [
+        // JScript gives Func a single argument: ROW_NUMBER() needs a VBScript array.
+        'NTILE over a window',
+        function() {
+            var w = SQL.Window.PartitionBy(o('CustomerId')).OrderBy(o('Placed').Desc);
+            return SQL.Func('NTILE', 4).Over(w).As('quartile').ToSql();
+        },
+        'NTILE(4) OVER (PARTITION BY o.CustomerId ORDER BY o.Placed DESC) AS quartile'
+    ],
+    [
+        'a running total',
+        function() {
+            return SQL.Func('SUM', o('Total'))
+                .Over(byPlaced.Rows(SQL.UnboundedPreceding, SQL.CurrentRow))
+                .ToSql();
+        },
+        'SUM(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)'
+    ],
+    [
+        'one bound',
+        function() { return SQL.Func('COUNT', o('Id')).Over(byPlaced.Rows(SQL.Preceding(3))).ToSql(); },
+        'COUNT(o.Id) OVER (ORDER BY o.Placed ROWS 3 PRECEDING)'
+    ],
+    [
+        'Range with a number',
+        function() {
+            return SQL.Func('SUM', o('Total'))
+                .Over(byPlaced.Range(SQL.UnboundedPreceding, SQL.Following(1)))
+                .ToSql();
+        },
+        5,
+        'Range takes only UnboundedPreceding, CurrentRow and UnboundedFollowing: SQL Server ' +
+            'refuses n PRECEDING and n FOLLOWING with RANGE (use Rows)'
+    ],
+    [
+        'a window function in GROUP BY',
+        function() { return o.GroupBy(SQL.Func('COUNT', o('Id')).Over(byPlaced)).ToSql(); }, 5,
+        'A window function (Over) stands only in a select list or an ORDER BY: SQL Server ' +
+            'refuses it in GROUP BY'
+    ]
+]);
+
+// Common table expressions: SQL.With, Define, one WITH clause at the top of the statement.
+var recent = SQL.With('recent', o.Where(o('Total').Gte(100)));
+run([
+    [
+        'With, selected from', function() { return recent.Select(recent('CustomerId')).ToSql(); },
+        'WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) SELECT recent.CustomerId ' +
+            'FROM recent'
+    ],
+    [
+        'With of a JScript array of columns, defined',
+        function() {
+            var pair = SQL.With('pair', ['Id', 'Who']);
+            return pair.Define(o.Select(o('Id'), o('CustomerId'))).Select('*').ToSql();
+        },
+        'WITH pair (Id, Who) AS (SELECT o.Id, o.CustomerId FROM Orders o) SELECT * FROM pair'
+    ],
+    [
+        'compiled, the hoisted values first',
+        function() {
+            var s = SQL.Compile(recent.Where(recent('Status').Eq('open')), 1);
+            return s.Text + ' / ' + valuesOf(s);
+        },
+        'WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= @p1) SELECT * FROM recent ' +
+            'WHERE recent.Status = @p2 / number 100|string open'
+    ],
+    [
+        'two of one name', function() { return recent.CrossJoin(SQL.With('recent', o)).ToSql(); },
+        5,
+        'Two common table expressions of one statement are named recent: SQL Server takes each ' +
+            'name once in a WITH clause'
+    ]
+]);
+
 WScript.Echo(passed + ' passed, ' + failed + ' failed');
 WScript.Quit(failed > 0 ? 1 : 0);

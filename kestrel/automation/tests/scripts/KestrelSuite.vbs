@@ -501,6 +501,59 @@ got = Empty: got = SQL.Compile(wm, 1).Text: Expect "MERGE Prices WITH (HOLDLOCK)
 got = Empty: got = SQL.Merge(wp).Using(SQL.Table("Gone").As("s")).On(wp("Sku").Eq(SQL.Table("Gone").As("s")("Sku"))).WhenMatchedDelete.ToSql: Expect "MERGE Prices WITH (HOLDLOCK) AS p USING Gone s ON p.Sku = s.Sku WHEN MATCHED THEN DELETE;", "Merge of a table, deleting"
 got = Empty: got = TypeName(wm): Expect "SqlMerge", "TypeName of a merge"
 got = Empty: got = SQL.Merge(wp).WhenNotMatchedInsert(Array(wp("Sku")), Array(1, 2)).ToSql: ExpectError 5, "WhenNotMatchedInsert takes as many values as columns, at least one", "a merge's insert of another count"
+' Analytic queries: TOP's PERCENT and WITH TIES, CROSS and OUTER APPLY
+Dim latest
+got = Empty: got = oo.Select(oo("Id")).Top(10).Percent.OrderBy(oo("Total").Desc).ToSql: Expect "SELECT TOP (10) PERCENT o.Id FROM Orders o ORDER BY o.Total DESC", "Top(10).Percent"
+got = Empty: got = oo.Select(oo("Id")).Top(10).WithTies.OrderBy(oo("Total").Desc).ToSql: Expect "SELECT TOP (10) WITH TIES o.Id FROM Orders o ORDER BY o.Total DESC", "Top(10).WithTies"
+got = Empty: got = oo.Select(oo("Id")).Top(10).WithTies.ToSql: ExpectError 5, "WithTies needs an ORDER BY: call OrderBy (SQL Server refuses TOP ... WITH TIES without one)", "WithTies without an ORDER BY"
+got = Empty: got = oo.Select(oo("Id")).Percent.ToSql: ExpectError 5, "Percent needs a TOP: call Top first", "Percent without Top"
+got = Empty: got = oo.Top(101).Percent.ToSql: ExpectError 5, "Top with Percent takes a whole number from 0 to 100", "Percent past 100"
+Set latest = oo.Select(oo("Id"), oo("Total")).Where(oo("CustomerId").Eq(cc("Id"))).Top(1).OrderBy(oo("Placed").Desc).As("last")
+got = Empty: got = cc.CrossApply(latest).ToSql: Expect "(Customers c CROSS APPLY (SELECT TOP (1) o.Id, o.Total FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)", "CrossApply"
+got = Empty: got = cc.OuterApply(latest).Select(cc("Name"), latest("Total")).ToSql: Expect "SELECT c.Name, last.Total FROM (Customers c OUTER APPLY (SELECT TOP (1) o.Id, o.Total FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last)", "OuterApply selected from"
+Set st = SQL.Compile(cc.OuterApply(latest).Where(cc("Country").Eq("NL")), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT * FROM (Customers c OUTER APPLY (SELECT TOP (@p1) o.Id, o.Total FROM Orders o WHERE o.CustomerId = c.Id ORDER BY o.Placed DESC) last) WHERE c.Country = @p2 / Long 1|String NL", "OuterApply compiled"
+got = Empty: got = cc.CrossApply(oo).ToSql: ExpectError 5, "CrossApply takes a query with its alias (q.As(""name"")): SQL Server applies a derived table to each row", "CrossApply of a table"
+got = Empty: got = cc.OuterApply(Nothing).ToSql: ExpectError 91, "Object variable not set", "OuterApply of Nothing"
+
+' Window functions: Over, SQL.Window with PartitionBy, OrderBy and ROWS or RANGE frames
+Dim byPlaced, ranked
+Set byPlaced = SQL.Window.OrderBy(oo("Placed"))
+got = Empty: got = SQL.Func("ROW_NUMBER", Array()).Over(SQL.Window.PartitionBy(oo("CustomerId")).OrderBy(oo("Placed").Desc)).As("n").ToSql: Expect "ROW_NUMBER() OVER (PARTITION BY o.CustomerId ORDER BY o.Placed DESC) AS n", "ROW_NUMBER over a window"
+got = Empty: got = SQL.Func("SUM", oo("Total")).Over(byPlaced.Rows(SQL.UnboundedPreceding, SQL.CurrentRow)).ToSql: Expect "SUM(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)", "a running total"
+got = Empty: got = SQL.Func("SUM", oo("Total")).Over(byPlaced.Range(SQL.CurrentRow, SQL.UnboundedFollowing)).ToSql: Expect "SUM(o.Total) OVER (ORDER BY o.Placed RANGE BETWEEN CURRENT ROW AND UNBOUNDED FOLLOWING)", "Range"
+got = Empty: got = SQL.Func("AVG", oo("Total")).Over(byPlaced.Rows(SQL.Preceding(2), SQL.Following(CCur(1)))).ToSql: Expect "AVG(o.Total) OVER (ORDER BY o.Placed ROWS BETWEEN 2 PRECEDING AND 1 FOLLOWING)", "n PRECEDING and n FOLLOWING"
+Set st = SQL.Compile(oo.Select(oo("Id"), SQL.Func("SUM", oo("Total")).Over(byPlaced.Rows(SQL.Preceding(6))).As("week")).Where(oo("Status").Eq("open")), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "SELECT o.Id, SUM(o.Total) OVER (ORDER BY o.Placed ROWS 6 PRECEDING) AS week FROM Orders o WHERE o.Status = @p1 / String open", "compiled, the frame's number stays a number"
+got = Empty: got = TypeName(SQL.Window) & " " & TypeName(SQL.CurrentRow) & " " & TypeName(SQL.Func("RANK", Array()).Over(byPlaced)): Expect "SqlWindow SqlFrameBound SqlNamedFunction", "type names"
+got = Empty: got = SQL.Func("SUM", oo("Total")).Over(byPlaced.Range(SQL.Preceding(3), SQL.CurrentRow)).ToSql: ExpectError 5, "Range takes only UnboundedPreceding, CurrentRow and UnboundedFollowing: SQL Server refuses n PRECEDING and n FOLLOWING with RANGE (use Rows)", "Range with a number"
+got = Empty: got = SQL.Func("ROW_NUMBER", Array()).Over(SQL.Window).ToSql: ExpectError 5, "ROW_NUMBER needs an ORDER BY in its window: call OrderBy on the window (SQL Server refuses it without one)", "ROW_NUMBER without ORDER BY"
+got = Empty: got = byPlaced.Rows(SQL.Following(1), SQL.CurrentRow) Is Nothing: ExpectError 5, "Rows ends before it starts: SQL Server refuses a window frame whose end comes before its start", "an inverted frame"
+Set ranked = SQL.Func("RANK", Array()).Over(byPlaced)
+got = Empty: got = oo.Where(ranked.Eq(1)).ToSql: ExpectError 5, "A window function (Over) stands only in a select list or an ORDER BY: SQL Server refuses it in WHERE", "a window function in WHERE"
+got = Empty: got = oo("Id").Over(SQL.Window).ToSql: ExpectError 5, "Over takes a call of an aggregate, ranking or analytic function (SUM, COUNT, ROW_NUMBER, RANK, LAG, FIRST_VALUE, ...): SQL Server writes OVER after no other", "Over on a column"
+got = Empty: got = byPlaced.Rows(oo).ToSql: ExpectError 13, "Type mismatch", "Rows of a table"
+
+' Common table expressions: SQL.With, Define, one WITH clause at the top of the statement
+Dim recent, tree, boss, staff, climb
+Set recent = SQL.With("recent", oo.Where(oo("Total").Gte(100)))
+got = Empty: got = recent.Select(recent("CustomerId")).ToSql: Expect "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) SELECT recent.CustomerId FROM recent", "With, selected from"
+got = Empty: got = cc.Where(SQL.Exists(recent.Where(recent("CustomerId").Eq(cc("Id"))))).ToSql: Expect "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= 100) SELECT * FROM Customers c WHERE EXISTS (SELECT * FROM recent WHERE recent.CustomerId = c.Id)", "With deep in a subquery"
+Set st = SQL.Compile(recent.Where(recent("Status").Eq("open")), 1)
+got = Empty: got = st.Text & " / " & ValuesOf(st): Expect "WITH recent AS (SELECT * FROM Orders o WHERE o.Total >= @p1) SELECT * FROM recent WHERE recent.Status = @p2 / Integer 100|String open", "compiled, the hoisted values first"
+Set tree = SQL.With("tree", Array("Id", "ParentId", "Depth"))
+Set boss = SQL.Table("Employees").As("e")
+Set staff = SQL.Table("Employees").As("m")
+Set climb = staff.Join(tree).On(staff("ManagerId").Eq(tree("Id"))).Select(staff("Id"), staff("ManagerId"), "tree.Depth + 1")
+Dim orgChart
+Set orgChart = tree.Define(boss.Select(boss("Id"), boss("ManagerId"), "0").Where(boss("ManagerId").Eq(Null)).UnionAll(climb))
+got = Empty: got = orgChart.Select("*").ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree", "a recursive With"
+got = Empty: got = orgChart.MaxRecursion(500).ToSql: Expect "WITH tree (Id, ParentId, Depth) AS (SELECT e.Id, e.ManagerId, 0 FROM Employees e WHERE e.ManagerId IS NULL UNION ALL SELECT m.Id, m.ManagerId, tree.Depth + 1 FROM (Employees m INNER JOIN tree ON m.ManagerId = tree.Id)) SELECT * FROM tree OPTION (MAXRECURSION 500)", "MaxRecursion"
+got = Empty: got = tree.Select("*").ToSql: ExpectError 5, "The common table expression tree stands for its recursive expression only within its definition: use the relation Define returned", "the declared expression outside its definition"
+got = Empty: got = tree.Define(climb) Is Nothing: ExpectError 5, "Define is already given to this common table expression", "Define twice"
+got = Empty: got = oo.Define(climb) Is Nothing: ExpectError 5, "Define is for a common table expression made with its columns, SQL.With(name, Array(columns))", "Define on a table"
+got = Empty: got = SQL.With("two words", oo) Is Nothing: ExpectError 5, "With takes a name of letters, digits and _ (or one in brackets, from SQL.QuoteName)", "With of a name that is none"
+got = Empty: got = SQL.With("t", Array("Id")).Select("*").ToSql: ExpectError 5, "The common table expression t has no definition: call Define", "a With never defined"
 
 ' A deep chain built in a loop renders and is released
 Set chain = t.Field("Id").Eq(0)
