@@ -14,7 +14,6 @@
 #include "kestrel/relations/RelationOperations.h"
 #include "kestrel/render/QuotedName.h"
 #include "kestrel/render/SqlWriter.h"
-#include "kestrel/statements/WriteStatement.h"
 #include "kestrel/util/Utils.h"
 
 namespace kestrel {
@@ -112,7 +111,6 @@ Ref<SqlStatement> SQLStatic::Compile(Ref<SqlElement> element, Placeholders style
     }
     std::vector<Value> values;
     Text text = SqlWriter::Compile(*element, style, values);
-    WriteStatement::CheckParameters(*element, style, values.size());
     return MakeRef<SqlStatement>(std::move(text), std::move(values));
 }
 

@@ -5,6 +5,7 @@
 
 #include "kestrel/entry/SQLStatic.h"
 #include "kestrel/model/Errors.h"
+#include "kestrel/render/SqlWriter.h"
 #include "kestrel/statements/SqlDelete.h"
 #include "kestrel/statements/SqlInsert.h"
 #include "kestrel/statements/SqlMerge.h"
@@ -18,7 +19,7 @@ namespace {
 std::size_t BatchRows(const Value& given, std::size_t columns) {
     if (given.IsEmpty()) {
         const std::size_t fit =
-            WriteStatement::kMostPositionalParameters / std::max<std::size_t>(columns, 1);
+            SqlWriter::kMostPositionalParameters / std::max<std::size_t>(columns, 1);
         return std::clamp<std::size_t>(fit, 1, SqlInsert::kMostRows);
     }
     double rows = 0;

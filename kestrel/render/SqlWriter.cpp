@@ -61,15 +61,24 @@ bool SqlWriter::SameValueContent::operator()(const Value& a, const Value& b) con
 
 namespace {
 
-[[noreturn, gnu::noinline]] void RaiseMostParameters() {
+[[noreturn, gnu::noinline]] void RaiseMostParameters(bool positional) {
     throw InvalidCallError(
-        u"SQL Server takes at most 2100 parameters in one request and this statement needs more: "
-        u"split it, or compile it with style 2 (values written inline)");
+        positional ? u"SQL Server takes at most 2100 parameters in one request, and a command with "
+                     u"\"?\" sent by the provider (sp_prepexec, which takes three of them) carries "
+                     u"at most 2097: this statement needs more. Split it (an insert's rows with "
+                     u"SQL.Batches), or compile it with style 2 (values written inline) for "
+                     u"trusted values"
+                   : u"SQL Server takes at most 2100 parameters in one request, and sp_executesql "
+                     u"(whose statement and parameter list take two of them) carries at most "
+                     u"2098: this statement needs more. Split it (an insert's rows with "
+                     u"SQL.Batches), or compile it with style 2 (values written inline) for "
+                     u"trusted values");
 }
 
-void RefusePastMostParameters(std::uint32_t count) {
-    if (count > SqlWriter::kMostParameters) {
-        RaiseMostParameters();
+void RefusePastMostParameters(std::uint32_t count, bool positional) {
+    if (count >
+        (positional ? SqlWriter::kMostPositionalParameters : SqlWriter::kMostNumberedParameters)) {
+        RaiseMostParameters(positional);
     }
 }
 
@@ -324,7 +333,7 @@ void SqlWriter::Placeholder(const Value& value) {
         }
         // Each "?" is a parameter of its own: a value met again is sent again.
         ++placed_;
-        RefusePastMostParameters(placed_);
+        RefusePastMostParameters(placed_, true);
         Put(u'?');
         Keep(value);
         return;
@@ -332,7 +341,7 @@ void SqlWriter::Placeholder(const Value& value) {
     std::uint32_t number = NumberOf(value);
     if (number == 0) {
         number = ++placed_;
-        RefusePastMostParameters(placed_);
+        RefusePastMostParameters(placed_, false);
         if (!numbered_) {
             numbered_ = std::make_unique<decltype(numbered_)::element_type>();
         }

@@ -90,8 +90,12 @@ class SqlWriter {
     // multiplied past the limit is refused within tens of milliseconds.
     static constexpr std::size_t kRepeatedBeforeMeasuring = std::size_t{1} << 24;
 
-    // The most parameters SQL Server takes in one request.
+    // The most parameters SQL Server takes in one request, and of them what a compiled statement
+    // carries: sp_executesql's own statement and parameter list take two ("@pN"), and a provider
+    // that prepares a "?" command with sp_prepexec a third, its handle.
     static constexpr std::uint32_t kMostParameters = 2100;
+    static constexpr std::uint32_t kMostNumberedParameters = kMostParameters - 2;
+    static constexpr std::uint32_t kMostPositionalParameters = kMostParameters - 3;
 
     // The text of one of the library's elements. The limits are the library's own except in
     // tests, which set them low to reach what a gigabyte would (and the second to 0 to send

@@ -252,29 +252,6 @@ void WriteStatement::CheckJoinHoldsTarget(const Ref<SqlRelation>& source,
                                    u"every row of it)"}));
 }
 
-void WriteStatement::CheckParameters(const SqlElement& statement, Placeholders style,
-                                     std::size_t count) {
-    if (!Is<WriteStatement>(statement) || style == Placeholders::Inline) {
-        return;
-    }
-    const bool positional = style == Placeholders::Positional;
-    const std::size_t most = positional ? kMostPositionalParameters : kMostNumberedParameters;
-    if (count <= most) {
-        return;
-    }
-    throw InvalidCallError(Joined(
-        {u"SQL Server takes at most 2100 parameters in one request, and ",
-         positional
-             ? u"a command with \"?\" sent by the provider (sp_prepexec, which takes three of "
-               u"them) carries at most 2097"sv
-             : u"sp_executesql (whose statement and parameter list take two of them) "
-               u"carries at most 2098"sv,
-         u": this statement has ",
-         WholeNumberText(static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX))),
-         u". Send its rows in batches (SQL.Batches(insert)), or compile it with style 2 "
-         u"(values written inline) for trusted values"}));
-}
-
 void WriteStatement::CopyOutputFrom(const WriteStatement& other) {
     output_ = other.output_;
     outputInto_ = other.outputInto_;

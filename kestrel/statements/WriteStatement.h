@@ -47,16 +47,6 @@ class WriteStatement : public SqlElement {
     // «OUTPUT items INTO table»: a table variable (SQL.Table("@ids")) or a table; once.
     void AddOutputInto(Ref<SqlRelation> table, ValueVector&& items);
 
-    // The most parameters one request carries when the statement is sent with
-    // sp_executesql (SQL Server's 2,100, of which its statement and parameter list take two),
-    // and with the provider's "?" (which may prepare it with sp_prepexec, taking a third, the
-    // handle).
-    static constexpr std::size_t kMostNumberedParameters = 2098;
-    static constexpr std::size_t kMostPositionalParameters = 2097;
-    // Refuses a compiled write of `count` parameters that one request cannot carry in `style`,
-    // naming the limit and the way out.
-    static void CheckParameters(const SqlElement& statement, Placeholders style, std::size_t count);
-
   protected:
     // Which of OUTPUT's pseudo-tables the statement sees.
     enum class Sees : std::uint8_t { Inserted = 1, Deleted = 2, Both = 3, All = 7 };

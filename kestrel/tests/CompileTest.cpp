@@ -322,7 +322,7 @@ TEST(CompileTest, AValueMetAgainIsTheSameParameter) {
     // Equal in content but of other kinds, they are parameters of their own types.
     auto kinds = o->Field(u"A")->Eq(Value::Integer(5))->And(o->Field(u"B")->Eq(5));
     EXPECT_EQ(ToUtf8(Compiled(kinds, Placeholders::Numbered)->Text()), "o.A = @p1 AND o.B = @p2");
-    // A shared value counts once toward SQL Server's 2,100 parameters.
+    // A shared value counts once toward the parameters a request carries.
     Ref<SqlCondition> chain = twice;
     for (int i = 0; i < 3000; ++i) {
         chain = chain->And(twice);
@@ -342,28 +342,38 @@ Ref<SqlCondition> Doubled(int links) {
 
 TEST(CompileTest, LongAndDeepTreesKeepTheirValuesInOrder) {
     // Deeper than the writer nests: most values are written from the writer's queue. As many
-    // values as SQL Server takes, and one more.
+    // values as a request carries, and one more: through sp_executesql ("@pN") 2,098 of SQL
+    // Server's 2,100, a "?" command the provider may prepare with sp_prepexec 2,097.
     const auto field = SQL()->Table(u"T")->Field(u"A");
     Ref<SqlCondition> chain = field->Eq(0);
-    for (int i = 1; i < 2100; ++i) {
+    for (int i = 1; i < 2098; ++i) {
         chain = chain->And(field->Eq(i));
     }
     const Ref<SqlStatement> most = Compiled(chain, Placeholders::Numbered);
-    ASSERT_EQ(most->Count(), 2100);
-    for (int i = 0; i < 2100; ++i) {
+    ASSERT_EQ(most->Count(), 2098);
+    for (int i = 0; i < 2098; ++i) {
         ASSERT_EQ(most->Values()[i].IntegerValue(), i);
     }
-    EXPECT_TRUE(ToUtf8(most->Text()).ends_with("T.A = @p2099 AND T.A = @p2100"));
-    chain = chain->And(field->Eq(2100));
-    for (const Placeholders style : {Placeholders::Positional, Placeholders::Numbered}) {
-        const Raised raised = RaisedBy([&] { Compiled(chain, style); });
-        EXPECT_EQ(raised.number, 5);
-        EXPECT_EQ(raised.description,
-                  "SQL Server takes at most 2100 parameters in one request and this statement "
-                  "needs more: split it, or compile it with style 2 (values written inline)");
-    }
+    EXPECT_TRUE(ToUtf8(most->Text()).ends_with("T.A = @p2097 AND T.A = @p2098"));
+    const std::string tail =
+        ": this statement needs more. Split it (an insert's rows with "
+        "SQL.Batches), or compile it with style 2 (values written inline) "
+        "for trusted values";
+    Raised raised = RaisedBy([&] { Compiled(chain, Placeholders::Positional); });
+    EXPECT_EQ(raised.number, 5);
+    EXPECT_EQ(raised.description,
+              "SQL Server takes at most 2100 parameters in one request, and a command with \"?\" "
+              "sent by the provider (sp_prepexec, which takes three of them) carries at most 2097" +
+                  tail);
+    chain = chain->And(field->Eq(2098));
+    raised = RaisedBy([&] { Compiled(chain, Placeholders::Numbered); });
+    EXPECT_EQ(raised.number, 5);
+    EXPECT_EQ(raised.description,
+              "SQL Server takes at most 2100 parameters in one request, and sp_executesql (whose "
+              "statement and parameter list take two of them) carries at most 2098" +
+                  tail);
     // Inline there is no such limit, and a tree of any depth compiles.
-    for (int i = 2101; i < 100000; ++i) {
+    for (int i = 2099; i < 100000; ++i) {
         chain = chain->And(field->Eq(i));
     }
     const Ref<SqlStatement> deep = Compiled(chain, Placeholders::Inline);

@@ -494,7 +494,7 @@ run([
         'Orders.Status = @p1 AND Orders.Status = @p1 / string open / 2'
     ],
     [
-        'more than 2100 parameters',
+        'more than a request carries',
         function() {
             // Two lists of 1,051 values: InArray alone takes at most 2,100.
             var many = [];
@@ -504,8 +504,10 @@ run([
             return SQL.Compile(o('Id').InArray(many).Or(o('Id').InArray(many))).Text;
         },
         5,
-        'SQL Server takes at most 2100 parameters in one request and this statement needs more: ' +
-            'split it, or compile it with style 2 (values written inline)'
+        'SQL Server takes at most 2100 parameters in one request, and a command with "?" sent by ' +
+            "the provider (sp_prepexec, which takes three of them) carries at most 2097: this " +
+            "statement needs more. Split it (an insert's rows with SQL.Batches), or compile it " +
+            'with style 2 (values written inline) for trusted values'
     ],
     [
         'Compile of null', function() { return SQL.Compile(null).Text; }, 13, 'Type mismatch'

@@ -386,7 +386,7 @@ For i = 0 To 1050
     big(i) = i
 Next
 Set manyIds = oo("Id").InArray(big).Or(oo("Id").InArray(big))
-got = Empty: got = SQL.Compile(manyIds).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request and this statement needs more: split it, or compile it with style 2 (values written inline)", "more than 2100 parameters"
+got = Empty: got = SQL.Compile(manyIds).Text: ExpectError 5, "SQL Server takes at most 2100 parameters in one request, and a command with ""?"" sent by the provider (sp_prepexec, which takes three of them) carries at most 2097: this statement needs more. Split it (an insert's rows with SQL.Batches), or compile it with style 2 (values written inline) for trusted values", "more than a request carries"
 got = Empty: got = SQL.Compile(manyIds, 2).Count: Expect 0, "as many values inline"
 
 ' Queries and words as values (SqlFieldQueryValues, SQLStaticQueryValues)
