@@ -5,6 +5,7 @@
 #include "kestrel/model/Cast.h"
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
+#include "kestrel/util/Names.h"
 
 namespace kestrel::ArgumentWords {
 namespace {
@@ -20,28 +21,14 @@ constexpr std::array<std::u16string_view, 37> kDateParts = {
     u"tzoffset", u"tz"};
 constexpr std::array<std::u16string_view, 3> kIsoWeek = {u"iso_week", u"isowk", u"isoww"};
 
-bool SameLetters(std::u16string_view given, std::u16string_view part) {
-    if (given.size() != part.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        const char16_t c = given[i];
-        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        if (lower != part[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool KnownDatePart(std::u16string_view name) {
     for (const std::u16string_view part : kDateParts) {
-        if (SameLetters(name, part)) {
+        if (SameNameCaseAside(name, part)) {
             return true;
         }
     }
     for (const std::u16string_view part : kIsoWeek) {
-        if (SameLetters(name, part)) {
+        if (SameNameCaseAside(name, part)) {
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include "kestrel/model/Errors.h"
 #include "kestrel/model/Joined.h"
 #include "kestrel/model/NumberText.h"
+#include "kestrel/util/Names.h"
 
 namespace kestrel {
 
@@ -67,24 +68,9 @@ constexpr TypeRule kTypes[] = {
     {u"datetimeoffset", Takes::Fraction, 7},
 };
 
-char16_t Lower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 bool WordCharacter(char16_t c) {
-    return (Lower(c) >= u'a' && Lower(c) <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return (AsciiLower(c) >= u'a' && AsciiLower(c) <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'_';
 }
 
 // Reads the text one token at a time: a name, a number, a punctuation mark, with spaces between.
@@ -159,7 +145,7 @@ CompactText SqlTypeName(std::u16string_view type, std::u16string_view word) {
     const std::u16string_view name = reader.Word();
     const TypeRule* rule = nullptr;
     for (const TypeRule& known : kTypes) {
-        if (SameName(known.name, name)) {
+        if (SameNameCaseAside(known.name, name)) {
             rule = &known;
         }
     }
@@ -175,7 +161,7 @@ CompactText SqlTypeName(std::u16string_view type, std::u16string_view word) {
     const std::u16string_view first = reader.Word();
     Text written(name);
     written += u'(';
-    if (rule->takes == Takes::LengthOrMax && SameName(first, u"max")) {
+    if (rule->takes == Takes::LengthOrMax && SameNameCaseAside(first, u"max")) {
         written += u"max";
     } else {
         const std::optional<std::uint32_t> n = Number(first);

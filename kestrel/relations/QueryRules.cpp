@@ -17,24 +17,10 @@
 #include "kestrel/relations/SqlQueryImpl.h"
 #include "kestrel/relations/SqlUnion.h"
 
+#include "kestrel/util/Names.h"
+
 namespace kestrel::QueryRules {
 namespace {
-
-// SQL Server's names are compared without regard to case (as its usual collations do).
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char16_t c) {
-            return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The expression an ORDER BY item orders by: the field of an ordering.
 const Object* Ordered(const Value& item) {
@@ -58,7 +44,7 @@ bool SameExpression(const Object* a, const Object* b, int depth = 0) {
     if (Is<SqlFieldImpl>(*a) && Is<SqlFieldImpl>(*b)) {
         const auto& x = Cast<SqlFieldImpl>(*a);
         const auto& y = Cast<SqlFieldImpl>(*b);
-        if (!SameName(x.Name(), y.Name())) {
+        if (!SameNameCaseAside(x.Name(), y.Name())) {
             return false;
         }
         const SqlRelation* r = x.Relation().get();
@@ -71,8 +57,8 @@ bool SameExpression(const Object* a, const Object* b, int depth = 0) {
                    (relation->GetKind() == Kind::Table || relation->GetKind() == Kind::Join);
         };
         return named(r) && named(s) &&
-               SameName(Cast<NamedRelation>(r)->QualifierText(),
-                        Cast<NamedRelation>(s)->QualifierText());
+               SameNameCaseAside(Cast<NamedRelation>(r)->QualifierText(),
+                                 Cast<NamedRelation>(s)->QualifierText());
     }
     if (Is<SqlNamedFunction>(*a) && Is<SqlNamedFunction>(*b)) {
         return Cast<SqlNamedFunction>(*a).SameCall(Cast<SqlNamedFunction>(*b));
@@ -157,7 +143,7 @@ bool IsAggregate(std::u16string_view name) {
                                                           u"VAR",
                                                           u"VARP"};
     for (const std::u16string_view aggregate : kAggregates) {
-        if (SameName(name, aggregate)) {
+        if (SameNameCaseAside(name, aggregate)) {
             return true;
         }
     }
@@ -355,7 +341,7 @@ void CheckOrderBy(const ValueVector& orderBy, const ValueVector& fields, bool di
         for (const Value& field : fields) {
             selected = selected || SameExpression(ordered, field.ObjectPointer()) ||
                        (PlainName(field) && Is<SqlFieldImpl>(ordered) &&
-                        SameName(ColumnName(field), Cast<SqlFieldImpl>(ordered)->Name()));
+                        SameNameCaseAside(ColumnName(field), Cast<SqlFieldImpl>(ordered)->Name()));
         }
         if (!selected) {
             throw InvalidCallError(
@@ -386,7 +372,7 @@ void CheckDerivedColumns(const ValueVector& fields) {
         }
         for (std::size_t j = 0; j < i; ++j) {
             if ((named(fields[j]) || fields[j].Kind() == ValueKind::String) &&
-                SameName(ColumnName(fields[j]), name)) {
+                SameNameCaseAside(ColumnName(fields[j]), name)) {
                 throw InvalidCallError(
                     u"A derived table names each column once: give one of two columns of the same "
                     u"name in the select list of a query used as a source an alias (As)");

@@ -15,6 +15,7 @@
 #include "kestrel/relations/SqlTable.h"
 #include "kestrel/render/SqlWriter.h"
 #include "kestrel/statements/SqlOutputColumn.h"
+#include "kestrel/util/Names.h"
 
 namespace kestrel {
 
@@ -51,11 +52,7 @@ constexpr std::u16string_view kOutputItems =
 }  // namespace
 
 bool WriteStatement::SameColumnName(std::u16string_view a, std::u16string_view b) noexcept {
-    auto lower = [](char16_t c) {
-        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-    };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+    return SameNameCaseAside(a, b);
 }
 
 WriteStatement::WriteStatement(Kind kind, Ref<SqlRelation> target, Sees sees) noexcept

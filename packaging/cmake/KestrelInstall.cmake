@@ -5,9 +5,10 @@
 # The package has a version of its own, apart from the product's (VERSION, which the DLLs carry):
 # the C++ interface moved to counted references in 3.0 and to arrays and lists in node memory
 # (ValueVector) in 4.0, took names and texts from character arrays as well in 4.1, and added the
-# thread's end (EndSqlStaticInstance) and InArray's bound in 4.2, while the automation server
-# stayed as it was.
-set(KESTREL_PACKAGE_VERSION 4.2.0)
+# thread's end (EndSqlStaticInstance) and InArray's bound in 4.2, and the expressions, the writes
+# and the analytic queries in 4.3 (additions only), while the automation server stayed as it
+# was.
+set(KESTREL_PACKAGE_VERSION 4.3.0)
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
