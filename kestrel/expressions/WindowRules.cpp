@@ -1,6 +1,7 @@
 #include "kestrel/expressions/WindowRules.h"
 
 #include <array>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -185,14 +186,69 @@ WindowedFunction WindowedFunctionOf(std::u16string_view name) noexcept {
     return WindowedFunction::None;
 }
 
-bool HoldsWindowFunction(const Value& value) {
-    const Object* object = value.ObjectPointer();
-    // Most conditions compare a column with a value: nothing to walk.
-    if (object == nullptr || (object->GetKind() == Kind::ColumnComparison &&
-                              !Cast<SqlColumnComparison>(*object).Right().IsObject())) {
-        return false;
+namespace {
+
+// What a short look at a condition finds: a window function, none, or more than it looks at.
+enum class Look : std::uint8_t { Holds, Clear, Unsure };
+
+Look Either(Look first, const auto& second) {
+    return first == Look::Clear ? second() : first;
+}
+
+Look ShortLook(const Object& object, int& budget);
+
+// A column, a literal or a table, the most of any condition, is clear without a call.
+[[gnu::always_inline]] inline Look LookAt(const Object* object, int& budget) {
+    return object == nullptr || IsLeafElement(object->GetKind()) ? Look::Clear
+                                                                 : ShortLook(*object, budget);
+}
+
+// Most conditions are a few comparisons of columns with values, joined by AND and OR: a short
+// recursion, bounded by `budget` parts, tells them without the walk's stack and set. Relations and
+// queries as values are not looked into, as the walk does not: their own clauses were checked.
+Look ShortLook(const Object& object, int& budget) {
+    if (--budget < 0) {
+        return Look::Unsure;
     }
-    return Walk().Holds(value);
+    switch (object.GetKind()) {
+        case Kind::WindowFunction:
+            return Look::Holds;
+        case Kind::Query:
+        case Kind::Join:
+        case Kind::Union:
+        case Kind::Subquery:
+            return Look::Clear;
+        case Kind::ColumnComparison:
+            return LookAt(Cast<SqlColumnComparison>(object).Right().ObjectPointer(), budget);
+        case Kind::Condition:
+        case Kind::OwnOperatorCondition: {
+            const auto& condition = Cast<SqlBinaryCondition>(object);
+            return Either(LookAt(condition.Left().get(), budget),
+                          [&] { return LookAt(condition.Right().ObjectPointer(), budget); });
+        }
+        case Kind::Membership: {
+            const auto& membership = Cast<SqlMembership>(object);
+            Look look = LookAt(membership.Left().get(), budget);
+            for (const Value& item : membership.Items()) {
+                look = Either(look, [&] { return LookAt(item.ObjectPointer(), budget); });
+            }
+            return look;
+        }
+        case Kind::Grouping:
+            return LookAt(Cast<Grouping>(object).Element().get(), budget);
+        case Kind::Prefixed:
+            return LookAt(Cast<SqlPrefixed>(object).Element().get(), budget);
+        default:
+            return Look::Unsure;
+    }
+}
+
+}  // namespace
+
+bool HoldsWindowFunction(const Value& value) {
+    int budget = 16;
+    const Look look = LookAt(value.ObjectPointer(), budget);
+    return look == Look::Unsure ? Walk().Holds(value) : look == Look::Holds;
 }
 
 void RefuseWindowFunctionsIn(const Value& value, std::u16string_view clause) {
