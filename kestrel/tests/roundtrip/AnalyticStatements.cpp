@@ -13,6 +13,15 @@ std::vector<Statement> AnalyticStatements() {
     const auto byId = [=](const Ref<SqlRelation>& t) {
         return SQL()->Window()->OrderBy({t->Field(u"Id")});
     };
+    // Each customer's orders numbered, the latest first.
+    const auto latestFirst = [=](const Ref<SqlRelation>& t) {
+        return SQL()
+            ->Func(u"ROW_NUMBER", Value(ValueArray{}))
+            ->Over(SQL()
+                       ->Window()
+                       ->PartitionBy({t->Field(u"CustomerId")})
+                       ->OrderBy({t->Field(u"Id")->Desc()}));
+    };
     const auto recent = [=] {
         auto t = o();
         return SQL()->With(u"recent", Value(t->Where(t->Field(u"Total")->Gte(90))));
@@ -64,12 +73,7 @@ std::vector<Statement> AnalyticStatements() {
         {"ROW_NUMBER per customer, latest first, with a value beside it",
          [=] {
              auto t = o();
-             auto n = SQL()
-                          ->Func(u"ROW_NUMBER", Value(ValueArray{}))
-                          ->Over(SQL()
-                                     ->Window()
-                                     ->PartitionBy({t->Field(u"CustomerId")})
-                                     ->OrderBy({t->Field(u"Id")->Desc()}));
+             auto n = latestFirst(t);
              return As<SqlElement>(t->Select({t->Field(u"Id"), n->As(u"n")})
                                        ->Where(t->Field(u"Status")->NotEq(u"closed"))
                                        ->OrderBy({t->Field(u"Id")}));
@@ -112,12 +116,7 @@ std::vector<Statement> AnalyticStatements() {
         {"the latest order of each customer, from a derived table of ranked orders",
          [=] {
              auto t = o();
-             auto n = SQL()
-                          ->Func(u"ROW_NUMBER", Value(ValueArray{}))
-                          ->Over(SQL()
-                                     ->Window()
-                                     ->PartitionBy({t->Field(u"CustomerId")})
-                                     ->OrderBy({t->Field(u"Id")->Desc()}));
+             auto n = latestFirst(t);
              auto ranked =
                  t->Select({t->Field(u"Id"), t->Field(u"CustomerId"), n->As(u"n")})->As(u"r");
              return As<SqlElement>(ranked->Select({ranked->Field(u"Id")})
